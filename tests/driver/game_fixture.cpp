@@ -127,6 +127,9 @@ standin::Account& GameFixture::account() {
 void GameFixture::setLanguage(const std::string& lang) {
     config.set("lang", lang);
     ServerFixture::setLanguage(lang);
+    // The settings' change builds the scene again, and with it the leader's plate; a test keeps its scene, so the
+    // plate is made again here, as it stands.
+    if (const auto player = Player::current.lock(); player && player->titleLabel) player->refreshTitle();
 }
 
 void GameFixture::launch() {

@@ -9,6 +9,7 @@
 
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/label.h"
 #include "engine/scheduler.h"
 #include "engine/socket.h"
 #include "net/connection.h"
@@ -21,6 +22,7 @@
 #include "ui/pop_msg.h"
 #include "view/common/player_hold.h"
 #include "world/story/pop_mapname.h"
+#include "world/unit/player.h"
 
 using namespace std::string_literals;
 
@@ -57,6 +59,21 @@ TEST_F(DriverJourney, SettleWaitsForWhatEndsSoonAndNoLonger) {
     engine::Scheduler::after(0.4, [&] { isCalled = true; });
     settle();
     EXPECT_TRUE(isCalled);
+}
+
+/// A change of language reaches what stands on the map as the settings' change does, which builds the scene again: the
+/// leader's plate, made in the old language, once kept it in the new one's pictures.
+TEST_F(DriverJourney, AChangeOfLanguageRemakesTheLeadersPlate) {
+    standInCamp();
+    const auto plate = [] {
+        const auto label = Player::current->titleLabel.as<engine::Label>();
+        return label ? label->getText() : std::string("no plate");
+    };
+    EXPECT_THAT(plate(), testing::HasSubstr("层"));
+    setLanguage("en");
+    EXPECT_THAT(plate(), testing::StartsWith("Floor "));
+    setLanguage("cn");
+    EXPECT_THAT(plate(), testing::HasSubstr("层"));
 }
 
 TEST_F(DriverJourney, SettleFailsWhenTheScreenNeverComesToRest) {
