@@ -736,9 +736,11 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenLeavesThePlayersPlateClearOfTheCardsBadg
     }
 }
 
-/// The gate screen frames the party whole beside its panel, whether it comes up to the gate from the camp or from the
-/// keeper's side: no hero cut by the view's edge or by the panel, nor under the keeper's mark, and each hero's words
-/// stand clear of the panel, in both languages.
+/// The gate screen frames the party whole beside its panel, whether it comes up to the gate from the camp, from the
+/// keeper's side or from behind the gate, where a tap straight up from the campfire leads: no hero cut by the view's
+/// edge or by the panel, nor under the keeper's mark or the cards' badges, the party's plate whole and clear of them,
+/// and each hero's words stand clear of the panel, in both languages. From behind the gate the badges once kept the
+/// layout's place over the warrior and cut the plate.
 TEST_P(HudEdgesJourneyRun, TheGateScreenShowsThePartyWholeAndItsWordsClearOfThePanel) {
     constexpr int kLayer = 5;
     account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
@@ -747,8 +749,31 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenShowsThePartyWholeAndItsWordsClearOfTheP
     const std::vector<std::string> lines{"Nothing warms like the campfire, they say.",
                                          "我需要一本书和一壶茶，还要一张软椅子。"};
     const engine::Size view = engine::Director::viewSize();
-    for (const int from : {0, kGatekeeper}) {
-        if (from != 0) walkUpTo(from);
+    // The walkable tile straight behind the gate, highest on the screen above it.
+    const auto standBehindTheGate = [&] {
+        const Ref<Map> map = Map::current.lock();
+        const Ref<Npc> gate = Npc::getInstance(kTheGate);
+        ASSERT_TRUE(gate && gate->tile) << "no gate";
+        Ref<Tile> behind;
+        for (int dx = -3; dx <= 3; ++dx) {
+            for (int dy = -3; dy <= 3; ++dy) {
+                const Ref<Tile> tile = map->getTile(gate->tile->x + dx, gate->tile->y + dy);
+                if (!tile || tile->getWalk() != 0 || map->findPath(Player::current->tile, tile).empty()) continue;
+                const engine::Vec2 at = map->mapToScreen(map->tileToMap(tile));
+                if (std::abs(at.x - gate->toScreen({}).x) > map->ptPerTile) continue;
+                if (!behind || at.y > map->mapToScreen(map->tileToMap(behind)).y) behind = tile;
+            }
+        }
+        ASSERT_TRUE(behind) << "no way behind the gate";
+        ASSERT_GT(map->mapToScreen(map->tileToMap(behind)).y, gate->toScreen({}).y) << "no tile behind the gate";
+        Player::current->go(map->tileToMap(behind).x, map->tileToMap(behind).y);
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+        settle();
+    };
+    constexpr int kBehindTheGate = -1;
+    for (const int from : {0, kGatekeeper, kBehindTheGate}) {
+        if (from == kGatekeeper) walkUpTo(from);
+        if (from == kBehindTheGate) standBehindTheGate();
         openAbyssMap();
         shot(fmt::format("hud_edges_gate_party_{}_{}", from, suffix()));
         const engine::Rect panel = boxOf("frame_abyss.bg");
@@ -776,6 +801,15 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenShowsThePartyWholeAndItsWordsClearOfTheP
                     << at << " under the keeper's mark";
             }
         }
+        const Ref<Player> player = Player::current.lock();
+        ASSERT_TRUE(player && player->titleLabel && player->titleLabel->isShown()) << "the party's plate from " << from;
+        const engine::Rect plate = player->titleLabel->getScreenBox();
+        const std::string plateAt = fmt::format("the plate from {} at {:.0f}..{:.0f}, {:.0f}..{:.0f}", from, plate.x,
+                                                plate.right(), plate.y, plate.top());
+        EXPECT_TRUE(plate.x >= 0 && plate.right() <= panel.x && plate.y >= 0 && plate.top() <= view.height)
+            << plateAt << " cut by the view's edge or the panel";
+        for (const std::string& badge : badges)
+            EXPECT_FALSE(overlap(boxOf(badge), plate)) << plateAt << " under " << badge;
         for (std::size_t line = 0; line < lines.size(); ++line) {
             for (std::size_t one = 0; one < team.size(); ++one) {
                 team[one]->say(lines[line], 600);

@@ -295,8 +295,42 @@ void FRAME_abyss::onFocused() {
     placeBadges();
 }
 
+namespace {
+
+/// The least move of the badges' box that leaves every kept box clear, inside the view and left of `most`: beside any
+/// of them, and above or below a figure, the first `figures` of them.
+std::optional<engine::Vec2> leastClearMove(const engine::Rect& both, const std::vector<engine::Rect>& kept,
+                                           std::size_t figures, double most) {
+    const double top = engine::Director::viewSize().height - kPartyMargin;
+    std::vector<double> across{0};
+    std::vector<double> up{0};
+    for (std::size_t one = 0; one < kept.size(); ++one) {
+        const engine::Rect& box = kept[one];
+        across.push_back(box.right() + kPartyMargin - both.x);
+        across.push_back(box.x - kPartyMargin - both.right());
+        if (one < figures) {
+            up.push_back(box.top() + kPartyMargin - both.y);
+            up.push_back(box.y - kPartyMargin - both.top());
+        }
+    }
+    std::optional<engine::Vec2> best;
+    for (const double x : across) {
+        for (const double y : up) {
+            const engine::Rect moved{both.x + x, both.y + y, both.width, both.height};
+            if (moved.y < kPartyMargin || moved.x < kPartyMargin || moved.right() > most || moved.top() > top) continue;
+            if (std::ranges::any_of(kept, [&](const engine::Rect& one) { return ClearPlace::overlaps(moved, one); }))
+                continue;
+            if (!best || std::hypot(x, y) < std::hypot(best->x, best->y)) best = engine::Vec2{x, y};
+        }
+    }
+    return best;
+}
+
+}
+
 /// The cards' badges move together, as little as leaves the party and the characters near in sight: across the room
-/// beside the panel, and up as far as the top row of the screen; where no place does, they keep the layout's.
+/// beside the panel, and up as far as the top row of the screen or down below a party that stands high, as behind the
+/// gate; where no place does, they keep the layout's.
 void FRAME_abyss::placeBadges() {
     const Ref<Map> map = Map::current.lock();
     if (!map) return;
@@ -331,26 +365,8 @@ void FRAME_abyss::placeBadges() {
     }
     if (const auto letters = component("bt_call"); letters && letters->isShown())
         kept.push_back(letters->getScreenBox());
-    const double most = component("bg")->getScreenBox().x - kPartyMargin;
-    const double top = engine::Director::viewSize().height - kPartyMargin;
-    std::vector<double> across{0};
-    std::vector<double> up{0};
-    for (std::size_t one = 0; one < kept.size(); ++one) {
-        const engine::Rect& box = kept[one];
-        across.push_back(box.right() + kPartyMargin - both->x);
-        across.push_back(box.x - kPartyMargin - both->right());
-        if (one < figures) up.push_back(box.top() + kPartyMargin - both->y);
-    }
-    std::optional<engine::Vec2> best;
-    for (const double x : across) {
-        for (const double y : up) {
-            const engine::Rect moved{both->x + x, both->y + y, both->width, both->height};
-            if (y < 0 || moved.x < kPartyMargin || moved.right() > most || moved.top() > top) continue;
-            if (std::ranges::any_of(kept, [&](const engine::Rect& one) { return ClearPlace::overlaps(moved, one); }))
-                continue;
-            if (!best || std::hypot(x, y) < std::hypot(best->x, best->y)) best = engine::Vec2{x, y};
-        }
-    }
+    const std::optional<engine::Vec2> best =
+        leastClearMove(*both, kept, figures, component("bg")->getScreenBox().x - kPartyMargin);
     if (!best || (best->x == 0 && best->y == 0)) return;
     for (const Ref<engine::Node>& badge : badges) {
         const Ref<engine::Node> parent = badge->getParent();
