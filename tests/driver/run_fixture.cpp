@@ -3,11 +3,14 @@
 
 #include "base/zlib.h"
 #include "model/dungeon/dungeon_services.h"
+#include "model/dungeon/dungeon_state.h"
+#include "model/hero/info_hero.h"
 #include "model/mission/info_mission.h"
 #include "proto/mission.h"
 #include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/random.h"
+#include "standin/dungeon.h"
 #include "standin/hero.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
@@ -16,6 +19,7 @@
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
@@ -130,6 +134,17 @@ void RunFixture::winBattle() {
         return !Map::current->isBattle() && !WarMachine::mapLocked() && !Player::current->isGoDirectionLocked();
     };
     if (!waitUntil(isOver, kLongestWalk)) fail("the battle did not end");
+}
+
+void RunFixture::fell(Hero& hero) {
+    hero.fakeHp(0);
+    hero.die();
+    // A fighter that falls is taken out of its fight at once, as the fight's end takes the others; one that was in
+    // none is left as a fight leaves it.
+    if (!DungeonState::getCorpse(hero.infoID())) hero.onBattleOver();
+    for (const auto& [position, info] : InfoHero::getTeamInPos()) {
+        if (info->id == hero.infoID()) standin::openRun(account()).hero_hp[position] = 0;
+    }
 }
 
 void RunFixture::clearLayer() {

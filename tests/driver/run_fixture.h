@@ -4,6 +4,7 @@
 #include "rules/map_event.h"
 #include "world/map/map_point.h"
 
+class Hero;
 class Npc;
 
 /// Plays a run as a player does: on foot, and through the rings of what the party meets.
@@ -35,6 +36,9 @@ protected:
     /// Walks into the pack, and waits until the battle has begun.
     void engage(const MapEventRef& pack);
     void winBattle();
+    /// Fells the hero as a fight does: out of health and down, lying where it fell as the fight's end leaves it, at the
+    /// stand-in as on the map. In a fight, the fight goes on without it.
+    void fell(Hero& hero);
     void clearLayer();
     /// Takes the stairs.
     void descend();

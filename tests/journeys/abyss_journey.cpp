@@ -347,13 +347,35 @@ protected:
 
     std::string suffix() const { return fmt::format("{}x{}", GetParam().width, GetParam().height); }
 
-    /// The runes, the quick slots, the buttons at the lower right and the heads at the upper left.
+    /// Lays each thing at the middle of a HUD piece, as the view stands with the party in its middle, and lets the
+    /// camera frame what the fight left. A hero among them falls first, as a fight fells one, and lies down.
+    void frameWith(const std::vector<std::pair<Ref<ClipOnMap>, std::string>>& laid) {
+        const Ref<Map> map = Map::current.lock();
+        const Ref<Player> player = Player::current.lock();
+        for (const auto& [thing, under] : laid) {
+            if (const auto hero = thing.as<Hero>()) fell(*hero);
+        }
+        settle();
+        map->setFrameShift({});
+        map->scrollTo(player->x, player->y);
+        for (const auto& [thing, under] : laid) {
+            const MapPoint at = map->screenToMap(find(under)->getScreenBox().center());
+            thing->draw(at.x, at.y, true);
+        }
+        MapFraming::frameAfterFight(*map, player->position());
+        map->tweenToUnit(player, 1);
+        settle();
+    }
+
+    /// The runes, the quick slots and the mana bar over them, the buttons at the lower right and the heads at the upper
+    /// left.
     std::vector<std::pair<std::string, engine::Rect>> panels() const {
         std::vector<std::pair<std::string, engine::Rect>> found;
-        for (const char* path : {"frame_dungeon.shrineUI.rune_bg", "frame_dungeon.shrineUI.rune_caption",
-                                 "frame_dungeon.shrineUI.bt_top_map", "frame_dungeon.shrineUI.bt_battle_setup",
-                                 "frame_dungeon.bottomUI.bt_bag", "frame_dungeon.headUI.heroHeads[1]",
-                                 "frame_dungeon.headUI.heroHeads[2]", "frame_dungeon.headUI.heroHeads[3]"}) {
+        for (const char* path :
+             {"frame_dungeon.shrineUI.rune_bg", "frame_dungeon.shrineUI.rune_caption",
+              "frame_dungeon.shrineUI.bt_top_map", "frame_dungeon.shrineUI.bt_battle_setup",
+              "frame_dungeon.bottomUI.bt_bag", "frame_dungeon.bottomUI.mana_bg", "frame_dungeon.headUI.heroHeads[1]",
+              "frame_dungeon.headUI.heroHeads[2]", "frame_dungeon.headUI.heroHeads[3]"}) {
             if (isShown(path)) found.emplace_back(path, find(path)->getScreenBox());
         }
         for (int slot = 1; isShown(fmt::format("frame_dungeon.bottomUI.itemSlots[{}]", slot)); ++slot) {
@@ -391,29 +413,28 @@ TEST_P(AbyssJourneyFraming, TheLootOfAFightLiesInSight) {
     for (const auto& drop : loot) expectInSight(*drop, "loot");
 }
 
-/// Loot under the runes and a fallen hero under the buttons at the lower right, where the panels would cover them had
-/// the camera stood the party in the middle: the camera moves the party aside until they show.
+/// Loot under the runes and a fallen hero under the quick bar, where the panels would cover them had the camera stood
+/// the party in the middle: the camera moves the party aside until both show. The hero fell as a fight fells one.
 TEST_P(AbyssJourneyFraming, LootAndAFallenHeroUnderThePanelsAreBroughtIntoSight) {
-    const Ref<Map> map = Map::current.lock();
-    const Ref<Player> player = Player::current.lock();
-    map->setFrameShift({});
-    map->scrollTo(player->x, player->y);
-    const auto loot = ClipOnMap::getUnitList({"dropItem"});
-    ASSERT_FALSE(loot.empty());
-    const auto& drop = loot.front();
-    const MapPoint underRunes = map->screenToMap(find("frame_dungeon.shrineUI.rune_bg")->getScreenBox().center());
-    drop->draw(underRunes.x, underRunes.y, true);
     const auto fallen = TeamManager::getUnit(3);
-    fallen->die();
-    const MapPoint underSetup =
-        map->screenToMap(find("frame_dungeon.shrineUI.bt_battle_setup")->getScreenBox().center());
-    fallen->draw(underSetup.x, underSetup.y, true);
-
-    MapFraming::frameAfterFight(*map, player->position());
-    map->tweenToUnit(player, 1);
-    settle();
+    const auto drop = ClipOnMap::getUnitList({"dropItem"}).front();
+    frameWith({{fallen, "frame_dungeon.bottomUI.itemSlots[2]"}, {drop, "frame_dungeon.shrineUI.rune_bg"}});
     shot("abyss_framed_" + suffix());
     expectInSight(*drop, "the loot");
+    expectInSight(*fallen, "the fallen hero");
+}
+
+/// Where no view shows them all, a fallen hero, whom the player raises by dragging a feather onto them, counts for
+/// more than all the loot of the fight: here every piece lies under the runes, and the hero under Setup, where the
+/// corner map above and the buttons beside keep the hero from rising far enough for the loot to come up past the runes.
+TEST_P(AbyssJourneyFraming, AFallenHeroComesIntoSightBeforeTheLoot) {
+    const auto fallen = TeamManager::getUnit(3);
+    std::vector<std::pair<Ref<ClipOnMap>, std::string>> laid{{fallen, "frame_dungeon.shrineUI.bt_battle_setup"}};
+    const auto loot = ClipOnMap::getUnitList({"dropItem"});
+    ASSERT_GT(loot.size(), 1);
+    for (const auto& drop : loot) laid.emplace_back(drop, "frame_dungeon.shrineUI.rune_bg");
+    frameWith(laid);
+    shot("abyss_framed_fallen_before_loot_" + suffix());
     expectInSight(*fallen, "the fallen hero");
 }
 

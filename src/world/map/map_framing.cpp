@@ -534,28 +534,26 @@ bool isInView(const Map& map, MapPoint point) {
     return engine::Rect(0, 0, view.width, view.height).contains(map.mapToScreen(point));
 }
 
-/// The loot on the ground and the fallen of the map, where each lies and the box that it is drawn in.
-std::vector<Place::Figure> leftByTheFight(const Map& map) {
-    std::vector<Place::Figure> left;
-    const auto add = [&](const ClipOnMap& clip) {
-        const auto drawn = figureOf(map, clip);
-        left.push_back({clip.position(), drawn.value_or(engine::Rect{})});
+/// How many pieces of loot a fallen hero counts for: more than a fight leaves on the ground. The player raises the
+/// fallen by dragging a feather onto them, and the party fights without them until then; loot is only picked up.
+constexpr long kFallenOverLoot = 100;
+
+/// The loot on the ground and the fallen of the map, each watched by the whole box that it is drawn in, or by where it
+/// lies while it is not drawn: a piece of loot weighs `lootWeight`, a fallen hero `kFallenOverLoot` times as much.
+std::vector<Watched> leftByTheFight(const Map& map, long lootWeight) {
+    std::vector<Watched> left;
+    const auto add = [&](const ClipOnMap& clip, long weight) {
+        Watched& thing = left.emplace_back(Watched{{clip.position()}, weight});
+        thing.drawn = figureOf(map, clip);
     };
     for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
-        if (clip->map.lock().get() == &map) add(*clip);
+        if (clip->map.lock().get() == &map) add(*clip, lootWeight);
     }
     for (const auto& clip : ClipOnMap::getUnitList({"hero"})) {
         const auto hero = clip.as<Hero>();
-        if (hero && hero->map.lock().get() == &map && hero->battleData.die) add(*hero);
+        if (hero && hero->map.lock().get() == &map && hero->battleData.die) add(*hero, lootWeight * kFallenOverLoot);
     }
     return left;
-}
-
-/// A thing that a fight left, watched by the whole box that it is drawn in, or by where it lies while it is not drawn.
-Watched leftThing(const Place::Figure& left, long weight) {
-    Watched thing{{left.foot}, weight};
-    if (left.drawn.width > 0 && left.drawn.height > 0) thing.drawn = left.drawn;
-    return thing;
 }
 
 /// Whether the room is joined to the others by one doorway alone, as the lair of an area's boss is.
@@ -627,9 +625,8 @@ std::vector<Watched> watchedFor(const Map& map, const Player& party) {
         const std::optional<int> room = rooms->roomAt(pack.x, pack.y);
         return room && std::ranges::find(*ahead, *room) == ahead->end();
     };
-    for (const Place::Figure& left : leftByTheFight(map)) {
-        if (!isInView(map, left.foot)) continue;
-        watched.push_back(leftThing(left, kFightWeight));
+    for (Watched& left : leftByTheFight(map, kFightWeight)) {
+        if (isInView(map, left.points.front())) watched.push_back(std::move(left));
     }
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         const bool isNear = party.getRange(monster->position()) < kNearTiles * map.ptPerTile;
@@ -652,8 +649,8 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
 }
 
 void frameAfterFight(Map& map, MapPoint party) {
-    std::vector<Watched> watched{{{party}}};
-    for (const Place::Figure& left : leftByTheFight(map)) watched.push_back(leftThing(left, 1));
+    std::vector<Watched> watched{{{party}, kPartyWeight}};
+    std::ranges::move(leftByTheFight(map, 1), std::back_inserter(watched));
     std::ranges::move(tappedAround(map, party), std::back_inserter(watched));
     aimed = watched.size() > 1 ? shiftToShowClearOf(ports::hudArea().parts, map, party, watched) : engine::Vec2{};
     map.holdView(std::nullopt);
@@ -787,7 +784,7 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
     const auto nearOnly = [](const std::vector<Watched>& all) {
         std::vector<Watched> near;
         std::ranges::copy_if(all, std::back_inserter(near),
-                             [](const Watched& each) { return each.weight == kFightWeight && each.drawn; });
+                             [](const Watched& each) { return each.weight >= kFightWeight && each.drawn; });
         return near;
     };
     const bool isOfRooms = shown.top && shown.top->rooms;

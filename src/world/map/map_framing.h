@@ -67,7 +67,8 @@ std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Til
 
 /// After a fight: the party, the loot on the ground, the fallen, and what a player taps beside the party that the view
 /// shows a part of (a shrine, a mine, a herb or a chest, the stairs that an area's boss leaves open) stand clear of the
-/// panels while the camera follows the party, until the next fight sets it anew.
+/// panels while the camera follows the party, until the next fight sets it anew. Where no view shows them all, the
+/// party comes first, then a fallen hero before all the rest, then the most of the rest.
 void frameAfterFight(Map& map, MapPoint party);
 
 /// While the party walks outside a fight, the camera glides to stand clear of the panels what it walks up to: the
