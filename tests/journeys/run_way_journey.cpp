@@ -1574,6 +1574,49 @@ TEST_P(RunWayJourneyReveal, WhatTheFloorRevealsFollowsThePartyAndNotTheView) {
     }
 }
 
+/// A party that walks while the view follows nothing, as a story's pan leaves it, reveals as it walks: once the view
+/// follows it again, nothing more comes to light than it had revealed on its way.
+TEST_P(RunWayJourneyReveal, APartyThatTheViewDoesNotFollowRevealsAsItWalks) {
+    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    hireVeterans(30);
+    global.ignore = true;
+    standInAbyss(1);
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Player> party = Player::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms);
+    const auto revealed = [&] {
+        std::set<std::pair<int, int>> tiles;
+        map->forEachTile([&](Tile& tile) {
+            if (tile.getVisible()) tiles.emplace(tile.x, tile.y);
+        });
+        return tiles;
+    };
+    // The revealed ground nearest to the way out, at the edge of what the party sees.
+    const MapPoint exit = MapEventManager::getEventCenter(MapEventManager::getEventByTagOne("go_next"));
+    std::optional<MapPoint> goal;
+    map->forEachTile([&](Tile& tile) {
+        if (!tile.getVisible() || tile.getWalk() != 0 || !tile.getWalkable(party->walkLevel)) return;
+        const MapPoint at = map->tileToMap(tile);
+        if (!goal || (exit - at).length() < (exit - *goal).length()) goal = at;
+    });
+    ASSERT_TRUE(goal);
+    const std::set<std::pair<int, int>> before = revealed();
+
+    Unit::setFocusUnit({}, true);
+    ASSERT_TRUE(party->go(goal->x, goal->y));
+    ASSERT_TRUE(waitUntil([&] { return !party->moving; }));
+    const std::set<std::pair<int, int>> walked = revealed();
+    Unit::setFocusUnit(party);
+    settle();
+    std::vector<std::string> late;
+    for (const auto& [x, y] : revealed()) {
+        if (!walked.contains({x, y})) late.push_back(fmt::format("{},{}", x, y));
+    }
+    EXPECT_NE(walked, before) << "the walk revealed nothing";
+    EXPECT_THAT(late, testing::IsEmpty()) << "revealed only once the view followed the party again";
+}
+
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyReveal, testing::ValuesIn(kViews), nameOfView);
 
 }

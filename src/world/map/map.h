@@ -141,6 +141,9 @@ public:
 
     /// Keeps the view inside the map's picture unless `noFix`.
     void scrollTo(double toX, double toY, bool refresh = false, bool noFix = false);
+    /// Where what the tiles reveal goes by the party, as on a run's floor of rooms, the party's steps reveal as a
+    /// scroll would, while the view follows another unit or none.
+    void revealAroundParty();
     TweenId tweenScrollTo(double toX, double toY, const ScrollTweenOptions& options = {});
     /// Follows the unit as it moves.
     TweenId tweenToUnit(const Ref<ClipOnMap>& unit, double frames = 10, Callback<void()> onComplete = {},

@@ -83,6 +83,10 @@ std::optional<engine::TileGrid::Reach> Map::revealReach() const {
                                    .withView = MapFraming::isLookingAway(*this, party->position())};
 }
 
+void Map::revealAroundParty() {
+    if (tilemap && revealReach()) drawAndEraseTiles(false);
+}
+
 void Map::drawAndEraseTiles(bool refresh) {
     tilemap->grid().setReach(revealReach());
     // A copy: what a tile brings to life may scroll the view again.

@@ -9,6 +9,7 @@
 #include "ui/question.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
+#include "world/unit/player.h"
 
 Unit::Unit(std::string type) : EffectHolder(std::move(type)) {}
 
@@ -49,6 +50,8 @@ MapPoint Unit::draw(std::optional<double> atX, std::optional<double> atY, bool s
         const MapPoint aim = map->framed(at);
         map->scrollTo(aim.x, aim.y);
         map->setFov(at.x, at.y);
+    } else if (map && !map->isBattle() && Player::current.lock().get() == this) {
+        map->revealAroundParty();
     }
     for (const auto& [name, foot] : footsMap) foot->setPosition(drawn.x, -drawn.y);
     return drawn;
