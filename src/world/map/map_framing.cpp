@@ -388,6 +388,21 @@ constexpr std::array<std::string_view, 17> kPlaceKinds = {
 constexpr std::array<std::string_view, 8> kWaysOn = {"door",      "teleport", "exit",    "leave",
                                                      "leave_tag", "go_map",   "go_next", "plug"};
 
+/// The events of that kind that the party has yet to use, or that stay once used (its ways on).
+std::vector<MapEventRef> stillToUse(std::string_view kind) {
+    const bool stays = std::ranges::find(kWaysOn, kind) != kWaysOn.end();
+    std::vector<MapEventRef> events;
+    for (const MapEventRef& event : MapEventManager::getEventByTagArray(kind)) {
+        if (!event->actived) continue;
+        if (!stays) {
+            const auto state = InfoDungeon::getEventInfo(event->index);
+            if (state && state->fin == 1) continue;
+        }
+        events.push_back(event);
+    }
+    return events;
+}
+
 /// The box that the unit is drawn in, around its foot, in the view's pixels; none while it is not drawn.
 std::optional<engine::Rect> figureOf(const Map& map, const ClipOnMap& unit) {
     if (!unit.bmp || !unit.isShown()) return std::nullopt;
@@ -444,13 +459,7 @@ std::vector<Watched> tappedAround(const Map& map, MapPoint party) {
     std::vector<Watched> things;
     for (const std::string_view kind : kPlaceKinds) {
         if (kind == "monster" || kind == "plug" || kind == "door") continue;
-        const bool stays = std::ranges::find(kWaysOn, kind) != kWaysOn.end();
-        for (const MapEventRef& event : MapEventManager::getEventByTagArray(kind)) {
-            if (!event->actived) continue;
-            if (!stays) {
-                const auto state = InfoDungeon::getEventInfo(event->index);
-                if (state && state->fin == 1) continue;
-            }
+        for (const MapEventRef& event : stillToUse(kind)) {
             std::vector<Place::Figure> figures = charactersOf(map, *event);
             std::ranges::move(padsOf(map, *event), std::back_inserter(figures));
             for (const Place::Figure& figure : figures) {
@@ -468,13 +477,7 @@ std::vector<Watched> tappedAround(const Map& map, MapPoint party) {
 std::vector<Place> placesOfTheFloor(const Map& map) {
     std::vector<Place> places;
     for (const std::string_view kind : kPlaceKinds) {
-        const bool stays = std::ranges::find(kWaysOn, kind) != kWaysOn.end();
-        for (const MapEventRef& event : MapEventManager::getEventByTagArray(kind)) {
-            if (!event->actived) continue;
-            if (!stays) {
-                const auto state = InfoDungeon::getEventInfo(event->index);
-                if (state && state->fin == 1) continue;
-            }
+        for (const MapEventRef& event : stillToUse(kind)) {
             std::vector<Place::Figure> figures = kind == "monster" ? packOf(map, *event) : charactersOf(map, *event);
             if (kind != "monster" && kind != "plug")
                 std::ranges::move(padsOf(map, *event), std::back_inserter(figures));
@@ -586,10 +589,7 @@ void addObjectsInView(const Map& map, MapPoint party, std::vector<Watched>& watc
     const engine::Size view = engine::Director::viewSize();
     const engine::Vec2 middle = view.center() - map.mapToScreen(party);
     for (const std::string_view kind : kObjects) {
-        for (const MapEventRef& event : MapEventManager::getEventByTagArray(kind)) {
-            if (!event->actived) continue;
-            const auto state = InfoDungeon::getEventInfo(event->index);
-            if (state && state->fin == 1) continue;
+        for (const MapEventRef& event : stillToUse(kind)) {
             for (const Place::Figure& figure : charactersOf(map, *event)) {
                 const engine::Rect box{middle + map.mapToScreen(figure.foot) + figure.drawn.origin(),
                                        figure.drawn.size()};
