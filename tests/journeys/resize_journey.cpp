@@ -53,8 +53,13 @@ protected:
         settle();
     }
 
+    /// Whether the box lies whole in the view, to a hundredth of a pixel: a box scaled down has edges that sums of
+    /// its origin and size do not give back exactly.
     static bool inView(const engine::Rect& box) {
-        return engine::Rect({}, engine::Director::viewSize()).intersection(box) == box;
+        constexpr double kSlack = 0.01;
+        const engine::Size view = engine::Director::viewSize();
+        return box.x >= -kSlack && box.y >= -kSlack && box.right() <= view.width + kSlack &&
+               box.top() <= view.height + kSlack;
     }
 
     /// Where the design puts a part of a layout, which is where it lies on a view of the design's size.
