@@ -633,6 +633,25 @@ protected:
         return Map::current.lock();
     }
 
+    /// The forge's layer, where the first area's boss waits, in the case's shape of view, with veterans of the level.
+    void standOnTheForge(int level) {
+        setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+        hireVeterans(level);
+        standin::reachLayer(account(), kForgeLayer, kForgeLayer);
+        standInAbyss(kForgeLayer);
+        settle();
+    }
+
+    /// The Boar Wood in the case's shape of view, as `standOnAClearedFloor` stands the abyss.
+    void standInAClearedBoarWood() {
+        setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+        hireVeterans(30);
+        enterBoarWood();
+        clearLayer();
+        Player::current->autopickDropItem();
+        settle();
+    }
+
     /// What a player comes to a floor to tap: its mines, shrines, chests, characters, stones of return and way down.
     static std::vector<MapEventRef> placesToTap() {
         std::vector<MapEventRef> places;
@@ -741,12 +760,12 @@ protected:
         EXPECT_THAT(cut, testing::IsEmpty());
     }
 
-    /// Walks by taps, as a player does, to the way down of a floor whose packs have fallen: each tap on the farthest
-    /// tile of the way that the view shows clear of the HUD, short of the circle itself, until the party stands beside
-    /// it. Wherever the party stops with the circle in the view, the circle is drawn whole there, clear of the HUD.
-    void expectTheWayDownDrawnWholeOnTheWay() {
+    /// Walks by taps, as a player does, to the way down of a floor whose packs have fallen, or to another way's pad:
+    /// each tap on the farthest tile of the way that the view shows clear of the HUD, short of the circle itself, until
+    /// the party stands beside it. Wherever the party stops with the circle in the view, the circle is drawn whole
+    /// there, clear of the HUD.
+    void expectTheWayDownDrawnWholeOnTheWay(MapEventRef down = MapEventManager::getEventByTagOne("go_next")) {
         const Ref<Map> map = Map::current.lock();
-        const MapEventRef down = MapEventManager::getEventByTagOne("go_next");
         ASSERT_TRUE(down) << "no way down";
         const Ref<Tile> circle = map->getTile(down->x, down->y);
         const std::vector<engine::Rect> panels = ports::hudArea().parts;
@@ -766,7 +785,7 @@ protected:
                     return both.width > 0 && both.height > 0;
                 });
                 if (!isWhole || under != panels.end()) {
-                    if (cut.empty()) shot(fmt::format("run_way_way_down_cut_{}", GetParam().width));
+                    if (cut.empty()) shot(fmt::format("run_way_{}_cut_{}", down->tag, GetParam().width));
                     cut.push_back(fmt::format("the circle drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party at {},{}",
                                               drawn->x, drawn->y, drawn->width, drawn->height,
                                               isWhole ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}",
@@ -789,7 +808,7 @@ protected:
             ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
             settle();
         }
-        shot(fmt::format("run_way_beside_the_way_down_{}", GetParam().width));
+        shot(fmt::format("run_way_beside_the_{}_{}", down->tag, GetParam().width));
         EXPECT_GE(seen, 2) << "the circle was in sight at " << seen << " stops";
         EXPECT_THAT(cut, testing::IsEmpty());
     }
@@ -1034,11 +1053,7 @@ TEST_P(RunWayJourneyWalk, TheMapObjectsThatThePartyWalksUpToInTheAbyssAreDrawnWh
 /// short of lifting it above the quick bar, and did not look again as it paced its room while the party stood: it was
 /// drawn under the quick bar, under Setup and Map, or past the view's foot.
 TEST_P(RunWayJourneyWalk, TheBossAtWhoseDoorThePartyStopsIsDrawnWholeClearOfTheHud) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
-    hireVeterans(30);
-    standin::reachLayer(account(), kForgeLayer, kForgeLayer);
-    standInAbyss(kForgeLayer);
-    settle();
+    standOnTheForge(30);
     const MapSwitch still(global.ignore, true);
     const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
     const Ref<Map> map = Map::current.lock();
@@ -1101,11 +1116,7 @@ TEST_P(RunWayJourneyWalk, TheBossAtWhoseDoorThePartyStopsIsDrawnWholeClearOfTheH
 /// Setup and Map stand, sees the heroes whole at every frame of the walk. The held view once stood until the party
 /// stopped, and the heroes walked under the quick bar.
 TEST_P(RunWayJourneyWalk, APartyWalkingToATapTowardTheLowerRightStaysClearOfTheHud) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
-    hireVeterans(30);
-    standin::reachLayer(account(), kForgeLayer, kForgeLayer);
-    standInAbyss(kForgeLayer);
-    settle();
+    standOnTheForge(30);
     const MapSwitch still(global.ignore, true);
     const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
     const Ref<Map> map = Map::current.lock();
@@ -1175,24 +1186,14 @@ TEST_P(RunWayJourneyWalk, TheWayDownOfTheAbyssIsDrawnWholeClearOfTheHudOnTheWayT
 }
 
 TEST_P(RunWayJourneyWalk, TheWayOutOfBoarWoodIsDrawnWholeClearOfTheHudOnTheWayToIt) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
-    hireVeterans(30);
-    enterBoarWood();
-    clearLayer();
-    Player::current->autopickDropItem();
-    settle();
+    standInAClearedBoarWood();
     expectTheWayDownDrawnWholeOnTheWay();
 }
 
 /// The glade's herb and the other map objects of the Boar Wood, as a new player walks up to them in the tutorial's
 /// lesson of the wild map, are drawn whole clear of the HUD as those of the abyss are.
 TEST_P(RunWayJourneyWalk, TheMapObjectsThatThePartyWalksUpToInBoarWoodAreDrawnWholeClearOfTheHud) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
-    hireVeterans(30);
-    enterBoarWood();
-    clearLayer();
-    Player::current->autopickDropItem();
-    settle();
+    standInAClearedBoarWood();
     expectNearDrawnWhole(Figures::Objects, 1);
 }
 
@@ -1200,12 +1201,7 @@ TEST_P(RunWayJourneyWalk, TheMapObjectsThatThePartyWalksUpToInBoarWoodAreDrawnWh
 /// beside it left: the camera once weighed the loot and the fallen alone, and left the herb under the quick bar, the
 /// task box or past the view's foot.
 TEST_P(RunWayJourneyWalk, AfterAFightOfBoarWoodTheRoomsObjectsAreDrawnWholeClearOfTheHud) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
-    hireVeterans(30);
-    enterBoarWood();
-    clearLayer();
-    Player::current->autopickDropItem();
-    settle();
+    standInAClearedBoarWood();
     expectTheRoomsObjectsWholeAfterEachFight();
 }
 
@@ -1230,11 +1226,7 @@ TEST_P(RunWayJourneyWalk, TheFirstFightOfBoarWoodShowsThoseWhoFightWholeClearOfT
 /// The area's boss casts boulders onto its field as it fights, after the fight's view has been framed: they stand whole
 /// in the view with their bars, clear of the boss's bar along the top, as the party and the boss do.
 TEST_P(RunWayJourneyWalk, TheBouldersThatTheBossCastsStandWholeClearOfTheHud) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
-    hireVeterans(6);
-    standin::reachLayer(account(), kForgeLayer, kForgeLayer);
-    standInAbyss(kForgeLayer);
-    settle();
+    standOnTheForge(6);
     const Ref<Map> map = Map::current.lock();
     ASSERT_TRUE(map->top && map->top->rooms);
     const RoomPlan& rooms = *map->top->rooms;

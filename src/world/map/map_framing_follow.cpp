@@ -1,0 +1,287 @@
+#include "world/map/map_framing.h"
+
+#include "engine/director.h"
+#include "model/dungeon/dungeon_where.h"
+#include "runtime/notify.h"
+#include "runtime/ports/hud.h"
+#include "world/map/map.h"
+#include "world/map/map_frame_manager.h"
+#include "world/map/map_framing_internal.h"
+#include "world/map/map_top.h"
+#include "world/story/pop_hint.h"
+#include "world/unit/hero.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
+#include "world/unit/unit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+
+// The camera's looks: as the party walks, as it stands, and as a fight ends; and the view held still as it walks.
+namespace MapFraming {
+
+using namespace internal;
+
+namespace {
+
+/// Of what is left of a glide, what is left after each frame.
+constexpr double kSettleShare = 0.9;
+
+/// How often, in frames of the map clock, a walking party looks again at what lies ahead.
+constexpr int kLookFrames = 10;
+
+LoopId following;
+/// The shift that the camera glides to.
+engine::Vec2 aimed;
+int sinceLook = kLookFrames;
+/// Whether the party walked at the last frame: where it stops, it looks once more from where it stands.
+bool wasMoving = false;
+/// Whether the camera has framed the party, as after a fight, and takes what it weighs once the view is back on the
+/// party as what it has looked at.
+bool isSeenToTake = false;
+/// What the camera weighed when it last looked: while the party stands, it looks again as soon as that changes. On a
+/// run's map of one piece that is anything weighed, as a map object that comes into view; on a floor of rooms only a
+/// monster near the party that moves a quarter of a tile, as a boar that roams or a boss that paces its room does.
+std::vector<Watched> seen;
+constexpr double kMovedTiles = 0.25;
+
+/// How much a figure's box may change and still be the figure seen: a monster that idles is drawn a few pixels taller
+/// or shorter from one picture of its loop to the next.
+constexpr double kSameBox = 2 * kShiftStep;
+
+/// Whether the camera weighs the things that it weighed before, each where it was and drawn as large, give or take
+/// what a figure's loop of pictures changes. How much each counts goes by where the party's last way led, which it lets
+/// go of a frame or two after it stops: that is not what the view shows changing.
+bool isAsSeen(const Map& map, const std::vector<Watched>& before, const std::vector<Watched>& now,
+              bool isWhereOnly = false) {
+    const auto isNear = [](double first, double second) { return std::abs(first - second) < kSameBox; };
+    const auto isSame = [&](const Watched& was, const Watched& is) {
+        if (was.points.size() != is.points.size()) return false;
+        if (!isWhereOnly && (was.isToShow != is.isToShow || was.drawn.has_value() != is.drawn.has_value()))
+            return false;
+        for (std::size_t index = 0; index < was.points.size(); ++index) {
+            const MapPoint step = is.points[index] - was.points[index];
+            if (std::abs(step.x) + std::abs(step.y) >= kMovedTiles * map.ptPerTile) return false;
+        }
+        return !was.drawn || isWhereOnly ||
+               (isNear(was.drawn->x, is.drawn->x) && isNear(was.drawn->y, is.drawn->y) &&
+                isNear(was.drawn->width, is.drawn->width) && isNear(was.drawn->height, is.drawn->height));
+    };
+    return before.size() == now.size() && std::ranges::equal(before, now, isSame);
+}
+
+/// Where the camera should stand the party now, for what it weighs: clear of the panels, or in the middle where it
+/// weighs nothing else; or the shift held, where that shows as much.
+engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watched>& watched,
+                    std::optional<engine::Vec2> held = {}) {
+    if (watched.size() <= 1) return {};
+    const bool isOfRooms = map.top && map.top->rooms;
+    const Choice choice = !isOfRooms ? Choice::MostShown : party.moving ? Choice::NoneUnder : Choice::NoneUnderStanding;
+    return shiftToShowClearOf(ports::hudArea().parts, map, party.position(), watched, std::nullopt, choice, held);
+}
+
+}
+
+void frameAfterFight(Map& map, MapPoint party) {
+    const std::vector<Watched> watched = watchedAfterFight(map, party);
+    aimed = watched.size() > 1 ? shiftToShowClearOf(ports::hudArea().parts, map, party, watched) : engine::Vec2{};
+    map.holdView(std::nullopt);
+    map.setFrameShift(aimed);
+    sinceLook = 0;
+    // What the view shows once it is back on the party is what the camera has looked at: it looks again when that
+    // changes, as when more loot drops or a monster near wakes.
+    seen.clear();
+    isSeenToTake = true;
+}
+
+namespace {
+
+/// Where the party stands from the middle of the view as it is now.
+engine::Vec2 shiftOfTheView(const Map& map, const Player& party) {
+    return map.mapToScreen(party.position()) - map.mapToScreen(MapPoint{map.x, map.y});
+}
+
+/// Where the walking party is going: the end of its way.
+std::optional<MapPoint> goalOf(const Map& map, const Player& party) {
+    if (!party.moving || party.path.empty()) return std::nullopt;
+    return map.tileToMap(*party.path.back());
+}
+
+/// Whether the party walks where the player tapped the map, since it last stood.
+bool isSentByATap = false;
+
+/// The boxes that the party's heroes are drawn in, on the screen, the followers' too.
+std::vector<engine::Rect> figuresOfTheParty(const Map& map) {
+    std::vector<engine::Rect> boxes;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (hero->map.lock().get() != &map) continue;
+        if (const auto drawn = figureOf(map, *hero))
+            boxes.emplace_back(drawn->origin() + map.mapToScreen(hero->position()), drawn->size());
+    }
+    return boxes;
+}
+
+/// Whether the party's heroes are drawn whole clear of the panels, and the leader would be on the next tile of its way
+/// and where the party stops, its followers gathered behind it: the view takes a few frames to glide.
+bool keepsThePartyClear(const Map& map, const Player& party, MapPoint goal) {
+    const engine::Size view = engine::Director::viewSize();
+    const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    const bool isClearNow = std::ranges::all_of(figuresOfTheParty(map),
+                                                [&](const engine::Rect& box) { return isClear(box, view, panels); });
+    const auto leader = figureOf(map, party);
+    if (!isClearNow || !leader) return isClearNow;
+    std::vector<MapPoint> ahead{goal};
+    if (!party.path.empty()) ahead.push_back(map.tileToMap(*party.path.front()));
+    return std::ranges::all_of(ahead, [&](MapPoint at) {
+        return isClear(engine::Rect(map.mapToScreen(at) + leader->origin(), leader->size()), view, panels);
+    });
+}
+
+/// Whether a party that walks a run's map where the player tapped it may leave the view where it is: the view shows
+/// the goal clear of the panels, and the party stands no further aside than the camera would lean. In the camp the view
+/// follows the party, as the rings and the words of its characters expect, and so it does on a walk that the game
+/// leads. What the floor reveals goes by the party and not by the view, so a view that holds changes no fight.
+bool mayHoldTheView(const Map& map, const Player& party, std::optional<MapPoint> goal) {
+    if (!InfoDungeon::inDungeon() || !isSentByATap) return false;
+    const engine::Vec2 still = shiftOfTheView(map, party);
+    const engine::Vec2 most = mostShift(map.top && map.top->rooms ? Choice::NoneUnder : Choice::MostShown);
+    return goal && isClear(map.mapToScreen(*goal), engine::Director::viewSize(), ports::hudArea().parts) &&
+           std::abs(still.x) <= most.x && std::abs(still.y) <= most.y && keepsThePartyClear(map, party, *goal);
+}
+
+/// Where the walking party was going when the camera last looked.
+std::optional<MapPoint> goalSeen;
+/// Whether the camera moved the view at its last frame, and of which map: a glide ends with its map.
+bool wasGliding = false;
+Weak<Map> glidingOver;
+
+/// Whether the view stands where the camera puts it for the party, rather than where something else has moved it, as
+/// a look at what the floor holds or a lesson does: a camera that looks again then would take the view back.
+bool isFollowing(const Map& map, const Player& party) {
+    const MapPoint middle = map.scrolledTo(map.framed(party.position()));
+    const engine::Vec2 away = map.mapToScreen(middle) - map.mapToScreen(MapPoint{map.x, map.y});
+    return std::abs(away.x) + std::abs(away.y) < 1;
+}
+
+/// The camera forgets what it looked at, as a fight begins or the map is new.
+void forget(Map& map) {
+    aimed = {};
+    sinceLook = kLookFrames;
+    wasMoving = false;
+    seen.clear();
+    goalSeen.reset();
+    isSentByATap = false;
+    map.holdView(std::nullopt);
+}
+
+/// A walking party looks at once where it sets off or is sent elsewhere, and again every few frames. A view that shows
+/// the party, where it goes and what the camera weighs clear of the panels does not move as it walks there: a second
+/// tap lands where the player aimed it.
+void lookWhileWalking(Map& shown, const Player& party) {
+    const std::optional<MapPoint> goal = goalOf(shown, party);
+    const bool isSentOn = goal != goalSeen;
+    goalSeen = goal;
+    // A held view lets go, and the camera looks at once, as soon as a hero of the party would go under a panel or past
+    // the view's edge, here or where the party stops; what else it weighs the camera looks at every few frames.
+    const bool mustLetGo = shown.heldView() && goal && !mayHoldTheView(shown, party, goal);
+    if (mustLetGo) shown.holdView(std::nullopt);
+    if (!isSentOn && !mustLetGo && ++sinceLook < kLookFrames) return;
+    sinceLook = 0;
+    seen = watchedFor(shown, party);
+    const engine::Vec2 still = shiftOfTheView(shown, party);
+    const engine::Vec2 best = aimFor(shown, party, seen);
+    const bool isHeld = mayHoldTheView(shown, party, goal) && showsAsClear(shown, party.position(), seen, still, best);
+    aimed = isHeld ? still : best;
+    const MapPoint middle = shown.heldView().value_or(MapPoint{shown.x, shown.y});
+    shown.holdView(isHeld ? std::optional(middle) : std::nullopt);
+}
+
+/// A party that stops looks afresh at what lies ahead; one that stands looks again when what the camera weighs
+/// changes, and keeps its view while that still shows as much. What goes out of sight as the view moves, as a figure
+/// whose tile the view no longer draws or loot past its edge, does not move it back: only what comes into sight or
+/// moves does. A lesson's words stand where they were placed, beside what they name and clear of the party: the view
+/// that they were placed in holds until they close.
+void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
+    goalSeen.reset();
+    // A party that stops after a view held as it walked looks afresh from where the view stands.
+    if (shown.heldView()) {
+        shown.setFrameShift(shiftOfTheView(shown, party));
+        shown.holdView(std::nullopt);
+    }
+    if (!hasStopped && (!isFollowing(shown, party) || POP_hint::shownBox())) return;
+    std::vector<Watched> now = watchedFor(shown, party);
+    if (std::exchange(isSeenToTake, false) && !hasStopped) seen = now;
+    // On a floor of rooms, which the party walks to see, the monsters near it are looked at again as they move, not
+    // what comes into sight.
+    const auto nearOnly = [](const std::vector<Watched>& all) {
+        std::vector<Watched> near;
+        std::ranges::copy_if(all, std::back_inserter(near),
+                             [](const Watched& each) { return each.weight >= kFightWeight && each.drawn; });
+        return near;
+    };
+    const bool isOfRooms = shown.top && shown.top->rooms;
+    const bool hasChanged =
+        isOfRooms ? !isAsSeen(shown, nearOnly(seen), nearOnly(now), true) : !isAsSeen(shown, seen, now);
+    if (!hasStopped && !hasChanged) return;
+    sinceLook = 0;
+    const bool hasLost = !hasStopped && now.size() < seen.size();
+    if (!hasLost) aimed = aimFor(shown, party, now, hasStopped ? std::nullopt : std::optional(aimed));
+    seen = std::move(now);
+}
+
+/// The view goes on to the shift aimed at, or stays where it is held; for a party that stands, it stays too while a
+/// lesson's words show.
+void glide(Map& shown, const Player& party) {
+    if (shown.heldView()) return shown.setFrameShift(shiftOfTheView(shown, party));
+    if (!party.moving && POP_hint::shownBox()) return;
+    const engine::Vec2 shift = shown.frameShift();
+    const engine::Vec2 rest = aimed - shift;
+    if (rest.x == 0 && rest.y == 0) return;
+    const bool isThere = std::abs(rest.x) + std::abs(rest.y) < 1;
+    wasGliding = !isThere;
+    shown.setFrameShift(isThere ? aimed : shift + rest * (1 - kSettleShare));
+    const MapPoint aim = shown.framed(party.position());
+    shown.scrollTo(aim.x, aim.y);
+}
+
+}
+
+void followTheWay(Map& map) {
+    MapFrameManager::stopLoop(following);
+    forget(map);
+    notify::safeRegister(&map, Map::kTap, [](MapPoint) { isSentByATap = true; });
+    wasGliding = false;
+    glidingOver = weakOf(&map);
+    // A floor of rooms is framed as the party first walks it; a run's map of one piece is looked at as it opens, for
+    // the map objects in view.
+    isSeenToTake = map.top && map.top->rooms;
+    following = MapFrameManager::startLoop(&map, [weak = weakOf(&map)](const Tick&) {
+        wasGliding = false;
+        const Ref<Map> shown = weak.lock();
+        if (!shown) return MapFrameManager::stopLoop(following);
+        const Ref<Player> party = Player::current.lock();
+        // A fight frames itself, and what it leaves is framed when it ends.
+        if (shown->isBattle()) return forget(*shown);
+        if (!party || Unit::focusUnit.lock() != party || party->map.lock() != shown) {
+            shown->holdView(std::nullopt);
+            return;
+        }
+        const bool hasStopped = wasMoving && !party->moving;
+        wasMoving = party->moving;
+        if (hasStopped) isSentByATap = false;
+        if (party->moving) {
+            lookWhileWalking(*shown, *party);
+        } else {
+            lookWhileStanding(*shown, *party, hasStopped);
+        }
+        glide(*shown, *party);
+    });
+}
+
+bool isGliding() {
+    return wasGliding && glidingOver.lock();
+}
+
+}

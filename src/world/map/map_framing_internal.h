@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/geometry.h"
+#include "world/map/map_framing.h"
+
+#include <optional>
+#include <vector>
+
+class ClipOnMap;
+class Player;
+
+/// What the sources of `MapFraming` ask of one another: the lean (map_framing.cpp), what the player must see
+/// (map_framing_sight.cpp, and map_framing_rooms.cpp for a floor of rooms) and the camera's looks as the party walks,
+/// stands or ends a fight (map_framing_follow.cpp).
+namespace MapFraming::internal {
+
+/// How far the party may stand from the view's middle on a wide screen's view, and in what steps that is tried.
+inline constexpr engine::Vec2 kMostShift{200, 150};
+inline constexpr double kShiftStep = 8;
+/// How far the party may stand from the view's middle at this choice, on the present view.
+engine::Vec2 mostShift(Choice choice);
+
+/// Whether the point lies inside the view and off the panels, with room around it for what is drawn there.
+bool isClear(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>& panels);
+/// Whether the view shows the whole box, clear of the panels.
+bool isClear(const engine::Rect& box, engine::Size view, const std::vector<engine::Rect>& panels);
+/// Whether the view at the shift held shows clear as much of what weighs most as the view at the shift aimed at, and
+/// leaves no more of what the camera weighs under a panel or cut by the view's edge; on a map of one piece, where the
+/// camera puts first what it shows, whether it shows as much.
+bool showsAsClear(const Map& map, MapPoint followed, const std::vector<Watched>& watched, engine::Vec2 held,
+                  engine::Vec2 aimedAt);
+
+/// What weighs this much, as the party and the monsters that it fights, is shown clear before anything is kept from
+/// under the panels: a shrine or a chest that the view would leave under one does not push a fight out of the view.
+inline constexpr long kFirstWeight = 1000;
+/// How much each thing counts against the others when the camera must choose what to show.
+inline constexpr long kPartyWeight = 1'000'000;
+/// What the party walks up to in a fight, or what a fight left.
+inline constexpr long kFightWeight = kFirstWeight;
+/// A place of the room that the party walks into: more than all the places that it leaves behind, of which a view
+/// holds far fewer than thirty.
+inline constexpr long kAheadWeight = 30;
+inline constexpr long kAroundWeight = 1;
+
+/// The box that the unit is drawn in, around its foot, in the view's pixels; none while it is not drawn.
+std::optional<engine::Rect> figureOf(const Map& map, const ClipOnMap& unit);
+/// The places of the floor that the party has yet to use, and its ways on; a pack where its members are drawn, what a
+/// player taps where its characters are, and a way on where the pad that the party steps on is.
+std::vector<Place> placesOfTheFloor(const Map& map);
+
+/// The room that a doorway of a room opens into, if it is joined to one.
+std::optional<int> roomBeyond(const RoomPlan& rooms, int room, const TileRect& doorway);
+/// Whether the room is joined to the others by one doorway alone, as the lair of an area's boss is.
+bool isDeadEnd(const RoomPlan& rooms, int room, const std::vector<Place>& places);
+/// The rooms that a party at `at` walks up to: the one that it stands in, those that its way goes through, and for a
+/// party stopped on a lane those that it looks into.
+std::vector<int> roomsAhead(const RoomPlan& rooms, const Tile& at, const Path& way, const std::vector<Place>& places);
+
+/// A monster this near the party, in tiles, is what it walks up to.
+inline constexpr double kNearTiles = 8;
+
+/// What the camera weighs for the party as it walks or stands outside a fight.
+std::vector<Watched> watchedFor(const Map& map, const Player& party);
+/// What the camera weighs as a fight ends with the party at `party`.
+std::vector<Watched> watchedAfterFight(const Map& map, MapPoint party);
+
+}
