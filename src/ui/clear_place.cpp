@@ -115,4 +115,41 @@ std::optional<std::pair<double, double>> widestColumn(const std::vector<Rect>& o
     return widest;
 }
 
+Rect raisedClearOf(Rect box, const std::vector<Rect>& parts) {
+    std::vector<bool> passed(parts.size(), false);
+    for (bool isClear = false; !isClear;) {
+        isClear = true;
+        for (std::size_t index = 0; index < parts.size(); ++index) {
+            if (passed[index] || !overlaps(box, parts[index])) continue;
+            box.y = parts[index].top();
+            passed[index] = true;
+            isClear = false;
+        }
+    }
+    return box;
+}
+
+Rect broughtDownClearOf(Rect box, const std::vector<Rect>& strips, const std::vector<Rect>& inFront,
+                        double belowStrip) {
+    const double risen = box.y;
+    std::vector<bool> underStrip(strips.size(), false), underPlate(inFront.size(), false);
+    for (bool isClear = false; !isClear;) {
+        isClear = true;
+        for (std::size_t index = 0; index < strips.size(); ++index) {
+            if (underStrip[index] || !overlaps(box, strips[index])) continue;
+            box.y = strips[index].y - box.height - belowStrip;
+            underStrip[index] = true;
+            isClear = false;
+        }
+        if (!isClear || box.y >= risen) continue;
+        for (std::size_t index = 0; index < inFront.size(); ++index) {
+            if (underPlate[index] || !overlaps(box, inFront[index])) continue;
+            box.y = inFront[index].y - box.height;
+            underPlate[index] = true;
+            isClear = false;
+        }
+    }
+    return box;
+}
+
 }

@@ -28,6 +28,15 @@ struct Shown {
 /// in turn; once it has risen past `most` it climbs no further.
 double liftAbove(engine::Vec2 place, engine::Size size, const std::vector<Shown>& shown, double most);
 
+/// The box raised until it lies clear of every one of the parts that it meets on the way, each part at most once.
+engine::Rect raisedClearOf(engine::Rect box, const std::vector<engine::Rect>& parts);
+
+/// The box brought down below the strips that it lies under, `belowStrip` under each. Lower than where it started, it
+/// may meet the boxes in `inFront`: it goes on down below them, and below the strips that it meets on the way. Each box
+/// is passed at most once, as a box lowered below one can meet it again only by a rounding of its edges.
+engine::Rect broughtDownClearOf(engine::Rect box, const std::vector<engine::Rect>& strips,
+                                const std::vector<engine::Rect>& inFront, double belowStrip);
+
 /// The widest free stretch of the view's width beside the obstacles that a box of that height can stand in, `margin`
 /// inside the view's sides and the obstacles' edges, as its left and right. Absent where none is free.
 std::optional<std::pair<double, double>> widestColumn(const std::vector<engine::Rect>& obstacles, engine::Size view,

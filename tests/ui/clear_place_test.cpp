@@ -36,4 +36,32 @@ TEST(ClearPlaceLift, AWordClimbsOverEachWordThatItMeetsAndComesToRest) {
         EXPECT_NEAR(ClearPlace::liftAbove(head, kWord, one.shown, most), one.lift, 1e-9) << one.what;
 }
 
+TEST(ClearPlaceLower, APlateBroughtDownUnderAStripPassesEachBoxOnceAndComesToRest) {
+    const double height = 20.828, gap = 4;
+    const engine::Rect strip{0, 80, 200, 30};
+    // Lowered to stand on it, the box's top lies over this one's foot by a rounding of their edges.
+    const engine::Rect inFront{0, 61.451, 50, 17};
+    struct Case {
+        const char* what;
+        engine::Rect box;
+        std::vector<engine::Rect> strips, inFront;
+        double y;
+    };
+    const std::vector<Case> cases{
+        {"clear of everything", {0, 20, 50, height}, {strip}, {inFront}, 20},
+        {"under a strip", {0, 70, 50, height}, {strip}, {}, strip.y - height - gap},
+        {"under a strip, then on a plate in front", {0, 70, 50, height}, {strip}, {inFront}, inFront.y - height},
+        {"meeting a plate in front where it starts", {0, 50, 50, height}, {}, {inFront}, 50},
+    };
+    for (const Case& one : cases) {
+        EXPECT_NEAR(ClearPlace::broughtDownClearOf(one.box, one.strips, one.inFront, gap).y, one.y, 1e-9) << one.what;
+    }
+}
+
+TEST(ClearPlaceRaise, ABoxClimbsOverEachPartThatItMeets) {
+    const std::vector<engine::Rect> parts{{0, 10, 50, 17.1}, {20, 27.1, 50, 17.1}, {200, 0, 10, 100}};
+    EXPECT_NEAR(ClearPlace::raisedClearOf({10, 0, 40, 12}, parts).y, 27.1 + 17.1, 1e-9);
+    EXPECT_NEAR(ClearPlace::raisedClearOf({100, 0, 40, 12}, parts).y, 0, 1e-9) << "clear where it stands";
+}
+
 }

@@ -15,6 +15,7 @@
 #include "runtime/notify.h"
 #include "runtime/ports/hud.h"
 #include "runtime/ports/map_scene.h"
+#include "ui/clear_place.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 #include "world/map/map_switch.h"
@@ -78,47 +79,6 @@ void movePlateTo(OnlinePlayer& leader, Lift& lift, const engine::Rect& box) {
     liftPlate(leader, lift, lift.by + (box.y - now.y) / upPerUnit, lift.across + (box.x - now.x) / acrossPerUnit);
 }
 
-bool meets(const engine::Rect& one, const engine::Rect& other) {
-    const engine::Rect common = one.intersection(other);
-    return common.width > 0 && common.height > 0;
-}
-
-/// The box raised until it lies clear of every one of the parts that it meets on the way.
-engine::Rect raisedClearOf(engine::Rect box, const std::vector<engine::Rect>& parts) {
-    for (bool isClear = false; !isClear;) {
-        isClear = true;
-        for (const engine::Rect& part : parts) {
-            if (!meets(box, part)) continue;
-            box.y = part.top();
-            isClear = false;
-        }
-    }
-    return box;
-}
-
-/// The box brought down below the strips that it lies under. Lower than it rose clear of the plates in front of it, it
-/// may meet them again: having no room above them any more, it goes on down below them, and below the strips that it
-/// meets on the way. Each step lowers the box below what it met, so this ends.
-engine::Rect broughtDownClearOf(engine::Rect box, const std::vector<engine::Rect>& strips,
-                                const std::vector<engine::Rect>& inFront) {
-    const double risen = box.y;
-    for (bool isClear = false; !isClear;) {
-        isClear = true;
-        for (const engine::Rect& strip : strips) {
-            if (!meets(box, strip)) continue;
-            box.y = strip.y - box.height - kBelowStrip;
-            isClear = false;
-        }
-        if (!isClear || box.y >= risen) continue;
-        for (const engine::Rect& plate : inFront) {
-            if (!meets(box, plate)) continue;
-            box.y = plate.y - box.height;
-            isClear = false;
-        }
-    }
-    return box;
-}
-
 /// Where the plate starts from: over its player's head, or, past the view's top edge over a player who stands at the
 /// top, just inside the view, from where the strips that it meets lower it; and inside the view's sides. A player
 /// wholly past an edge keeps its plate with it, out of sight.
@@ -165,8 +125,9 @@ void stackPlates() {
         // Clear of those in front and below the strips, then above the buttons along the bottom, where its name and
         // their counts would run together; where too little room is left between them and a strip, the plate goes
         // under the strip, which hides it, rather than over the buttons' words.
-        plate.box =
-            raisedClearOf(broughtDownClearOf(raisedClearOf(plate.box, inFront), hud.strips, inFront), hud.bottomRow);
+        using ClearPlace::broughtDownClearOf, ClearPlace::raisedClearOf;
+        plate.box = raisedClearOf(
+            broughtDownClearOf(raisedClearOf(plate.box, inFront), hud.strips, inFront, kBelowStrip), hud.bottomRow);
         movePlateTo(*plate.leader, *plate.lift, plate.box);
         inFront.push_back(plate.box);
     }
