@@ -133,6 +133,11 @@ protected:
             std::vector{proto::modaoSkillInfo{.base_id = 1, .level = 1, .pos = 1}};
     }
 
+    /// Keeps the battle's time as shown while the battle runs, so that the last one is the time at its end.
+    void battleTimeAtEnd(std::string& shown) const {
+        if (WarMachine::on()) shown = text("frame_td.battleUI.flag_time");
+    }
+
     static bool isReady(int position) { return battle()->skillSlots.at(position - 1)->isTouchEnabledTag(); }
 
     void startBattle() {
@@ -517,10 +522,14 @@ TEST_F(DefenceJourney, MonstersLetThroughEmptyTheLifeAndTheLossOpensAfterTheRepo
     ASSERT_EQ(topPopUp(), "pop_notice");
     tap("pop_notice.confirm_pb_1");
     ASSERT_TRUE(waitUntil([&] { return text("frame_td.battleUI.flag_life") != life; }, 60));
-    ASSERT_TRUE(waitUntil([] { return WarMachine::getTdData()->life <= 0; }, 180));
+    std::string timeAtEnd;
+    ASSERT_TRUE(waitUntil([&] { return battleTimeAtEnd(timeAtEnd), WarMachine::getTdData()->life <= 0; }, 180));
     EXPECT_EQ(text("frame_td.battleUI.flag_life"), "0");
     EXPECT_NE(text("frame_td.battleUI.flag_monster_left"), left);
     ASSERT_TRUE(waitUntil([this] { return !requests<proto::td_finish_stage>().empty(); }, 5));
+    // The battle's time stands where the battle ended.
+    EXPECT_NE(timeAtEnd, "0:00");
+    EXPECT_EQ(text("frame_td.battleUI.flag_time"), timeAtEnd);
     EXPECT_EQ(requests<proto::td_finish_stage>().front().result, InfoTD::kResultLose);
     EXPECT_EQ(requests<proto::td_finish_stage>().front().hash, "");
     // The pop-up waits two seconds after the reply.
@@ -541,9 +550,13 @@ TEST_F(DefenceJourney, AWonStageShowsItsRewardsOverTheWinAndLeadsToTheCamp) {
     }
     startBattle();
     // Every wave is beaten while life is left.
-    ASSERT_TRUE(waitUntil([this] { return !requests<proto::td_finish_stage>().empty(); }, 240));
+    std::string timeAtEnd;
+    ASSERT_TRUE(
+        waitUntil([&] { return battleTimeAtEnd(timeAtEnd), !requests<proto::td_finish_stage>().empty(); }, 240));
     EXPECT_EQ(requests<proto::td_finish_stage>().front().result, InfoTD::kResultWin);
+    EXPECT_NE(timeAtEnd, "0:00");
     wait(1.5);
+    EXPECT_EQ(text("frame_td.battleUI.flag_time"), timeAtEnd);
     EXPECT_NE(topPopUp(), "frame_td_win");
     ASSERT_TRUE(waitUntil([this] { return topPopUp() != "" && topPopUp() != "pop_notice"; }, 2));
     settle();

@@ -100,7 +100,7 @@ void FRAME_td_battle::initUI() {
     WarMachine::prepareTD(stageID_);
     refreshLife();
     refreshMonsterLeft();
-    MapFrameManager::startLoop(this, [this](const Tick&) { refreshTime(); });
+    timeLoop_ = MapFrameManager::startLoop(this, [this](const Tick&) { refreshTime(); });
     initSigns();
 }
 
@@ -491,6 +491,7 @@ void FRAME_td_battle::onBattleReady() {
 }
 
 void FRAME_td_battle::battleOver(bool isWin) {
+    MapFrameManager::stopLoop(timeLoop_);
     const Ref<FRAME_td_battle> self = refOf(this);
     InfoTD::finishStage(
         isWin ? InfoTD::kResultWin : InfoTD::kResultLose, [self, isWin](const proto::td_finish_stage::Reply& reply) {

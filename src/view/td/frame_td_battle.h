@@ -2,6 +2,7 @@
 
 #include "engine/input.h"
 #include "model/hero/hero_ref.h"
+#include "runtime/frame_looper.h"
 #include "runtime/row.h"
 #include "ui/ui_base.h"
 #include "view/td/frame_td.h"
@@ -151,6 +152,8 @@ private:
 
     int stageID_;
     std::optional<int> preDisplayTime;
+    /// The battle's time stops with the battle, whose frame count then starts again from 0.
+    LoopId timeLoop_;
     std::vector<Ref<UIComponent>> manaBlocks_;
     std::vector<Ref<UIComponent>> manaShadows_;
     struct Wave {
