@@ -330,3 +330,106 @@ TEST_P(DefenceJourneyMouse, ACardLetGoOverAnySpotOfTheWoodAfterAShortRestStandsT
 TEST_P(DefenceJourneyMouse, ACardLetGoOverAnySpotOfTheFordsAfterAShortRestStandsThere) {
     everySpotTakesACard(kFordStage);
 }
+
+namespace {
+
+constexpr int kCryptStage = 3;
+/// Enough for the view to stop gliding after a drag.
+constexpr int kGlideFrames = 60;
+
+/// Each spot of a stage, brought to the middle's height by a drag of the map straight up or down, or toward the middle
+/// of the view, as far as the map lets it go, lies clear of the screen's buttons, counters, cards and mana bar, where
+/// the player sees it whole and can drop a card on it.
+class DefenceJourneySpots : public ShapedJourney<DefenceJourneyBattle> {
+protected:
+    std::vector<std::pair<std::string, engine::Rect>> hudParts() const {
+        std::vector<std::pair<std::string, engine::Rect>> parts{
+            {"counters", battle()->getTransformToScreen().bounds(battle()->flag("counters").rect())}};
+        std::vector<std::string> names{"bt_start", "bt_exit", "bt_pause", "bt_resume", "mana_bg"};
+        for (int index = 1; index <= 6; ++index) names.push_back(fmt::format("skill_bg_{}", index));
+        for (int index = 1; index <= 3; ++index) names.push_back(fmt::format("modao_bg_{}", index));
+        for (const std::string& name : names) {
+            const std::string path = "frame_td.battleUI." + name;
+            if (isShown(path)) parts.emplace_back(name, boxOf(path));
+        }
+        return parts;
+    }
+
+    static engine::Rect markOf(const MapEventRef& spot) {
+        const TdDeployMark& mark = TdScene::tdUI.lock()->deployMap.at(spot->index);
+        std::optional<engine::Rect> box;
+        for (const Ref<engine::Node>& part : mark.container->getChildren()) {
+            if (!part->isVisible()) continue;
+            const engine::Rect drawn = part->getScreenBox();
+            if (!box) {
+                box = drawn;
+                continue;
+            }
+            const double left = std::min(box->x, drawn.x);
+            const double bottom = std::min(box->y, drawn.y);
+            box = engine::Rect(left, bottom, std::max(box->right(), drawn.right()) - left,
+                               std::max(box->top(), drawn.top()) - bottom);
+        }
+        return box.value_or(engine::Rect{});
+    }
+
+    /// Where the spot's mark lies in the view or under what; nothing when it lies clear of all.
+    std::optional<std::string> faultOf(const MapEventRef& spot) const {
+        const engine::Size view = engine::Director::viewSize();
+        const engine::Rect mark = markOf(spot);
+        if (mark.width <= 0) return "no mark";
+        const std::string where = fmt::format("spot {} at {}", spot->index, testing::PrintToString(mark));
+        if (mark.x < 0 || mark.y < 0 || mark.right() > view.width || mark.top() > view.height) {
+            return where + " cut by the view's edge";
+        }
+        for (const auto& [name, box] : hudParts()) {
+            const engine::Rect common = mark.intersection(box);
+            if (common.width > 0 && common.height > 0) return where + " under " + name;
+        }
+        return std::nullopt;
+    }
+
+    void everySpotComesClear(int stage) {
+        enterStage(stage, 30);
+        shot(fmt::format("td_spots_{}_{}", stage, suffix()));
+        const engine::Size view = engine::Director::viewSize();
+        const engine::Vec2 middle{view.width / 2, view.height / 2};
+        const MapPoint opening{Map::current->x, Map::current->y};
+        for (const MapEventRef& spot : spots()) {
+            // From the view that the stage opens on.
+            Map::current->scrollTo(opening.x, opening.y, true);
+            settle();
+            // Straight up or down to the middle's height, which no part of the HUD reaches, where the spot's mark
+            // stood inside the view's width.
+            if (const engine::Rect mark = markOf(spot); mark.x >= 0 && mark.right() <= view.width) {
+                const double height = Map::current->mapToScreen(MapEventManager::getEventCenter(spot)).y;
+                drag(middle, middle + engine::Vec2{0, middle.y - height}, 0.6);
+                frames(kGlideFrames);
+                EXPECT_EQ(faultOf(spot), std::nullopt) << "brought straight to the middle's height";
+                shot(fmt::format("td_spot_{}_{}_{}", stage, spot->index, suffix()));
+            }
+            const engine::Vec2 at = Map::current->mapToScreen(MapEventManager::getEventCenter(spot));
+            drag(middle, middle + (middle - at), 0.6);
+            frames(kGlideFrames);
+            EXPECT_EQ(faultOf(spot), std::nullopt) << "brought toward the middle";
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, DefenceJourneySpots,
+                         testing::Values(Shape{1136, 640}, Shape{960, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+}
+
+TEST_P(DefenceJourneySpots, EverySpotOfTheWoodComesClearOfTheHud) {
+    everySpotComesClear(kWoodStage);
+}
+
+TEST_P(DefenceJourneySpots, EverySpotOfTheFordsComesClearOfTheHud) {
+    everySpotComesClear(kFordStage);
+}
+
+TEST_P(DefenceJourneySpots, EverySpotOfTheCryptComesClearOfTheHud) {
+    everySpotComesClear(kCryptStage);
+}
