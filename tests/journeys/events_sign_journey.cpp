@@ -404,6 +404,11 @@ TEST_F(EventsJourneySign, TheWeekAndMonthSignInsOpenOnTheDaysFirstVisit) {
     };
     EXPECT_TRUE(isShown(monthDay(2) + ".ok"));
     EXPECT_EQ(text(monthDay(2) + ".ok"), "领取") << "a day reached asks to be claimed";
+    // The claim stands apart below its day's reward.
+    const engine::Rect claim = find(monthDay(2) + ".ok")->getScreenBox();
+    const engine::Rect reward = find(monthDay(2) + ".flag_icon")->getScreenBox();
+    EXPECT_GE(reward.y - claim.top(), 4) << "the claim at " << testing::PrintToString(claim) << ", its reward at "
+                                         << testing::PrintToString(reward);
     EXPECT_FALSE(isShown(monthDay(3) + ".ok"));
     // A month of days fills the pop-up, with no empty band below the last row.
     const auto days = find("frame_record_month.flag_list").as<List>();
