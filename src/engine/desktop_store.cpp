@@ -45,10 +45,10 @@ std::optional<std::string> withoutDialog() {
 }
 
 struct Words {
-    std::string_view title, pay, fail, cancel;
+    std::string_view title, pay, fail, cancel, failed;
 };
-constexpr Words kEnglish{"Store", "Pay", "Fail", "Cancel"};
-constexpr Words kChinese{"商店", "付款", "付款失败", "取消"};
+constexpr Words kEnglish{"Store", "Pay", "Fail", "Cancel", "The payment failed. Nothing was charged."};
+constexpr Words kChinese{"商店", "付款", "付款失败", "取消", "付款失败，未扣款。"};
 
 const Words& hostWords(bool drawsChinese) {
     const Value config = desktop_host::answeredConfig();
@@ -87,6 +87,24 @@ std::variant<Choice, std::string> ask(const Value& order) {
     int pressed = static_cast<int>(Choice::Cancel);
     if (SDL_ShowMessageBox(&box, &pressed) != 0) return std::string(SDL_GetError());
     return static_cast<Choice>(pressed);
+}
+
+std::optional<Notice> failureNotice;
+
+/// Tells the player that the payment failed, and waits for the box to be closed, as a store's sheet does.
+void tellFailure() {
+    const bool drawsChinese = dialogDrawsChinese();
+    const Words& words = hostWords(drawsChinese);
+    failureNotice = Notice{.title = std::string(words.title), .message = std::string(words.failed)};
+    if (withoutDialog()) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, failureNotice->title.c_str(), failureNotice->message.c_str(),
+                             nullptr);
+}
+
+/// The answer of a payment that failed, once the player has been told.
+Value failed(const Value& order) {
+    tellFailure();
+    return outcome("failed", order);
 }
 
 std::string serverAddress() {
@@ -132,6 +150,11 @@ void setServer(std::string address) {
 void reset() {
     chosen.reset();
     server.reset();
+    failureNotice.reset();
+}
+
+std::optional<Notice> lastFailureNotice() {
+    return failureNotice;
 }
 
 void pay(const Value& order, desktop_host::Answer answer) {
@@ -140,19 +163,19 @@ void pay(const Value& order, desktop_host::Answer answer) {
         auto asked = ask(order);
         if (const auto* reason = std::get_if<std::string>(&asked)) {
             fmt::print(stderr, "The store's dialog could not be shown, so the payment failed: {}\n", *reason);
-            Value failed = outcome("failed", order);
-            failed.set("message", *reason);
-            return answer(failed);
+            Value refused = failed(order);
+            refused.set("message", *reason);
+            return answer(refused);
         }
         choice = std::get<Choice>(asked);
     }
     if (choice == Choice::Cancel) return answer(outcome("cancelled", order));
-    if (choice == Choice::Fail) return answer(outcome("failed", order));
+    if (choice == Choice::Fail) return answer(failed(order));
     report("store_pay",
            {{"order_id", order["order_id"].text()},
             {"goods_id", order["goods_id"].text()},
             {"amount", order["amount_str"].text()}},
-           [answer, order](bool isTaken) { answer(outcome(isTaken ? "success" : "failed", order)); });
+           [answer, order](bool isTaken) { answer(isTaken ? outcome("success", order) : failed(order)); });
 }
 
 void consume(const Value& purchase, desktop_host::Answer answer) {

@@ -2,6 +2,7 @@
 
 #include "engine/desktop_host.h"
 
+#include <optional>
 #include <string>
 
 /// The desktop host's store. It takes no money: it reports each payment to the game server's web side, which credits
@@ -37,6 +38,15 @@ struct Dialog {
 };
 /// Where the dialog cannot draw Chinese (`drawsChinese` false), its own words are English.
 Dialog dialogFor(const Value& order, bool drawsChinese);
+
+/// What the store tells the player when a payment fails, as a store's own sheet does: in a box over the window,
+/// where one can be shown, in the words of the dialog's language.
+struct Notice {
+    std::string title;
+    std::string message;
+};
+/// The notice of the last payment that failed since the start or `reset`, whether a box could show it or not.
+std::optional<Notice> lastFailureNotice();
 
 /// `Order`: answers {"rs": "success" | "cancelled" | "failed"} and the order id, once the server has the payment.
 void pay(const Value& order, desktop_host::Answer answer);

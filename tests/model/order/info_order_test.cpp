@@ -82,16 +82,31 @@ TEST_F(Orders, APaidPackIsCreditedByTheServerShownAndConsumedAtTheStore) {
     EXPECT_THAT(thresholds, ElementsAre(Value::object({{"eventName", "af_pay_6"}})));
 }
 
+/// A payment that fails, at the store or at the server that the store reports it to, is told by the store's own notice;
+/// one that the player cancels is not. None grants anything, and each completes.
 TEST_F(Orders, ACancelledOrFailedPaymentGrantsNothingButStillCompletes) {
+    setLanguage("en");
     logIn();
     const std::int64_t before = InfoItem::getNum(kDiamond);
-    for (const Choice choice : {Choice::Cancel, Choice::Fail}) {
+    struct Case {
+        Choice choice;
+        bool serverTakesIt;
+        bool isTold;
+    };
+    for (const auto [choice, serverTakesIt, isTold] :
+         {Case{Choice::Cancel, true, false}, Case{Choice::Fail, true, true}, Case{Choice::Pay, false, true}}) {
+        SCOPED_TRACE(static_cast<int>(choice));
+        engine::desktop_store::reset();
         engine::desktop_store::setChoice(choice);
+        engine::desktop_store::setServer(serverTakesIt ? server().web().address() : "");
         wait(3); // past the interval of the previous attempt
         EXPECT_TRUE(buy(pack(kFirstPack)));
         EXPECT_EQ(InfoItem::getNum(kDiamond), before);
         EXPECT_EQ(InfoOrder::getTotalPay100(), 0);
         EXPECT_FALSE(InfoOrder::isRequestLocked());
+        const auto notice = engine::desktop_store::lastFailureNotice();
+        EXPECT_EQ(notice.has_value(), isTold);
+        if (notice) EXPECT_EQ(notice->message, "The payment failed. Nothing was charged.");
     }
 }
 
