@@ -531,6 +531,8 @@ protected:
     }
 
     static constexpr int kProbeLayer = 300;
+    /// How far the tilt of the map may move a text from its untilted place.
+    static constexpr double kTiltRoom = 60;
 };
 
 INSTANTIATE_TEST_SUITE_P(, WildJourneyViews,
@@ -567,6 +569,76 @@ TEST_P(WildJourneyViews, ATapWhereASpotIsDrawnOpensIt) {
         settle();
         map.scrollToTag("tower", 0, 50);
         frames();
+    }
+}
+
+/// The map's vignette leaves every spot's name readable wherever on the screen it stands: it takes at most a quarter
+/// of the brightness there, where the dark overlay over the whole map takes the same from every spot.
+TEST_P(WildJourneyViews, EverySpotsNameStaysBrightUnderTheVignette) {
+    setWindowSize(GetParam().width, GetParam().height);
+    prepare(2);
+    standInCamp();
+    openWildMap();
+    const std::vector<engine::Rect> panels{find("frame_wild.left.bg")->getScreenBox(),
+                                           find("frame_wild.nav.nav_bg")->getScreenBox()};
+    std::vector<std::pair<std::string, engine::Rect>> names;
+    using Item = std::pair<std::string, FRAME_wild::Spot>;
+    const auto list = find("frame_wild.left.flag_list").as<ListOf<Item>>();
+    ASSERT_TRUE(list);
+    const engine::Rect view(0, 0, engine::Director::viewSize().width, engine::Director::viewSize().height);
+    for (int index = 1; index <= list->getItemCount(); ++index) {
+        const std::string& tag = list->getData(index).first;
+        const auto overlay = find("frame_wild.spot_" + tag + ".flag_overlay").as<UILayout>();
+        if (!overlay) continue;
+        for (const auto& label : overlay->getLabelsOnFlag("flag_name")) {
+            const engine::Rect box = label->getScreenBox().intersection(view);
+            const bool covered = std::ranges::any_of(panels, [&](const engine::Rect& panel) {
+                const engine::Rect common = panel.intersection(box);
+                return common.width > 0 && common.height > 0;
+            });
+            if (box.width > 0 && box.height > 0 && !covered) names.emplace_back(tag, box);
+        }
+    }
+    ASSERT_GE(names.size(), 3U) << "too few spot names in the open";
+    // The boxes are the names' places before the map's tilt, which moves them by up to a few tens of pixels: each is
+    // widened by that much, and the brightest point of the map in it is compared, with and without the vignette.
+    const auto points = [&](const engine::Rect& name) {
+        const engine::Rect box = engine::Rect(name.x - kTiltRoom / 2, name.y - kTiltRoom, name.width + kTiltRoom,
+                                              name.height + 2 * kTiltRoom)
+                                     .intersection(view);
+        std::vector<engine::Vec2> inside;
+        for (double y = box.y + 0.5; y < box.top(); y += 1) {
+            for (double x = box.x + 0.5; x < box.right(); x += 1) {
+                if (std::ranges::none_of(panels, [&](const engine::Rect& panel) { return panel.contains({x, y}); })) {
+                    inside.push_back({x, y});
+                }
+            }
+        }
+        return inside;
+    };
+    const auto brightness = [](const engine::Color& seen) { return (seen.r + seen.g + seen.b) / 3; };
+    std::vector<std::vector<int>> shown;
+    for (const auto& [tag, box] : names) {
+        std::vector<int>& seen = shown.emplace_back();
+        for (const engine::Vec2 point : points(box)) seen.push_back(brightness(pixel(point)));
+    }
+    shot(fmt::format("wild_map_names_{}", GetParam().width));
+    find("frame_wild.vignette")->setVisible(false);
+    frames(1);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::vector<engine::Vec2> inside = points(names[i].second);
+        std::size_t best = 0;
+        int bare = 0;
+        for (std::size_t j = 0; j < inside.size(); ++j) {
+            if (const int here = brightness(pixel(inside[j])); here > bare) {
+                bare = here;
+                best = j;
+            }
+        }
+        ASSERT_FALSE(inside.empty());
+        EXPECT_GE(shown[i][best], bare * 3 / 4)
+            << "around the name of " << names[i].first << " the brightest point of the map, "
+            << testing::PrintToString(inside[best]) << ", is drawn at " << shown[i][best] << " of " << bare;
     }
 }
 
