@@ -55,6 +55,37 @@ TEST_F(PackIconsOfTheContent, NoListOfPicturesTakesAGlyphOfTheEmojiFont) {
     EXPECT_GT(checked, 300);
 }
 
+/// The layers of a description that are SVG elements written in it: flat shapes.
+std::vector<std::string> shapeLayers(const std::string& description) {
+    std::vector<std::string> shapes;
+    const std::regex layer(R"((?:^|\s\+\s)\s*(<[a-z]+))");
+    for (std::sregex_iterator at(description.begin(), description.end(), layer), end; at != end; ++at) {
+        shapes.push_back((*at)[1]);
+    }
+    return shapes;
+}
+
+// The pictures of events, towers and stages stand beside the pack's pixel art, and are drawn as it is: their backdrops
+// are pixel maps, not flat boxes and circles.
+TEST_F(PackIconsOfTheContent, ThePicturesOfEventsTowersAndStagesAreDrawnInPixels) {
+    EXPECT_THAT(shapeLayers(R"(<rect width="1"/> + <circle r="2"/> view=3x1 + signs.px#sword + "<b>")"),
+                testing::ElementsAre("<rect", "<circle"));
+    int checked = 0;
+    for (const char* lists :
+         {"actv/pictures/*.pics", "festival/pictures/actv.pics", "tower/pictures/*.pics", "wild/pictures/spots.pics"}) {
+        for (const pack::SourceFile& list : pack_.sources(lists)) {
+            for (const pack::Block& block : list.blocks()) {
+                const std::string text = block.joined();
+                const auto colon = text.find(':', 1);
+                if (colon == std::string::npos || (text.starts_with('@') && !text.starts_with("@part "))) continue;
+                EXPECT_THAT(shapeLayers(text.substr(colon + 1)), testing::IsEmpty()) << block.head.place.text();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 40);
+}
+
 /// Whether a line holds a character of the emoji blocks (pictographs, symbols and dingbats, arrows and shapes, and
 /// the selector that asks for the coloured form), which only the emoji font draws.
 bool holdsAnEmoji(std::string_view text) {
