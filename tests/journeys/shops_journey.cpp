@@ -429,6 +429,14 @@ TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWi
     tap("frame_newgift.page[1].bt_ignore");
     EXPECT_TRUE(login->isTicked(1));
     EXPECT_TRUE(isShown("frame_newgift.page[1].selected_ignore"));
+    // The goods and the tick below them fill the page's panel, with no wide empty band above, between or below them.
+    const engine::Rect panel = find("frame_newgift.page[1].bg")->getScreenBox();
+    const engine::Rect goods = find("frame_newgift.page[1].list_bg")->getScreenBox();
+    const engine::Rect tick = find("frame_newgift.page[1].bt_ignore")->getScreenBox();
+    for (const double band : {panel.top() - goods.top(), goods.y - tick.top(), tick.y - panel.y}) {
+        EXPECT_LE(band, 60) << "the panel " << testing::PrintToString(panel) << ", its goods "
+                            << testing::PrintToString(goods) << " and the tick " << testing::PrintToString(tick);
+    }
     shots("newgift_login");
     // Nothing on the pages closes them: a line above them says that a tap beside them does.
     ASSERT_TRUE(isShown("frame_newgift.label_close"));
