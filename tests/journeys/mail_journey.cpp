@@ -207,6 +207,29 @@ TEST_F(MailJourney, TheRankingReadsInEnglish) {
     EXPECT_NE(InfoRanking::getRankingAmount(kDepthBoard), std::nullopt);
 }
 
+TEST_F(MailJourney, ThePlayersOwnPointsCountInTheUnitOfTheBoardsRows) {
+    setLanguage("en");
+    standInCamp();
+    account().state<proto::likesInfo>().likes = 7;
+    const std::int64_t gold = standin::held(account(), kGold);
+    ASSERT_GT(gold, 0);
+    walkUpTo(kBard);
+    tap("frame_dungeon.nav_bard.button_3");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_ranking");
+    const struct {
+        const char* tab;
+        std::string mine;
+    } boards[] = {{"Most liked", "7 likes"}, {"Wealth", std::to_string(gold) + " gold"}};
+    for (const auto& board : boards) {
+        tap(rowShowing("frame_ranking.flag_tabs", "flag_name", board.tab) + ".bg");
+        ASSERT_TRUE(waitUntil([&] { return isShown("frame_ranking.flag_list[1]"); })) << board.tab;
+        settle();
+        EXPECT_EQ(text("frame_ranking.flag_my_points_1"), board.mine) << board.tab;
+        shot(std::string("ranking_mine_") + (board.tab[0] == 'W' ? "wealth" : "likes"));
+    }
+}
+
 // ---- Customer service
 
 class ServiceJourney : public MailJourney {

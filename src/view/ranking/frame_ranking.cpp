@@ -201,6 +201,7 @@ void FRAME_ranking::showMine(int type, const Row& board) {
         const InfoRanking::DescTime read = InfoRanking::getDescTime(points);
         replaceLabelOnFlag("flag_my_points_2", {read.level, Time::showMin(static_cast<double>(read.time))}, style);
     } else {
-        replaceLabelOnFlag("flag_my_points_1", {points}, style);
+        // Counted in the board's own unit, as its rows are: likes, gold.
+        createLabelOnFlag("flag_my_points_1", pointsText(board, points), style.with({.noLocal = true}));
     }
 }
