@@ -514,6 +514,18 @@ const auto kShapeName = [](const auto& info) { return std::to_string(info.param.
 
 INSTANTIATE_TEST_SUITE_P(, GuildWarJourneyBossNarrow, kShapes, kShapeName);
 
+/// Out of the war's season the base has no war button, and the boss's button stands in its place under the way out.
+TEST_F(GuildWarJourneyBoss, TheBossButtonStandsUnderTheWayOutWithNoEmptyPlaceBetween) {
+    foundAndEnter();
+    ASSERT_FALSE(isShown("frame_dungeon.exitUI.bt_union_war"));
+    ASSERT_TRUE(isShown("frame_dungeon.exitUI.bt_union_pve"));
+    const engine::Rect out = find("frame_dungeon.exitUI.bt_exit")->getScreenBox();
+    const engine::Rect boss = find("frame_dungeon.exitUI.bt_union_pve")->getScreenBox();
+    EXPECT_LT(boss.top(), out.y) << "the boss's button is below the way out";
+    EXPECT_LT(out.y - boss.top(), boss.height) << "a button's place is left empty between them";
+    shot("guild_base_exit_strip");
+}
+
 TEST_F(GuildWarJourneyBoss, AStepOutOfTheMonthOpensNothingAndSaysSo) {
     standInCamp();
     setNow(RefreshManager::getSection(RT::UNION_PVE_END, Time::now()).nextMoment + 60);

@@ -26,6 +26,10 @@
 #include "view/hud/links/map_screen_links.h"
 #include "view/hud/map_kind.h"
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 using ExitStripLinks::askToExit;
 using ExitStripLinks::ExitQuestion;
 using InfoDungeon::ExitKind;
@@ -151,16 +155,27 @@ void ExitStrip::initUI() {
 }
 
 void ExitStrip::initGuildButtons() {
+    // The buttons that are kept stand one under another in the layout's places, leaving none of them empty.
+    std::vector<double> places;
+    for (const char* tag : {"bt_union_war", "bt_union_pve"}) {
+        if (hasComponent(tag)) places.push_back(component(tag)->y);
+    }
+    std::size_t next = 0;
+    const auto keep = [&](const char* tag, TapHandler onTap) {
+        const auto kept = button(tag, std::move(onTap));
+        if (next < places.size()) kept->setPos({}, places[next++]);
+        return kept;
+    };
     const bool isHub = kind_ != Kind::Stage;
     if (isHub && InfoParams::getValue("union_gwar") == 1 && InfoUnion::inWarSeason()) {
-        button("bt_union_war", onGuildWar);
+        keep("bt_union_war", onGuildWar);
     } else {
         removeComponentByTag("bt_union_war");
     }
     if (!isHub || InfoParams::getValue("union_pve") != 1 || !InfoUnion::checkPveOpen()) {
         return removeComponentByTag("bt_union_pve");
     }
-    const auto boss = button("bt_union_pve", onGuildBoss);
+    const auto boss = keep("bt_union_pve", onGuildBoss);
     if (Localization::isAlphabet()) boss->resetLabel({.lineHeight = kAlphabetCaptionLineHeight});
 }
 
