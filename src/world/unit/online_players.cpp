@@ -17,7 +17,6 @@
 #include "runtime/ports/map_scene.h"
 #include "ui/clear_place.h"
 #include "world/map/map.h"
-#include "world/map/map_frame_manager.h"
 #include "world/map/map_switch.h"
 #include "world/unit/online_monsters.h"
 #include "world/unit/online_player.h"
@@ -25,6 +24,8 @@
 #include "world/unit/team_manager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace OnlineCamp {
 namespace {
@@ -47,6 +48,9 @@ struct Lift {
     double across = 0;        ///< to the right, in the plate's own units
 };
 std::map<std::int64_t, Lift> lifts;
+
+/// The node on the map whose update stacks the plates; see `stackOnEveryFrame`.
+Weak<engine::Node> stacker;
 
 /// The figures whose plates are kept with the players', and how far each is lifted.
 struct KeptPlate {
@@ -77,6 +81,36 @@ void movePlateTo(OnlinePlayer& leader, Lift& lift, const engine::Rect& box) {
     const double acrossPerUnit = holder->toScreen({1, 0}).x - foot.x;
     if (upPerUnit <= 0 || acrossPerUnit == 0) return;
     liftPlate(leader, lift, lift.by + (box.y - now.y) / upPerUnit, lift.across + (box.x - now.x) / acrossPerUnit);
+}
+
+bool meets(const engine::Rect& one, const engine::Rect& other) {
+    const engine::Rect common = one.intersection(other);
+    return common.width > 0 && common.height > 0;
+}
+
+/// Where a box that still meets a strip stands clear of it: slid across, the shortest way that leaves it inside the
+/// view and clear of the strips, the buttons along the bottom and the plates in front, where a strip above and the
+/// buttons below leave no room between them. Absent where no such place lies beside the strips that it meets.
+std::optional<engine::Rect> slidClearOf(const engine::Rect& box, const HudArea& hud,
+                                        const std::vector<engine::Rect>& inFront) {
+    const double viewWidth = engine::Director::viewSize().width;
+    const auto isClear = [&](const engine::Rect& placed) {
+        if (placed.x < kPlateInside || placed.right() > viewWidth - kPlateInside) return false;
+        for (const auto* parts : {&hud.strips, &hud.bottomRow, &inFront}) {
+            if (std::ranges::any_of(*parts, [&](const engine::Rect& part) { return meets(placed, part); }))
+                return false;
+        }
+        return true;
+    };
+    std::optional<engine::Rect> nearest;
+    for (const engine::Rect& strip : hud.strips) {
+        if (!meets(box, strip)) continue;
+        for (const double x : {strip.x - box.width, strip.right()}) {
+            const engine::Rect placed{x, box.y, box.width, box.height};
+            if (isClear(placed) && (!nearest || std::abs(x - box.x) < std::abs(nearest->x - box.x))) nearest = placed;
+        }
+    }
+    return nearest;
 }
 
 /// Where the plate starts from: over its player's head, or, past the view's top edge over a player who stands at the
@@ -123,14 +157,29 @@ void stackPlates() {
     const HudArea hud = ports::hudArea();
     for (Plate& plate : plates) {
         // Clear of those in front and below the strips, then above the buttons along the bottom, where its name and
-        // their counts would run together; where too little room is left between them and a strip, the plate goes
-        // under the strip, which hides it, rather than over the buttons' words.
+        // their counts would run together; where too little room is left between them and a strip, the plate slides
+        // across beside the strip, or else goes under it, which hides it, rather than over the buttons' words.
         using ClearPlace::broughtDownClearOf, ClearPlace::raisedClearOf;
         plate.box = raisedClearOf(
             broughtDownClearOf(raisedClearOf(plate.box, inFront), hud.strips, inFront, kBelowStrip), hud.bottomRow);
+        if (const auto slid = slidClearOf(plate.box, hud, inFront)) plate.box = *slid;
         movePlateTo(*plate.leader, *plate.lift, plate.box);
         inFront.push_back(plate.box);
     }
+}
+
+/// Stacks the plates once a frame, where that frame draws them. The units walk, and the view follows the party, on the
+/// map's clock, which the map's own update runs; a node added to the map after it is updated after it. Stacked on the
+/// clock, a plate was placed where its walker stood before the frame's step, and a walker's step, or the view's,
+/// carried it back under a strip until the next frame.
+void stackOnEveryFrame(Map& map) {
+    const Ref<engine::Node> running = stacker.lock();
+    if (running && running->getParent() == map.highLayer) return;
+    if (running) running->removeFromParent();
+    if (!map.highLayer) return;
+    const auto node = map.highLayer->add<engine::Node>();
+    node->setUpdate([](double) { stackPlates(); });
+    stacker = node;
 }
 
 /// Every unit of the player's team goes, leader first.
@@ -185,7 +234,7 @@ void showPlayer(const Ref<const proto::campPlayer>& record) {
     TeamManager::showLeaderInFront(*leader);
     showTitle(*leader);
     shown[*record->user_id] = leader;
-    MapFrameManager::startLoop(map, &stackPlates);
+    stackOnEveryFrame(*map);
     notify::dispatch(kPlayerChange);
 }
 
@@ -319,7 +368,7 @@ void keepPlate(const Ref<OnlinePlayer>& figure) {
     const Ref<Map> map = figure->map.lock();
     if (!map) return;
     keptPlates.push_back({figure, {}});
-    MapFrameManager::startLoop(map, &stackPlates);
+    stackOnEveryFrame(*map);
 }
 
 void setLeader(std::int64_t userId, const Ref<OnlinePlayer>& leader) {
