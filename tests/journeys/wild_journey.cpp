@@ -423,6 +423,11 @@ TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     settle();
     ASSERT_EQ(topPopUp(), "pop_spot");
     shot("wild_spot");
+    // The start follows the star's rewards with no empty band between them.
+    const engine::Rect rewards = find("pop_spot.flag_rewards")->getScreenBox();
+    const engine::Rect start = find("pop_spot.bt_start")->getScreenBox();
+    EXPECT_LE(rewards.y - start.top(), 24)
+        << "the rewards at " << testing::PrintToString(rewards) << ", the start at " << testing::PrintToString(start);
     // The star's growth reads as what the store gains each hour, beside its gold.
     EXPECT_EQ(text("pop_spot.flag_rewards[2].flag_slot.flag_num"), "+20/小时");
     tap("pop_spot.bt_start");
