@@ -214,6 +214,10 @@ TEST_F(CardsJourney, AStarLightsABuffRowAndATwinRaisesTheGrowth) {
     EXPECT_TRUE(isShown(growthRow(twin) + ".selected"));
     EXPECT_TRUE(isShown(growthRow(twin) + ".up_1")) << "its first growth is higher";
     shot("cards_growth_chosen_en");
+    // Each of the preview's bars is named by the attribute it grows.
+    for (const auto& [slot, name] : {std::pair{1, "Health"}, {2, "Attack"}, {3, "Defence"}}) {
+        EXPECT_EQ(text(fmt::format("frame_card.growth.com_card_prop_3.label_attr_{}", slot)), name);
+    }
     tap("frame_card.growth.hint");
     settle();
     ASSERT_EQ(topPopUp(), "pop_msg");
