@@ -35,6 +35,7 @@
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
+#include <functional>
 #include <gmock/gmock.h>
 #include <set>
 
@@ -348,8 +349,10 @@ protected:
     std::string suffix() const { return fmt::format("{}x{}", GetParam().width, GetParam().height); }
 
     /// Lays each thing at the middle of a HUD piece, as the view stands with the party in its middle, and lets the
-    /// camera frame what the fight left. A hero among them falls first, as a fight fells one, and lies down.
-    void frameWith(const std::vector<std::pair<Ref<ClipOnMap>, std::string>>& laid) {
+    /// camera frame what the fight left, then does what is given as the view comes back to the party. A hero among
+    /// them falls first, as a fight fells one, and lies down.
+    void frameWith(const std::vector<std::pair<Ref<ClipOnMap>, std::string>>& laid,
+                   const std::function<void()>& asTheViewComesBack = {}) {
         const Ref<Map> map = Map::current.lock();
         const Ref<Player> player = Player::current.lock();
         for (const auto& [thing, under] : laid) {
@@ -363,6 +366,7 @@ protected:
             thing->draw(at.x, at.y, true);
         }
         MapFraming::frameAfterFight(*map, player->position());
+        if (asTheViewComesBack) asTheViewComesBack();
         map->tweenToUnit(player, 1);
         settle();
     }
@@ -457,6 +461,35 @@ TEST_P(AbyssJourneyFraming, LootBelowTheHeadsIsBroughtWholeIntoSight) {
     settle();
     shot("abyss_framed_loot_below_the_heads_" + suffix());
     expectInSight(*drop, "the loot");
+}
+
+/// The chest that the floor's last pack leaves appears beside the party a moment after the fight has been framed, as
+/// the view comes back to the party or once it is there: the camera looks again as it appears and brings it into
+/// sight, where it would lie under the runes or Bag. The camera once never weighed what a beaten pack leaves, and left
+/// it where it appeared.
+TEST_P(AbyssJourneyFraming, TheChestThatAPackLeavesIsBroughtIntoSightAsItAppears) {
+    clearLayer();
+    ASSERT_TRUE(waitUntil([&] { return relicOf(RelicType::TROPHY) != nullptr; })) << "the last pack leaves no chest";
+    Player::current->autopickDropItem();
+    settle();
+    const Ref<Npc> chest = relicOf(RelicType::TROPHY);
+    const auto appear = [&] { chest->setHidden("relic-unborn", false); };
+    const std::pair<const char*, const char*> laidUnder[] = {{"frame_dungeon.shrineUI.rune_bg", "runes"},
+                                                             {"frame_dungeon.bottomUI.bt_bag", "bag"}};
+    for (const auto& [under, name] : laidUnder) {
+        for (const bool isOnTheWayBack : {false, true}) {
+            chest->setHidden("relic-unborn", true);
+            frameWith({{chest, under}}, isOnTheWayBack ? std::function<void()>(appear) : nullptr);
+            // A pack's chest appears this long after its fight.
+            frames(30);
+            if (!isOnTheWayBack) appear();
+            settle();
+            shot(fmt::format("abyss_chest_left_under_{}{}_{}", name, isOnTheWayBack ? "_on_the_way_back" : "",
+                             suffix()));
+            expectInSight(*chest, fmt::format("the chest laid under {}{}", under,
+                                              isOnTheWayBack ? ", appearing as the view comes back" : ""));
+        }
+    }
 }
 
 /// Walking up to the packs of the boss's layer, at each shape of window: once a monster has been near the party for a

@@ -61,7 +61,7 @@ constexpr double kNearTiles = 8;
 /// The spot of the wild map, its first star, and the tutorial's step before the lesson of the wild map.
 constexpr int kBoarWood = 1, kBoarWoodFirstStar = 101, kCardLesson = 10020;
 /// The layer of the abyss that ends the first area, in the forge where its boss waits.
-constexpr int kForgeLayer = 4;
+constexpr int kForgeLayer = 4, kRestLayer = 5;
 
 /// Whether the point lies under the panel, or too near it for a finger to tap it.
 bool isUnder(engine::Vec2 point, const engine::Rect& panel) {
@@ -1187,6 +1187,31 @@ TEST_P(RunWayJourneyWalk, TheWayDownOfTheAbyssIsDrawnWholeClearOfTheHudOnTheWayT
 
 TEST_P(RunWayJourneyWalk, TheWayOutOfBoarWoodIsDrawnWholeClearOfTheHudOnTheWayToIt) {
     standInAClearedBoarWood();
+    expectTheWayDownDrawnWholeOnTheWay();
+}
+
+/// On the Wayfarers' Rest, a map of one piece, the pad that leads over the water and then the stairs beyond it are
+/// drawn whole clear of the HUD as the party walks to them by taps: the camera once weighed a way's pad there only as a
+/// fight ended, and left the pad under the quick bar on the way.
+TEST_P(RunWayJourneyWalk, ThePadsOfTheRestAreDrawnWholeClearOfTheHudOnTheWayToThem) {
+    // Down from the forge, whose boss opens the way to the rest.
+    standOnTheForge(30);
+    clearLayer();
+    descend();
+    ASSERT_EQ(InfoDungeon::getAbyssLayer(), kRestLayer);
+    ASSERT_FALSE(Map::current->top && Map::current->top->rooms) << "the rest is a floor of rooms";
+    // Past the portcullis, which the blessing raises.
+    const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
+    const auto pads = MapEventManager::getEventByTagArray("teleport");
+    const auto over = std::ranges::find_if(
+        pads, [](const MapEventRef& pad) { return MapEventManager::findLinkOne(pad, "teleport") != nullptr; });
+    ASSERT_NE(over, pads.end()) << "no pad leads over the water";
+    expectTheWayDownDrawnWholeOnTheWay(*over);
+    const MapPoint pad = MapEventManager::getEventCenter(*over);
+    ASSERT_TRUE(Player::current->go(pad.x, pad.y));
+    ASSERT_TRUE(waitUntil([] { return Player::current->inTeleport; }));
+    ASSERT_TRUE(waitUntil([] { return !Player::current->inTeleport; }));
+    settle();
     expectTheWayDownDrawnWholeOnTheWay();
 }
 

@@ -65,15 +65,17 @@ struct Place {
 std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Tile& at, const Path& way,
                                 const std::vector<Place>& places);
 
-/// After a fight: the party, the loot on the ground, the fallen, and what a player taps beside the party that the view
-/// shows a part of (a shrine, a mine, a herb or a chest, the stairs that an area's boss leaves open) stand clear of the
-/// panels while the camera follows the party, until the next fight sets it anew. Where no view shows them all, the
-/// party comes first, then a fallen hero before all the rest, then the most of the rest.
+/// After a fight: the party, the loot on the ground, the fallen, what beaten packs left, and what a player taps beside
+/// the party that the view shows a part of (a shrine, a mine, a herb or a chest, the stairs that an area's boss leaves
+/// open) stand clear of the panels while the camera follows the party, until the next fight sets it anew. Where no view
+/// shows them all, the party comes first, then a fallen hero before all the rest, then the most of the rest. The chest,
+/// drop of life or portal that a pack leaves appears a moment later, and the camera looks again then.
 void frameAfterFight(Map& map, MapPoint party);
 
 /// While the party walks outside a fight, the camera glides to stand clear of the panels what it walks up to: the
-/// monsters near it, the loot and the fallen still in view, on a floor of rooms what `lookingOut` watches, and on a
-/// run's map of one piece its map objects in view; with none of them, it glides back to the middle. The view stays on
+/// monsters near it, the loot, the fallen and what beaten packs left still in view, on a floor of rooms what
+/// `lookingOut` watches, and on a run's map of one piece what a player taps in view, its ways' pads too; with none of
+/// them, it glides back to the middle. The view stays on
 /// the party all the while. While the party stands, the camera looks again when what it weighs changes: on a run's map
 /// of one piece anything of it, on a floor of rooms only the monsters near the party as they move. Runs from the map's
 /// start to its end.

@@ -41,9 +41,13 @@ bool wasMoving = false;
 /// Whether the camera has framed the party, as after a fight, and takes what it weighs once the view is back on the
 /// party as what it has looked at.
 bool isSeenToTake = false;
+/// How many of the things that beaten packs leave had appeared when the camera last looked. One appears a moment after
+/// its fight was framed, maybe while the view is still on its way back to the party, and is new to the camera then.
+std::size_t leftByPacksSeen = 0;
 /// What the camera weighed when it last looked: while the party stands, it looks again as soon as that changes. On a
 /// run's map of one piece that is anything weighed, as a map object that comes into view; on a floor of rooms only a
-/// monster near the party that moves a quarter of a tile, as a boar that roams or a boss that paces its room does.
+/// monster near the party that moves a quarter of a tile, as a boar that roams or a boss that paces its room does; on
+/// either, what a beaten pack leaves as it appears.
 std::vector<Watched> seen;
 constexpr double kMovedTiles = 0.25;
 
@@ -85,7 +89,7 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
 }
 
 void frameAfterFight(Map& map, MapPoint party) {
-    const std::vector<Watched> watched = watchedAfterFight(map, party);
+    const std::vector<Watched> watched = whatToSee(map, party, Moment::FightEnded);
     aimed = watched.size() > 1 ? shiftToShowClearOf(ports::hudArea().parts, map, party, watched) : engine::Vec2{};
     map.holdView(std::nullopt);
     map.setFrameShift(aimed);
@@ -94,6 +98,7 @@ void frameAfterFight(Map& map, MapPoint party) {
     // changes, as when more loot drops or a monster near wakes.
     seen.clear();
     isSeenToTake = true;
+    leftByPacksSeen = leftByPacks(map);
 }
 
 namespace {
@@ -189,7 +194,8 @@ void lookWhileWalking(Map& shown, const Player& party) {
     if (mustLetGo) shown.holdView(std::nullopt);
     if (!isSentOn && !mustLetGo && ++sinceLook < kLookFrames) return;
     sinceLook = 0;
-    seen = watchedFor(shown, party);
+    seen = whatToSee(shown, party.position(), Moment::Outside, &party);
+    leftByPacksSeen = leftByPacks(shown);
     const engine::Vec2 still = shiftOfTheView(shown, party);
     const engine::Vec2 best = aimFor(shown, party, seen);
     const bool isHeld = mayHoldTheView(shown, party, goal) && showsAsClear(shown, party.position(), seen, still, best);
@@ -211,8 +217,10 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
         shown.holdView(std::nullopt);
     }
     if (!hasStopped && (!isFollowing(shown, party) || POP_hint::shownBox())) return;
-    std::vector<Watched> now = watchedFor(shown, party);
+    std::vector<Watched> now = whatToSee(shown, party.position(), Moment::Outside, &party);
     if (std::exchange(isSeenToTake, false) && !hasStopped) seen = now;
+    const std::size_t leftByPacksNow = leftByPacks(shown);
+    const bool hasAppeared = leftByPacksNow > std::exchange(leftByPacksSeen, leftByPacksNow);
     // On a floor of rooms, which the party walks to see, the monsters near it are looked at again as they move, not
     // what comes into sight.
     const auto nearOnly = [](const std::vector<Watched>& all) {
@@ -224,10 +232,10 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
     const bool isOfRooms = shown.top && shown.top->rooms;
     const bool hasChanged =
         isOfRooms ? !isAsSeen(shown, nearOnly(seen), nearOnly(now), true) : !isAsSeen(shown, seen, now);
-    if (!hasStopped && !hasChanged) return;
+    if (!hasStopped && !hasChanged && !hasAppeared) return;
     sinceLook = 0;
     const bool hasLost = !hasStopped && now.size() < seen.size();
-    if (!hasLost) aimed = aimFor(shown, party, now, hasStopped ? std::nullopt : std::optional(aimed));
+    if (!hasLost || hasAppeared) aimed = aimFor(shown, party, now, hasStopped ? std::nullopt : std::optional(aimed));
     seen = std::move(now);
 }
 

@@ -102,10 +102,11 @@ std::vector<Place::Figure> padsOf(const Map& map, const MapEvent& event) {
     return figures;
 }
 
-/// What a player taps on the floor beside the party, a shrine, a mine, a herb or a chest not yet used and the pad of a
-/// way down or out, as the stairs that an area's boss leaves open, of which a view with the party in its middle shows a
-/// part: each a thing to show by the whole of its picture.
-std::vector<Watched> tappedAround(const Map& map, MapPoint party) {
+/// What a player taps on the map beside a party at `party` that a view with the party in its middle shows a part of,
+/// each to show by the whole of its picture: a shrine, a mine, a herb, a chest, a character or an event's set not yet
+/// used, and the pad of a way on, as a way down or out, the stairs that an area's boss leaves open or a pad that leads
+/// over water.
+std::vector<Watched> toTapInView(const Map& map, MapPoint party, long weight) {
     const engine::Size view = engine::Director::viewSize();
     const engine::Rect around(0, 0, view.width, view.height);
     std::vector<Watched> things;
@@ -117,7 +118,7 @@ std::vector<Watched> tappedAround(const Map& map, MapPoint party) {
             for (const Place::Figure& figure : figures) {
                 const engine::Vec2 foot = view.center() + map.mapToScreen(figure.foot) - map.mapToScreen(party);
                 const engine::Rect shown = around.intersection({foot + figure.drawn.origin(), figure.drawn.size()});
-                if (shown.width > 0 && shown.height > 0) things.push_back({{figure.foot}, 1, true, figure.drawn});
+                if (shown.width > 0 && shown.height > 0) things.push_back({{figure.foot}, weight, true, figure.drawn});
             }
         }
     }
@@ -150,9 +151,16 @@ bool isInView(const Map& map, MapPoint point) {
 /// fallen by dragging a feather onto them, and the party fights without them until then; loot is only picked up.
 constexpr long kFallenOverLoot = 100;
 
-/// The loot on the ground and the fallen of the map, each watched by the whole box that it is drawn in, or by where it
-/// lies while it is not drawn: a piece of loot weighs `lootWeight`, a fallen hero `kFallenOverLoot` times as much.
-std::vector<Watched> leftByTheFight(const Map& map, long lootWeight) {
+/// Whether the character is what a beaten pack left on the map, and has appeared.
+bool isLeftByAPack(const Map& map, const Npc& npc) {
+    return npc.npcType == Npc::TYPE::RELIC && !npc.isHidden() && npc.map.lock().get() == &map;
+}
+
+/// What the fights of the map left: the loot on the ground, the fallen, and what a beaten pack leaves once it has
+/// appeared, a chest, a drop of life or a portal. Each is watched by the whole box that it is drawn in, or by where it
+/// lies while it is not drawn: a piece of loot weighs `lootWeight`, a fallen hero `kFallenOverLoot` times as much, and
+/// what a pack left, which the player taps as a shrine or a chest of the floor, `tappedWeight`.
+std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tappedWeight) {
     std::vector<Watched> left;
     const auto add = [&](const ClipOnMap& clip, long weight) {
         Watched& thing = left.emplace_back(Watched{{clip.position()}, weight});
@@ -161,6 +169,9 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight) {
     for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
         if (clip->map.lock().get() == &map) add(*clip, lootWeight);
     }
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (isLeftByAPack(map, *npc)) add(*npc, tappedWeight);
+    }
     for (const auto& clip : ClipOnMap::getUnitList({"hero"})) {
         const auto hero = clip.as<Hero>();
         if (hero && hero->map.lock().get() == &map && hero->battleData.die) add(*hero, lootWeight * kFallenOverLoot);
@@ -168,66 +179,46 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight) {
     return left;
 }
 
-/// The map objects of a run's map of one piece that the view shows a part of, with the party in its middle: a shrine,
-/// a rune stone, a mine or a chest, as a floor of rooms would have its places.
-void addObjectsInView(const Map& map, MapPoint party, std::vector<Watched>& watched) {
-    constexpr std::array<std::string_view, 5> kObjects = {"gather", "shrine", "chance", "mooncard_chest", "eventset"};
-    const engine::Size view = engine::Director::viewSize();
-    const engine::Vec2 middle = view.center() - map.mapToScreen(party);
-    for (const std::string_view kind : kObjects) {
-        for (const MapEventRef& event : stillToUse(kind)) {
-            for (const Place::Figure& figure : charactersOf(map, *event)) {
-                const engine::Rect box{middle + map.mapToScreen(figure.foot) + figure.drawn.origin(),
-                                       figure.drawn.size()};
-                if (box.right() >= 0 && box.top() >= 0 && box.x <= view.width && box.y <= view.height)
-                    watched.push_back({{figure.foot}, kAheadWeight, true, figure.drawn});
-            }
-        }
-    }
 }
 
+std::size_t internal::leftByPacks(const Map& map) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(Npc::all(), [&](const Ref<Npc>& npc) { return isLeftByAPack(map, *npc); }));
 }
 
-/// What the camera weighs for the party now: the party itself, the monsters near it drawn whole and what a fight left
-/// in view, and on a floor of rooms the places that it looks out for; on a run's map of one piece, the map objects in
-/// view. Loot left behind, or a hero fallen in a room that the party has left, is nothing to keep framing. A party in a
-/// room of one doorway came in by it: a pack near it beyond that doorway, where its way does not lead, is only what
-/// lies around, and does not keep the pack of the room, such as the area's boss, under the quick bar.
-std::vector<Watched> internal::watchedFor(const Map& map, const Player& party) {
-    std::vector<Watched> watched{{{party.position()}, kPartyWeight}};
+std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment moment, const Player* walker) {
+    const bool hasFought = moment == Moment::FightEnded || !walker;
+    std::vector<Watched> watched{{{at}, kPartyWeight}};
     const RoomPlan* rooms = map.top && map.top->rooms ? map.top->rooms.get() : nullptr;
+    // The rooms that a party in a room of one doorway walks up to: it came in by that doorway.
     std::optional<std::vector<int>> ahead;
-    if (rooms && party.tile) {
+    if (!hasFought && rooms && walker->tile) {
+        const Player& party = *walker;
         const std::vector<Place> places = placesOfTheFloor(map);
         watched = lookingOut(map, *rooms, *party.tile, party.path, places);
-        watched.front().points = {party.position()};
+        watched.front().points = {at};
         const std::optional<int> standsIn = rooms->roomAt(party.tile->x, party.tile->y);
         if (standsIn && isDeadEnd(*rooms, *standsIn, places))
             ahead = roomsAhead(*rooms, *party.tile, party.path, places);
-    } else if (InfoDungeon::inDungeon()) {
-        addObjectsInView(map, party.position(), watched);
+    } else if (hasFought || InfoDungeon::inDungeon()) {
+        std::ranges::move(toTapInView(map, at, hasFought ? 1 : kAheadWeight), std::back_inserter(watched));
     }
+    for (Watched& left : leftByTheFight(map, hasFought ? 1 : kFightWeight, hasFought ? 1 : kAheadWeight)) {
+        if (hasFought || isInView(map, left.points.front())) watched.push_back(std::move(left));
+    }
+    if (hasFought) return watched;
+    const Player& party = *walker;
     const auto isOfARoomLeft = [&](const Monster& monster) {
         if (!ahead || !monster.eventPack || !monster.eventPack->eventData) return false;
         const MapEvent& pack = *monster.eventPack->eventData;
         const std::optional<int> room = rooms->roomAt(pack.x, pack.y);
         return room && std::ranges::find(*ahead, *room) == ahead->end();
     };
-    for (Watched& left : leftByTheFight(map, kFightWeight)) {
-        if (isInView(map, left.points.front())) watched.push_back(std::move(left));
-    }
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         const bool isNear = party.getRange(monster->position()) < kNearTiles * map.ptPerTile;
         if (isNear && !monster->isDead() && monster->map.lock().get() == &map && !isOfARoomLeft(*monster))
             watched.push_back({{monster->position()}, kFightWeight, true, figureOf(map, *monster)});
     }
-    return watched;
-}
-
-std::vector<Watched> internal::watchedAfterFight(const Map& map, MapPoint party) {
-    std::vector<Watched> watched{{{party}, kPartyWeight}};
-    std::ranges::move(leftByTheFight(map, 1), std::back_inserter(watched));
-    std::ranges::move(tappedAround(map, party), std::back_inserter(watched));
     return watched;
 }
 
