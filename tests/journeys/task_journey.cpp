@@ -1,12 +1,17 @@
 // Characters' tasks, from the ring to the reward.
 
+#include "driver/ring_geometry.h"
+#include "driver/shaped_journey.h"
 #include "driver/story_fixture.h"
+#include "engine/director.h"
 #include "engine/drawn_box.h"
 #include "model/task/info_task_quest.h"
 #include "runtime/global.h"
 #include "standin/item.h"
+#include "view/hud/map_hud.h"
 #include "world/map/map_focus.h"
 #include "world/unit/npc.h"
+#include "world/unit/team_manager.h"
 
 namespace {
 
@@ -70,30 +75,72 @@ TEST_F(TaskJourney, ATaskIsTakenClearedAndHandedIn) {
     EXPECT_TRUE(hasMark(kGatekeeper, "quest_3_2"));
 }
 
-class TaskJourneyNarrow : public TaskJourney, public testing::WithParamInterface<int> {};
-INSTANTIATE_TEST_SUITE_P(, TaskJourneyNarrow, testing::Values(720, 960));
+/// A window's shape, and whether the live activities run, whose banner stands under the column's row of offers.
+struct MirrorCase {
+    Shape shape;
+    bool banner;
+};
 
-/// At a narrow view the gatekeeper's task ring stood on the mirror beside him: its button keeps off the mirror's
-/// picture at either width, 720 where it once covered the mirror and 960 where its tip reached the picture's top.
+std::string nameOf(const testing::TestParamInfo<MirrorCase>& info) {
+    return fmt::format("{}{}", nameOf(testing::TestParamInfo<Shape>{info.param.shape, 0}),
+                       info.param.banner ? "_banner" : "");
+}
+
+class TaskJourneyNarrow : public TaskJourney, public testing::WithParamInterface<MirrorCase> {
+protected:
+    void SetUp() override {
+        TaskJourney::SetUp();
+        const MirrorCase shown = GetParam();
+        serverOptions.liveEvents = shown.banner;
+        if (shown.shape.isWindow) {
+            setWindowSize(shown.shape.width, shown.shape.height);
+        } else {
+            setViewSize(shown.shape.width, shown.shape.height);
+        }
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, TaskJourneyNarrow,
+                         testing::Values(MirrorCase{{720, 640}, false}, MirrorCase{{960, 640}, false},
+                                         MirrorCase{{960, 640}, true}, MirrorCase{{1136, 640}, true},
+                                         MirrorCase{{1422, 640}, true}, MirrorCase{{720, 720, true}, true}),
+                         nameOf);
+
+/// At a narrow view the gatekeeper's task ring stood on the mirror beside him, and with the activities' banner shown
+/// at 960 it had no room between the banner and the mirror's rim: its button keeps off the mirror's picture, stands
+/// whole in the view clear of the HUD and the party, and takes the tap that opens the task.
 TEST_P(TaskJourneyNarrow, TheGatekeepersTaskRingLeavesTheMirrorInSight) {
     constexpr int kMirror = 10007;
-    setViewSize(GetParam(), 640);
     standInCamp();
     walkUpTo(kGatekeeper);
     settle();
-    shot(fmt::format("story_task_ring_narrow_{}", GetParam()));
+    shot(fmt::format("story_task_ring_{}", nameOf({GetParam(), 0})));
+    if (GetParam().banner) ASSERT_TRUE(isShown("frame_dungeon.mainTaskUI.bt_actv")) << "the activities' banner";
     const Ref<engine::Node> button = find("frame_dungeon.nav_task.button_1");
     ASSERT_TRUE(button);
     const engine::Rect face = button->getScreenBox();
+    const auto where = [&] {
+        return fmt::format("the task's button at {},{} {}x{}", face.x, face.y, face.width, face.height);
+    };
     const std::optional<engine::Rect> mirror = Npc::getInstance(kMirror)->figureOnScreen(0);
     ASSERT_TRUE(mirror);
-    // The button's face is a diamond that touches the middle of each side of its box.
-    const engine::Vec2 centre = face.center();
-    const double nearestX = std::clamp(centre.x, mirror->x, mirror->right());
-    const double nearestY = std::clamp(centre.y, mirror->y, mirror->top());
-    EXPECT_GE(std::abs(nearestX - centre.x) / (face.width / 2) + std::abs(nearestY - centre.y) / (face.height / 2), 1)
-        << "the task's button at " << face.x << "," << face.y << " " << face.width << "x" << face.height
-        << " over the mirror at " << mirror->x << "," << mirror->y << " " << mirror->width << "x" << mirror->height;
+    EXPECT_FALSE(testing_geometry::diamondOverlaps(face, *mirror))
+        << where() << " over the mirror at " << mirror->x << "," << mirror->y << " " << mirror->width << "x"
+        << mirror->height;
+    const engine::Size view = engine::Director::viewSize();
+    EXPECT_TRUE(face.x >= 0 && face.y >= 0 && face.right() <= view.width && face.top() <= view.height)
+        << where() << " leaves the view";
+    for (const engine::Rect& part : MapHud::shownArea().parts) {
+        EXPECT_FALSE(testing_geometry::diamondOverlaps(face, part))
+            << where() << " over a part at " << part.x << "," << part.y << " " << part.width << "x" << part.height;
+    }
+    for (const auto& hero : TeamManager::getTeam()) {
+        const engine::Vec2 feet = hero->getParent()->toScreen(hero->getPosition());
+        EXPECT_FALSE(face.contains(feet)) << where() << " over a hero at " << feet.x << "," << feet.y;
+    }
+    tap("frame_dungeon.nav_task.button_1");
+    readDialog();
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_task_start");
 }
 
 /// Walking up behind a character who has a task, the player's own name plate does not hide the mark: the mark stands

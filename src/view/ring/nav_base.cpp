@@ -218,6 +218,9 @@ struct Figures {
     std::vector<engine::Rect> hud;
     /// Whether the buttons keep off the pictures of the party, as a hero's raised arm or staff, or only off their feet.
     bool wholePictures = false;
+    /// How far the map slides at least, left and down (each at most 0), further than the party asks, so that the map's
+    /// objects and small buildings that the buttons would lie over pass from under them.
+    engine::Vec2 shove;
 };
 
 bool overlaps(const engine::Rect& one, const engine::Rect& other) {
@@ -261,8 +264,8 @@ bool keepsAPost(const Npc& character) {
            !character.data.isSet("building") && !character.data.isSet("patrol_step");
 }
 
-Figures figuresBeside(const Ref<Unit>& unit) {
-    Figures found{.hud = MapHud::shownArea().parts};
+Figures figuresBeside(const Ref<Unit>& unit, engine::Vec2 shove = {}) {
+    Figures found{.hud = MapHud::shownArea().parts, .shove = shove};
     for (const auto& hero : TeamManager::getTeam()) found.party.push_back(figureOf(*hero, hero->titleLabel.get()));
     // The unit may be a building as wide as much of the view: its feet count.
     if (unit) found.unit = Figure{.feet = unslid(*unit)};
@@ -279,12 +282,25 @@ Figures figuresBeside(const Ref<Unit>& unit) {
     return found;
 }
 
+/// Whether every one of the party whose picture is drawn stands inside the view and clear of the HUD once the map has
+/// slid by `slide`.
+bool partyClearOfHud(const Figures& figures, engine::Vec2 slide) {
+    const engine::Size view = engine::Director::viewSize();
+    return std::ranges::all_of(figures.party, [&](const Figure& figure) {
+        if (!figure.drawn) return true;
+        const engine::Rect box{figure.drawn->x + slide.x, figure.drawn->y + slide.y, figure.drawn->width,
+                               figure.drawn->height};
+        return box.y >= 0 && box.top() <= view.height &&
+               std::ranges::none_of(figures.hud, [&](const engine::Rect& part) { return overlaps(box, part); });
+    });
+}
+
 /// How far the map slides so that the figures stand left of buttons reaching from `left` to `right`, without taking
 /// any one of the party or the unit under the HUD on the left, as the heroes' panel, or out of the view. Where the
 /// panel stops the party short, the map also slides down, as little as takes the party below what stops it, while
 /// that leaves the party clear of the whole HUD. A unit beyond the ring's right side is in sight as it is, and a
 /// posted character only counts where the buttons would stand over it.
-engine::Vec2 slideFor(const Figures& figures, double left, double right) {
+engine::Vec2 partySlide(const Figures& figures, double left, double right, std::optional<double> atDrop = {}) {
     std::vector<const Figure*> kept;
     for (const Figure& figure : figures.party) kept.push_back(&figure);
     if (figures.unit && figures.unit->feet.x < right) kept.push_back(&*figures.unit);
@@ -300,6 +316,7 @@ engine::Vec2 slideFor(const Figures& figures, double left, double right) {
         for (const Figure* figure : kept) furthest = std::max(furthest, furthestLeft(*figure, figures.hud, drop));
         return std::max(wanted, furthest);
     };
+    if (atDrop) return {slideAt(*atDrop), -*atDrop};
     const double flat = slideAt(0);
     if (flat <= wanted) return {flat, 0};
     // Each drop takes one of the party's pictures just below a part that stands beside it.
@@ -312,20 +329,19 @@ engine::Vec2 slideFor(const Figures& figures, double left, double right) {
         }
     }
     std::ranges::sort(drops);
-    const engine::Size view = engine::Director::viewSize();
     for (const double drop : drops) {
         const double slide = slideAt(drop);
-        if (slide > wanted) continue;
-        const bool clear = std::ranges::all_of(figures.party, [&](const Figure& figure) {
-            if (!figure.drawn) return true;
-            const engine::Rect box{figure.drawn->x + slide, figure.drawn->y - drop, figure.drawn->width,
-                                   figure.drawn->height};
-            return box.y >= 0 && box.top() <= view.height &&
-                   std::ranges::none_of(figures.hud, [&](const engine::Rect& part) { return overlaps(box, part); });
-        });
-        if (clear) return {slide, -drop};
+        if (slide <= wanted && partyClearOfHud(figures, {slide, -drop})) return {slide, -drop};
     }
     return {flat, 0};
+}
+
+/// How far the map slides under buttons reaching from `left` to `right`: as the party asks, and at least as far as
+/// `Figures::shove`.
+engine::Vec2 slideFor(const Figures& figures, double left, double right) {
+    const engine::Vec2 asked = partySlide(figures, left, right);
+    const engine::Vec2 dropped = figures.shove.y < asked.y ? partySlide(figures, left, right, -figures.shove.y) : asked;
+    return {std::min(dropped.x, figures.shove.x), dropped.y};
 }
 
 /// Whether the diamond that fills `button` reaches into `box`.
@@ -341,6 +357,12 @@ double leftmostOf(const std::vector<engine::Rect>& boxes) {
     double left = std::numeric_limits<double>::infinity();
     for (const engine::Rect& box : boxes) left = std::min(left, box.x);
     return left;
+}
+
+double rightmostOf(const std::vector<engine::Rect>& boxes) {
+    double right = -std::numeric_limits<double>::infinity();
+    for (const engine::Rect& box : boxes) right = std::max(right, box.right());
+    return right;
 }
 
 /// The map objects that buttons at these places would lie over once the map has slid under them.
@@ -454,6 +476,8 @@ struct RingPlace {
     double slide = 0;
     double drop = 0;
     bool isClear = false;
+    /// How far the map slides under it at least, as `Figures::shove`.
+    engine::Vec2 shove;
 };
 
 /// Dropped by `drop` and slid left by `from`, the ring moves on left past each part that it comes within `gap` of until
@@ -506,6 +530,81 @@ std::optional<RingPlace> riseAbove(const std::vector<engine::Rect>& buttons, con
     return place;
 }
 
+/// How far `part`, under the diamond that fills `button`, must go down so that `gap` stays between them; 0 when it is
+/// clear already.
+double diamondPassBelow(const engine::Rect& button, const engine::Rect& part, double gap) {
+    const double halfWidth = button.width / 2 + gap;
+    const double halfHeight = button.height / 2 + gap;
+    if (halfWidth <= 0 || halfHeight <= 0) return 0;
+    const engine::Vec2 centre = button.center();
+    const double nearestX = std::clamp(centre.x, part.x, part.right());
+    const double aside = std::abs(nearestX - centre.x) / halfWidth;
+    if (aside >= 1) return 0;
+    return std::max(0.0, part.top() - (centre.y - halfHeight * (1 - aside)));
+}
+
+/// How far `part`, under the diamond that fills `button`, must go left so that `gap` stays between them.
+double diamondPassLeft(const engine::Rect& button, const engine::Rect& part, double gap) {
+    const double halfWidth = button.width / 2 + gap;
+    const double halfHeight = button.height / 2 + gap;
+    if (halfWidth <= 0 || halfHeight <= 0) return 0;
+    const engine::Vec2 centre = button.center();
+    const double nearestY = std::clamp(centre.y, part.y, part.top());
+    const double rise = std::abs(nearestY - centre.y) / halfHeight;
+    if (rise >= 1) return 0;
+    return std::max(0.0, part.right() - (centre.x - halfWidth * (1 - rise)));
+}
+
+/// A few objects at most come under a ring as it moves on past them, or as the map slides under it.
+constexpr int kMostObjectsPassed = 4;
+
+/// Where buttons at these places lie over the map's objects in sight or the camp's small buildings, the least slide of
+/// the map under them, straight down or straight left beyond what the party asks, that takes all of those from under
+/// them with a gap: nothing where each way takes the map further down than it may go, one of the party or of those
+/// objects under the HUD or out of the view, or leaves a figure under a button.
+std::optional<engine::Vec2> shoveUnder(const std::vector<engine::Rect>& buttons, const Figures& figures) {
+    const double left = leftmostOf(buttons);
+    const double right = rightmostOf(buttons);
+    const engine::Vec2 asked = slideFor(figures, left, right);
+    const std::vector<engine::Rect> covered = objectsUnder(buttons, figures, true);
+    const engine::Size view = engine::Director::viewSize();
+    std::optional<engine::Vec2> best;
+    double shortest = std::numeric_limits<double>::infinity();
+    for (const bool down : {true, false}) {
+        Figures shoved = figures;
+        bool clear = false;
+        for (int step = 0; step <= kMostObjectsPassed && !clear; ++step) {
+            const std::vector<engine::Rect> under = objectsUnder(buttons, shoved, true);
+            clear = under.empty();
+            double further = 0;
+            for (const engine::Rect& object : under) {
+                for (const engine::Rect& button : buttons) {
+                    if (!diamondMeets(button, object)) continue;
+                    further = std::max(further, down ? diamondPassBelow(button, object, kClearGap)
+                                                     : diamondPassLeft(button, object, kClearGap));
+                }
+            }
+            const engine::Vec2 now = slideFor(shoved, left, right);
+            (down ? shoved.shove.y : shoved.shove.x) = (down ? now.y : now.x) - further;
+        }
+        const engine::Vec2 slide = slideFor(shoved, left, right);
+        const engine::Vec2 by = slide - asked;
+        const bool objectsInSight = std::ranges::all_of(covered, [&](const engine::Rect& object) {
+            const engine::Rect box{object.x + by.x, object.y + by.y, object.width, object.height};
+            return box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height &&
+                   std::ranges::none_of(figures.hud, [&](const engine::Rect& part) { return overlaps(box, part); });
+        });
+        if (!clear || -slide.y > kMostDrop || !objectsInSight || !partyClearOfHud(shoved, slide) ||
+            hidesAFigure(buttons, shoved))
+            continue;
+        if (std::abs(by.x) + std::abs(by.y) < shortest) {
+            shortest = std::abs(by.x) + std::abs(by.y);
+            best = shoved.shove;
+        }
+    }
+    return best;
+}
+
 /// Whether the buttons at that place would lie over a map object in sight or a small building of the camp.
 bool coversAnObject(const std::vector<engine::Rect>& buttons, const RingPlace& place, const Figures& figures) {
     return !objectsUnder(moved(buttons, place.slide, place.drop), figures, true).empty();
@@ -513,14 +612,19 @@ bool coversAnObject(const std::vector<engine::Rect>& buttons, const RingPlace& p
 
 /// Of the places `gap` clear of `parts` that hide no figure, the nearest to the ring's own, if there is any. With
 /// `objectsToo` a place may not lie over a map object in sight either: where one lies under the buttons, the ring goes
-/// on left of it, a few objects at most.
+/// on left of it, a few objects at most. Where that leaves no place, or only one over a small building with no room
+/// above it, the map slides under the nearest place until what it covers has passed from under it, where it can.
 std::optional<RingPlace> bestPlace(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& top,
                                    const std::vector<engine::Rect>& parts, const Figures& figures, double gap,
                                    bool objectsToo) {
-    constexpr int kMostObjectsPassed = 4;
     std::optional<RingPlace> best;
+    std::optional<RingPlace> nearest;
     for (const double drop : dropsUnder(buttons, top, gap)) {
         RingPlace place = slideClear(buttons, parts, drop, gap);
+        if (place.isClear && !hidesAFigure(moved(buttons, place.slide, place.drop), figures) &&
+            (!nearest || place.slide + place.drop < nearest->slide + nearest->drop)) {
+            nearest = place;
+        }
         for (int passed = 0; place.isClear && objectsToo && passed <= kMostObjectsPassed; ++passed) {
             const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
             const std::vector<engine::Rect> under = objectsUnder(placed, figures);
@@ -540,9 +644,16 @@ std::optional<RingPlace> bestPlace(const std::vector<engine::Rect>& buttons, con
     if (objectsToo) {
         // A building under the place found gives way to a place above it; otherwise the nearer place wins.
         const bool coversABuilding = best && coversAnObject(buttons, *best, figures);
-        if (const std::optional<RingPlace> above = riseAbove(buttons, parts, figures, gap);
-            above && (!best || coversABuilding || above->slide - above->drop < best->slide + best->drop)) {
+        const std::optional<RingPlace> above = riseAbove(buttons, parts, figures, gap);
+        if (above && (!best || coversABuilding || above->slide - above->drop < best->slide + best->drop)) {
             best = above;
+        } else if (std::optional<RingPlace> over = best ? (coversABuilding ? best : std::nullopt) : nearest) {
+            // The place over a building, or the nearest place where the objects left none.
+            if (const std::optional<engine::Vec2> shove =
+                    shoveUnder(moved(buttons, over->slide, over->drop), figures)) {
+                over->shove = *shove;
+                best = over;
+            }
         }
     }
     return best;
@@ -588,7 +699,8 @@ void NAV_base::init() {
             const Ref<Player> walker = Player::current.lock();
             if (walker && walker->moving) return;
             removeEnterFrame(kClearOnceStill);
-            if (!closed_ && isHudShown() && coversAnObject(buttonBoxes(), {}, figuresBeside(npc))) stayClearOfHud();
+            if (!closed_ && isHudShown() && coversAnObject(buttonBoxes(), {}, figuresBeside(npc, shove_)))
+                stayClearOfHud();
         });
     }
     // A ring built while a screen stands over the HUD, as the traveller's is under the journeys' board once a boat has
@@ -792,6 +904,7 @@ void NAV_base::keepClearOfHud() {
     }
     resize(size);
     if (size_ != sizeBefore) popToSize();
+    shove_ = best ? best->shove : engine::Vec2{};
     if (best) {
         shiftButtons(-best->slide / factor, -best->drop / factor);
         clearShift_ = best->slide / factor;
@@ -858,7 +971,7 @@ void NAV_base::keepPartyInSight() {
     const Ref<engine::Node> plate = team.empty() ? nullptr : team.front()->titleLabel;
     const double plateReach = plate ? std::max(0.0, plate->getScreenBox().width / 2 - kFigureClearance) : 0;
     for (const engine::Rect& box : bubbleBoxes()) left = std::min(left, box.x - plateReach);
-    slideMapTo(slideFor(figuresBeside(npc), left, right));
+    slideMapTo(slideFor(figuresBeside(npc, shove_), left, right));
 }
 
 /// Infinite without any button.

@@ -161,6 +161,8 @@ private:
     double clearDrop_ = 0;
     /// How large the buttons are drawn, against the layout's size.
     double size_ = 1;
+    /// How far the map slides under the buttons at least, so that what they would cover passes from under them.
+    engine::Vec2 shove_;
     int buildingLvupIndex_ = 0;
     bool isUnion_ = false;
     int pressed_ = 0;
