@@ -149,6 +149,11 @@ TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloo
         EXPECT_GE(figure.y, place.y) << pos;
         EXPECT_LE(figure.top(), place.top()) << pos << "; y runs up";
     }
+    // The stage's card says what the stage holds right under its name, with no empty band between them.
+    const engine::Rect name = find("frame_dust_enter.flag_stage[1].flag_stage")->getScreenBox();
+    const engine::Rect size = find("frame_dust_enter.flag_stage[1].flag_desc_1")->getScreenBox();
+    EXPECT_LE(name.y - size.top(), 40) << "the name at " << testing::PrintToString(name) << ", the size at "
+                                       << testing::PrintToString(size);
     shots("dust_enter");
     tap("frame_dust_enter.flag_list_sub[1].flag_slot");
     settle();
