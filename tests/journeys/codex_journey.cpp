@@ -3,6 +3,7 @@
 
 #include "base/zlib.h"
 #include "driver/run_fixture.h"
+#include "engine/director.h"
 #include "model/attr/combat_attr.h"
 #include "model/book/info_book.h"
 #include "model/dungeon/dungeon_services.h"
@@ -535,6 +536,14 @@ TEST_F(CodexJourney, ATerrainsRewardPreviewNamesItAsItsTabDoes) {
     settle();
     ASSERT_EQ(topPopUp(), "frame_reward_preview");
     EXPECT_TRUE(showsText(CsvParser::getCsvData("abyss_terrain", "grove").text("name") + "图鉴奖励"));
+    // The panel ends below its one line of rewards, with no tall empty well under them, and stays in the middle.
+    const engine::Rect panel = find("frame_reward_preview.bg")->getScreenBox();
+    const engine::Rect rewards = find("frame_reward_preview.flag_list[2]")->getScreenBox();
+    EXPECT_LE(rewards.y - panel.y, 60) << "the panel " << testing::PrintToString(panel) << " and its rewards "
+                                       << testing::PrintToString(rewards);
+    EXPECT_NEAR(panel.y + panel.height / 2, engine::Director::viewSize().height / 2, 1)
+        << testing::PrintToString(panel);
+    shot("codex_reward_preview");
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "model/drop/reward_info.h"
 #include "ui/ui_base.h"
+#include "view/common/reward_lists.h"
 
 #include <string>
 #include <vector>
@@ -17,4 +18,8 @@ public:
     static void open(const std::vector<Group>& rewardArr);
 
     FRAME_reward_preview() : UI_base("frame_reward_preview", BIG_TYPE::POP) {}
+
+private:
+    static void fitToRows(UILayout& frame, LIST_reward_preview& list,
+                          const std::vector<LIST_reward_preview::Item>& rows);
 };
