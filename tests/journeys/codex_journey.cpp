@@ -189,6 +189,14 @@ TEST_F(CodexJourney, ABooksLastPageIsFoundInARunAndItsRewardClaimedFromTheCatalo
     ASSERT_EQ(topPopUp(), "frame_book");
     EXPECT_TRUE(isShown("frame_book.flag_list[1].redot"));
     shot("book_catalog");
+    {
+        // One book: the panel ends below its row, in the middle of the view, and the book still opens.
+        const engine::Rect panel = find("frame_book.bg")->getScreenBox();
+        const engine::Rect book = find("frame_book.flag_list[1].bg")->getScreenBox();
+        EXPECT_LE(book.y - panel.y, 60) << "the panel " << testing::PrintToString(panel) << " and its book "
+                                        << testing::PrintToString(book);
+        EXPECT_NEAR(panel.y + panel.height / 2, engine::Director::viewSize().height / 2, 1);
+    }
     tap("frame_book.flag_list[1].bg");
     settle();
     ASSERT_EQ(topPopUp(), "frame_book_detail");

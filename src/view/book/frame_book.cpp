@@ -11,10 +11,12 @@
 #include "ui/pop_manager.h"
 #include "ui/style.h"
 #include "view/common/item_lists.h"
+#include "view/common/panel_fit.h"
 #include "view/common/pop_reward.h"
 #include "view/common/sample_cell.h"
 #include "view/common/side_panel.h"
 
+#include <algorithm>
 #include <map>
 
 using Localization::getSrcText;
@@ -128,10 +130,19 @@ void FRAME_book::initUI() {
     list_->setTapGroup();
     list_->useHolder();
     list_->addTap([](const auto& tap) { FRAME_book_detail::open(static_cast<int>(*tap.data->base_id)); });
+    fullHeight_ = list_->rect.height;
 }
 
+/// The grid ends below its last row of books, at least one row high, and the panel with it.
 void FRAME_book::refresh() {
-    list_->setItems(InfoBook::getCatalog(), true);
+    const std::vector<Ref<const proto::bookInfo>> books = InfoBook::getCatalog();
+    list_->setItems(books, true);
+    const double rows = std::max(list_->totalHeight(), kBookCellHeight + 2 * kCellGap);
+    const double cut = std::max(0.0, fullHeight_ - rows);
+    if (cut == cut_) return;
+    PanelFit::raiseFoot(*this, *list_, "flag_list", {"bg", "flag_list_bg"}, cut - cut_, {"mask"});
+    cut_ = cut;
+    list_->setItems(books);
 }
 
 void FRAME_book::subscribe() {

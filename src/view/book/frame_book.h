@@ -21,6 +21,9 @@ private:
 
     Ref<Npc> npc_;
     Ref<LIST_book> list_;
+    /// How high the layout made the grid, and how much of it the books leave off at its foot.
+    double fullHeight_ = 0;
+    double cut_ = 0;
 };
 
 /// One book: its pages, found or not, and its reward. It shows the book as it was when it opened.

@@ -2,9 +2,9 @@
 
 #include "model/drop/drop_manager.h"
 #include "ui/pop_manager.h"
-#include "ui/ui_component.h"
 #include "ui/ui_manager.h"
 #include "view/common/drop_slot.h"
+#include "view/common/panel_fit.h"
 #include "view/common/reward_lists.h"
 
 void FRAME_reward_preview::open(const std::vector<Group>& rewardArr) {
@@ -34,22 +34,6 @@ void FRAME_reward_preview::fitToRows(UILayout& frame, LIST_reward_preview& list,
                                      const std::vector<LIST_reward_preview::Item>& rows) {
     const double cut = list.rect.height - list.totalHeight();
     if (cut <= 0) return;
-    for (const char* tag : {"bg", "flag_list_bg"}) {
-        const auto part = frame.component(tag);
-        part->setSize({}, part->height - cut, true);
-        part->setPos({}, part->y + cut);
-    }
-    UIFlag& place = frame.flag("flag_list");
-    place.y += cut;
-    place.height -= cut;
-    list.setRect(place.rect());
+    PanelFit::raiseFoot(frame, list, "flag_list", {"bg", "flag_list_bg"}, cut);
     list.setItems(rows);
-    // The panel's top came down by none of it and its foot up by all: half goes back down with everything on it.
-    for (const auto& child : frame.getChildren()) {
-        if (const auto part = child.as<UIComponent>()) {
-            part->setPos({}, part->y - cut / 2);
-        } else {
-            child->setPositionY(child->getPosition().y - cut / 2);
-        }
-    }
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/ui_base.h"
+
+#include <initializer_list>
+#include <string>
+
+class List;
+
+/// A panel that ends below the rows of its list when they are fewer than its layout has room for.
+namespace PanelFit {
+
+using Tags = std::initializer_list<const char*>;
+
+/// Raises the foot of the list on `listFlag` by `cut`, with the pictures and places of `around` (a negative cut lowers
+/// it again), and brings everything on the screen but `kept` down by half of it, places too, so that what stood in the
+/// middle of the view stays there. The caller lays the list's rows out again.
+void raiseFoot(UILayout& screen, List& list, const std::string& listFlag, Tags around, double cut, Tags kept = {});
+
+}
