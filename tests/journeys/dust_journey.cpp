@@ -19,6 +19,7 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "ui/animation.h"
+#include "ui/ui_layout.h"
 #include "view/dust/frame_dust_next.h"
 #include "view/dust/frame_dust_ranking.h"
 #include "view/dust/pass_hub.h"
@@ -196,6 +197,18 @@ TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloo
     ASSERT_TRUE(isShown("frame_dust_team.flag_list[2].bt_on"));
     EXPECT_FALSE(isShown("frame_dust_team.flag_list[3]")) << "the second place is empty";
     shots("dust_team");
+    {
+        // The sample beside the hero on duty: its head whole in its small box, so that the well shows in the upper
+        // corners beside the hair, as it shows between the box and the name; and its stars inside the well.
+        const std::string sample = "frame_dust_team.flag_list[1]";
+        const auto cell = find(sample).as<UILayout>();
+        const engine::Rect face = cell->getTransformToScreen().bounds(cell->flag("flag_leader").rect());
+        const engine::Color well = pixel({face.right() + 2, face.y + 4});
+        EXPECT_TRUE(showsColor({face.x + 3, face.top() - 3}, well, 12)) << "the face's upper left";
+        EXPECT_TRUE(showsColor({face.right() - 3, face.top() - 3}, well, 12)) << "the face's upper right";
+        const engine::Rect stars = find(sample + ".star")->getScreenBox();
+        EXPECT_LE(stars.right(), find(sample + ".leader_bg")->getScreenBox().right()) << "a star past the well";
+    }
     tap("frame_dust_team.flag_list[2].bt_on");
     settle();
     ASSERT_THAT(requests<proto::dust_sub_on>(), testing::SizeIs(1));

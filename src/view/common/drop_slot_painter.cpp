@@ -16,8 +16,6 @@
 #include "world/clip/effect.h"
 #include "world/clip/portrait_manager.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr int kIconDepth = 100;
@@ -35,8 +33,6 @@ constexpr int kPeakArtifactTier = 2;
 constexpr double kStarSide = 16;
 constexpr double kStarSpacing = 12;
 
-/// In pixels of a model.
-constexpr double kHeadWidth = 25;
 constexpr double kMonsterScale = 2.5;
 constexpr double kEmojiScale = 1.75;
 constexpr double kEmojiFoot = 9;
@@ -254,7 +250,7 @@ void DropSlot::Painter::showIcon(const std::string& picture) {
 void DropSlot::Painter::showPortrait(const Callback<Ref<engine::Node>(engine::Size, double)>& draw) {
     const auto place = slot_.getFlagByTag("flag_icon");
     if (!place) return;
-    slot_.icon = draw({place->width, place->height}, std::floor(place->width / kHeadWidth * 10) / 10);
+    slot_.icon = draw({place->width, place->height}, PortraitManager::headScale(place->width));
     slot_.icon->setPosition(place->center());
     slot_.addChild(slot_.icon, kIconDepth);
     slot_.setComponentToTag("flag_icon", slot_.icon);

@@ -76,7 +76,7 @@ void showLeader(UILayout& ui, const proto::heroInfo& sample) {
                          {.color = InfoHero::getQualityColor(sample.quality), .noLocal = true});
     const InfoHero::Stars stars = InfoHero::getStar(sample);
     const int frame = stars.type == InfoHero::STAR_TYPE::PEAK ? kPeakStarFrame : 1;
-    UIUtil::createStar(ui, "star", stars.count, {.dx = -kStarPitch, .align = Style::right, .frame = frame});
+    UIUtil::createStar(ui, "star", stars.count, {.dx = kStarPitch, .align = Style::right, .frame = frame});
     ui.replaceLabelOnFlag("flag_level", {InfoHero::getExp(sample).level});
     HeroDisplay::showPortrait(ui, "flag_leader", sample, {})->setOpacity(kLeaderOpacity);
 }

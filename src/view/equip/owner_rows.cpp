@@ -5,8 +5,6 @@
 #include "view/common/drop_slot.h"
 #include "world/clip/portrait_manager.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr double kRowHeight = 100;
@@ -15,7 +13,6 @@ constexpr double kSeparatorHeight = 20;
 constexpr double kRuleMargin = 10;
 /// Where the rule would begin after a name without width.
 constexpr double kRuleStart = 70;
-constexpr double kFacePixels = 25;
 constexpr double kFaceOpacity = 150;
 
 }
@@ -76,9 +73,9 @@ void LIST_equip_select::showHeader(UILayout& ui, const proto::heroInfo& hero) co
     ui.component("line")->setPos(start, {});
 
     const engine::Rect place = ui.flag("flag_slot");
-    const auto face = PortraitManager::getHeroMugshot(hero, place.size(),
-                                                      {.scale = std::floor(place.width / kFacePixels * 10) / 10,
-                                                       .customKey = InfoEquip::getDisplayListOnHero(hero.id)});
+    const auto face = PortraitManager::getHeroMugshot(
+        hero, place.size(),
+        {.scale = PortraitManager::headScale(place.width), .customKey = InfoEquip::getDisplayListOnHero(hero.id)});
     face->setPosition(place.center());
     face->setOpacity(kFaceOpacity);
     ui.removeComponentByTag("mugshot");

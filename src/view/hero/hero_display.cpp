@@ -32,7 +32,9 @@ void showName(UILayout& ui, const heroInfo& hero) {
 Ref<engine::Node> showPortrait(UILayout& ui, const std::string& tag, const heroInfo& hero,
                                const PortraitOptions& options) {
     const engine::Size size = ui.flag(tag).size();
-    const auto portrait = PortraitManager::getHeroMugshot(hero, size, options);
+    PortraitOptions framed = options;
+    if (!framed.scale) framed.scale = PortraitManager::headScale(size.width);
+    const auto portrait = PortraitManager::getHeroMugshot(hero, size, framed);
     portrait->setPosition(size.width / 2, size.height / 2);
     return ui.createNodeOnFlag(tag, portrait, UILayout::kListDepth).node;
 }

@@ -19,7 +19,7 @@ using proto::heroInfo;
 /// "flag_name", in the colour of the hero's quality.
 void showName(UILayout& ui, const heroInfo& hero);
 
-/// A mugshot in the middle of the flag, in place of the one before.
+/// A mugshot in the middle of the flag, in place of the one before; without a scale, the head fills its width.
 Ref<engine::Node> showPortrait(UILayout& ui, const std::string& tag, const heroInfo& hero,
                                const PortraitOptions& options);
 

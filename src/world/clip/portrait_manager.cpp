@@ -31,6 +31,8 @@ namespace {
 using engine::Vec2;
 
 constexpr double kDefaultScale = 3;
+/// In pixels of a hero's model.
+constexpr double kHeadWidth = 25;
 /// The picture width that a model's own portrait scale is meant for.
 constexpr double kStandardWidth = 64;
 constexpr int kLargestUpscale = 6;
@@ -332,6 +334,10 @@ std::string nameOf(std::string_view sheet, TYPE type, const TextId& id) {
     return fmt::format("{}{}:{}", sheet, kind, id.view());
 }
 
+}
+
+double headScale(double width) {
+    return std::floor(width / kHeadWidth * 10) / 10;
 }
 
 Portrait getUnitMugshot(const Ref<Clip>& unit, Size size, const Options& options) {

@@ -44,6 +44,9 @@ using Portrait = Ref<engine::Node>;
 using Options = PortraitOptions;
 using engine::Size;
 
+/// The scale, to a tenth, at which a hero's head fills a picture of that width: a slot's face, or a face in a row.
+double headScale(double width);
+
 // Of a unit as it looks now. It is left as it was.
 
 Portrait getUnitMugshot(const Ref<Clip>& unit, Size size, const Options& options = {});
