@@ -2,10 +2,19 @@
 #include "runtime/notify.h"
 #include "ui/layer_config.h"
 #include "ui/pop_manager.h"
+#include "ui/ui_component.h"
 #include "ui/ui_layout.h"
 #include "ui/ui_manager.h"
 
 namespace {
+
+/// Every arrow drawn in a layout or in a layout that it holds, by the picture of that name.
+void collectArrows(const Ref<engine::Node>& node, const std::string& picture, std::vector<Ref<UIComponent>>& found) {
+    if (const auto part = node.as<UIComponent>(); part && part->texture.find(picture) != std::string::npos) {
+        found.push_back(part);
+    }
+    for (const auto& child : node->getChildren()) collectArrows(child, picture, found);
+}
 
 class PopStack : public ScreenFixture {
 protected:
@@ -137,6 +146,29 @@ TEST_F(PackedLayouts, AllBuildWithoutChineseInEnglish) {
         layout->removeFromParent();
         frames();
     }
+}
+
+// The arrow from what a thing is to what it becomes is square: squeezed or small, it reads as a dot.
+TEST_F(PackedLayouts, AnArrowToWhatAThingBecomesKeepsItsShapeAndCanBeSeen) {
+    constexpr double kLeast = 16;
+    constexpr double kMostSqueeze = 1.4;
+    int arrows = 0;
+    for (const std::string& name : UIManager::layoutNames()) {
+        const auto layout = scene()->add<UILayout>(name);
+        std::vector<Ref<UIComponent>> found;
+        collectArrows(layout, "arrow_right", found);
+        for (const auto& arrow : found) {
+            ++arrows;
+            const double shortSide = std::min(arrow->width, arrow->height);
+            const double longSide = std::max(arrow->width, arrow->height);
+            EXPECT_TRUE(shortSide >= kLeast && longSide <= shortSide * kMostSqueeze)
+                << name << ": an arrow " << arrow->width << "x" << arrow->height << " at " << arrow->x << ","
+                << arrow->y;
+        }
+        layout->removeFromParent();
+        frames();
+    }
+    EXPECT_GT(arrows, 10) << "the arrows are found by their picture";
 }
 
 }
