@@ -150,7 +150,8 @@ protected:
         EXPECT_GT(texts, list->getItemCount()) << "the spots show no texts";
     }
 
-    /// No spot's plate lies under the picture of another: the spots' places on the map leave room for both.
+    /// No spot's plate or name lies under the picture of another or under the side panel: the spots' places on the
+    /// map leave room for all of them in the open part of the first view.
     void expectPlatesClearOfOtherSpots() {
         using Item = std::pair<std::string, FRAME_wild::Spot>;
         const auto list = find("frame_wild.left.flag_list").as<ListOf<Item>>();
@@ -161,20 +162,35 @@ protected:
             return engine::Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
                                 std::abs(high.y - low.y));
         };
+        const auto overlaps = [](const engine::Rect& one, const engine::Rect& other) {
+            const engine::Rect common = one.intersection(other);
+            return common.width > 0 && common.height > 0;
+        };
+        const engine::Rect panel = find("frame_wild.left.bg")->getScreenBox();
         int plates = 0;
         for (int index = 1; index <= list->getItemCount(); ++index) {
             const std::string& tag = list->getData(index).first;
+            std::vector<std::pair<std::string, engine::Rect>> texts;
             const std::string band = "frame_wild.spot_" + tag + ".flag_overlay.bg_open";
-            if (!isShown(band)) continue;
-            ++plates;
-            const engine::Rect plate = find(band)->getScreenBox();
-            for (int other = 1; other <= list->getItemCount(); ++other) {
-                const std::string& otherTag = list->getData(other).first;
-                if (other == index) continue;
-                const auto marker = find("frame_wild.spot_" + otherTag).as<UILayout>();
-                const engine::Rect common = plate.intersection(screenBox(*marker, marker->flag("flag_model")));
-                EXPECT_FALSE(common.width > 0 && common.height > 0)
-                    << "the plate of " << tag << " lies under the picture of " << otherTag;
+            if (isShown(band)) {
+                ++plates;
+                texts.emplace_back("plate", find(band)->getScreenBox());
+            }
+            if (const auto overlay = find("frame_wild.spot_" + tag + ".flag_overlay").as<UILayout>()) {
+                for (const auto& label : overlay->getLabelsOnFlag("flag_name")) {
+                    texts.emplace_back("name", label->getScreenBox());
+                }
+            }
+            for (const auto& [what, box] : texts) {
+                EXPECT_FALSE(overlaps(box, panel)) << "the " << what << " of " << tag << " at "
+                                                   << testing::PrintToString(box) << " lies under the side panel";
+                for (int other = 1; other <= list->getItemCount(); ++other) {
+                    const std::string& otherTag = list->getData(other).first;
+                    if (other == index) continue;
+                    const auto marker = find("frame_wild.spot_" + otherTag).as<UILayout>();
+                    EXPECT_FALSE(overlaps(box, screenBox(*marker, marker->flag("flag_model"))))
+                        << "the " << what << " of " << tag << " lies over the picture of " << otherTag;
+                }
             }
         }
         EXPECT_GT(plates, 0) << "no spot shows a plate";
@@ -667,6 +683,7 @@ TEST_P(WildJourneyViews, TheSpotListStaysEvenAndTheSpotTextsOnTheScreen) {
     openWildMap();
     expectEvenSpotRows();
     expectSpotTextsInView();
+    expectPlatesClearOfOtherSpots();
     shot(fmt::format("wild_map_{}_en", GetParam().width));
     EXPECT_TRUE(showsNoChinese());
 }
