@@ -56,6 +56,7 @@
 #include "view/ring/nav_base.h"
 #include "view/wild/frame_wild.h"
 #include "world/battle/war_machine.h"
+#include "world/clip/drop_item.h"
 #include "world/clip/effect.h"
 #include "world/map/camp_utils.h"
 #include "world/map/map.h"
@@ -170,6 +171,28 @@ protected:
             EXPECT_FALSE(overlaps({feet.x - 20, feet.y, 40, head - feet.y}))
                 << id << "'s words cover a hero at " << feet.x << ", " << feet.y;
         }
+        // Nor what a fight left on the ground, which the spoils' lesson asks the player to walk up to.
+        for (const auto& [what, figure] : spoilsInSight()) {
+            EXPECT_FALSE(overlaps(figure)) << id << "'s words cover " << what << " at " << figure.x << ", " << figure.y;
+        }
+    }
+
+    /// The loot lying in sight, and the chests and trophies that fights left.
+    static std::vector<std::pair<std::string, engine::Rect>> spoilsInSight() {
+        constexpr double kLeastWidth = 30;
+        std::vector<std::pair<std::string, engine::Rect>> spoils;
+        for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
+            const auto drop = clip.as<DropItem>();
+            if (!drop || drop->alreadyRemoved || drop->getLocked) continue;
+            if (const auto figure = drop->figureOnScreen(kLeastWidth))
+                spoils.emplace_back(fmt::format("the loot {}", drop->dropInfo.base_id), *figure);
+        }
+        for (const Ref<Npc>& object : Npc::all()) {
+            if (object->npcType != Npc::TYPE::RELIC || !object->getParent()) continue;
+            if (const auto figure = object->figureOnScreen(kLeastWidth))
+                spoils.emplace_back(fmt::format("the trophy {}", object->baseID), *figure);
+        }
+        return spoils;
     }
 
     /// What the hero screen's row of skills and cards shows: its places and every word on it.

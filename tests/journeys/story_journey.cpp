@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "driver/shaped_journey.h"
 #include "driver/story_fixture.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
@@ -618,4 +619,44 @@ TEST_F(StoryJourney, ACentredHintWithoutTextEndsAtATap) {
     EXPECT_FALSE(*ended);
     tap(engine::Vec2{568, 320});
     EXPECT_TRUE(waitUntil([ended] { return *ended; }));
+}
+
+class StoryJourneyShapes : public ShapedJourney<StoryJourney> {};
+
+INSTANTIATE_TEST_SUITE_P(, StoryJourneyShapes,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1280, 720}, Shape{720, 720, true}),
+                         nameOf);
+
+/// After a fight the view turns to the spoils, and their lesson may stand by then: its words make way for the party
+/// that the moving view brings under them.
+TEST_P(StoryJourneyShapes, ALessonsWordsMakeWayForThePartyThatTheViewBringsUnderThem) {
+    constexpr int kSpoilsLesson = 2;
+    constexpr double kLeastFigureWidth = 44;
+    hireParty();
+    standInCamp();
+    standInAbyss();
+    ASSERT_TRUE(InfoGuide::triggerFree(kSpoilsLesson, true));
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_2_1"; }));
+    ASSERT_TRUE(waitUntil([] { return POP_hint::isOver; }));
+    const auto words = POP_hint::shownBox();
+    ASSERT_TRUE(words);
+    // The view moves until the leader's feet stand in the middle of the words.
+    const Ref<Map> map = Map::current.lock();
+    const engine::Vec2 feet = map->mapToScreen(player()->position());
+    map->setPositionOffset("test_under", words->center().x - feet.x, words->center().y - feet.y);
+    wait(1);
+    shot("story_words_make_way_" + suffix());
+    const auto now = POP_hint::shownBox();
+    ASSERT_TRUE(now);
+    int seen = 0;
+    for (const Ref<Hero>& hero : TeamManager::getUnits()) {
+        const auto figure = hero->figureOnScreen(kLeastFigureWidth);
+        if (!figure) continue;
+        ++seen;
+        const engine::Rect common = now->intersection(*figure);
+        EXPECT_FALSE(common.width > 0 && common.height > 0)
+            << "the words at " << now->x << "," << now->y << " " << now->width << "x" << now->height << " over "
+            << hero->getBattleName() << " at " << figure->x << "," << figure->y;
+    }
+    EXPECT_GT(seen, 0) << "the view took the party out of sight";
 }

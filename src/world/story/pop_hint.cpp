@@ -14,6 +14,7 @@
 #include "ui/ui_base.h"
 #include "ui/ui_manager.h"
 #include "world/battle/war_machine.h"
+#include "world/clip/drop_item.h"
 #include "world/story/drama_manager.h"
 #include "world/story/story_text.h"
 #include "world/unit/hero.h"
@@ -22,7 +23,9 @@
 #include "world/unit/team_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 using engine::Rect;
@@ -34,6 +37,10 @@ constexpr double kHintLetterSeconds = 0.025;
 constexpr double kHintFadeSeconds = 0.1;
 constexpr double kOverWaitSeconds = 0.2;
 constexpr double kMoveSeconds = 0.3;
+/// How often a shown bubble looks whether the view has brought what it keeps clear of under it.
+constexpr double kLookAgainSeconds = 0.1;
+/// Closer than this, a bubble stands where it was sent.
+constexpr double kStillGap = 0.5;
 /// A text of this height makes the bubble grow by all that it has beyond `kRoomForText`.
 constexpr double kTallText = 78;
 constexpr double kRoomForText = 65;
@@ -53,6 +60,8 @@ constexpr int kHintHeadDepth = 100;
 constexpr double kOptionHeight = 90;
 /// A hero's figure is at least this wide, however narrow its feet.
 constexpr double kLeastFigureWidth = 44;
+/// A piece of loot's figure is at least this wide.
+constexpr double kLeastLootWidth = 30;
 
 struct KeptClear {
     Weak<engine::Node> screen;
@@ -98,6 +107,10 @@ public:
         } else {
             runAction(engine::action::moveTo(kMoveSeconds, position, engine::Ease::OutSine));
         }
+        shown_ = Shown{.target = target, .row = row, .options = options, .growth = growth, .at = position};
+        // The view may still be moving, as it turns to the spoils after a fight: words that it brings over the party
+        // or what they speak of make way.
+        if (isAnchored(row, options) && !options.isTest) runEvery(kLookAgainSeconds, [this] { makeWay(); });
         if (options.isTest || row.integer("emotion") != 1) return;
         // A shake ends where it began, so it waits for the move.
         runAfter(isNew ? 0 : kMoveSeconds, [this] { Style::makeShock(refOf(this)); });
@@ -215,6 +228,26 @@ private:
         return figures;
     }
 
+    /// The loot lying in sight, while no screen stands over the map: what a fight left for the party to pick up.
+    static std::vector<Rect> lootInSight() {
+        std::vector<Rect> figures;
+        if (const auto screen = PopManager::top(); screen && screen->isShown()) return figures;
+        for (const Ref<ClipOnMap>& clip : ClipOnMap::getUnitList({"dropItem"})) {
+            const auto drop = clip.as<DropItem>();
+            if (!drop || drop->alreadyRemoved || drop->getLocked) continue;
+            if (const auto figure = drop->figureOnScreen(kLeastLootWidth)) figures.push_back(*figure);
+        }
+        return figures;
+    }
+
+    /// What moves under a shown bubble with the view: the party, the loot and what the words speak of.
+    static std::vector<Rect> onTheMapInSight() {
+        std::vector<Rect> figures = partyInSight();
+        std::ranges::move(lootInSight(), std::back_inserter(figures));
+        if (const auto subject = subjectInSight()) figures.push_back(*subject);
+        return figures;
+    }
+
     /// The characters in sight who keep a post of their own, as the gatekeeper beside the gate, while no screen stands
     /// over the map.
     static std::vector<Rect> postedInSight() {
@@ -253,12 +286,11 @@ private:
     }
 
     /// What an anchored bubble leaves clear: what its row points at, the panel of the screen on top, the HUD's strips,
-    /// the party and what the words speak of.
+    /// the party, the loot lying about and what the words speak of.
     static std::vector<Rect> obstaclesFor(const Rect& target, const POP_hint::Options& options) {
         std::vector<Rect> boxes = ports::hudArea().strips;
         if (!options.isCenter && target.width > 0 && target.height > 0) boxes.push_back(target);
-        std::ranges::move(partyInSight(), std::back_inserter(boxes));
-        if (const auto subject = subjectInSight()) boxes.push_back(*subject);
+        std::ranges::move(onTheMapInSight(), std::back_inserter(boxes));
         const engine::Size view = engine::Director::viewSize();
         const auto screen = PopManager::topScreen();
         if (screen && screen->hasComponent("bg") && screen->isShown()) {
@@ -315,8 +347,37 @@ private:
                 std::max(kEdgeGap, std::min(corner.y, view.height - kRoomAbove))};
     }
 
+    /// Moves to a clear place once the party, the loot or what the words speak of has come under it, unless it is
+    /// on its way somewhere or shaking.
+    void makeWay() {
+        if (!shown_ || !isShown()) return;
+        const Vec2 now = getPosition();
+        if (std::hypot(now.x - shown_->at.x, now.y - shown_->at.y) > kStillGap) return;
+        const std::vector<Rect> moving = onTheMapInSight();
+        const Rect box = boxAt(now);
+        const bool isCovering = std::ranges::any_of(moving, [&](const Rect& figure) {
+            const Rect common = box.intersection(figure);
+            return common.width > 0 && common.height > 0;
+        });
+        if (!isCovering) return;
+        const Vec2 place = clearPlaceFor(shown_->target, shown_->row, shown_->options, shown_->growth);
+        if (std::hypot(place.x - now.x, place.y - now.y) <= kStillGap) return;
+        shown_->at = place;
+        runAction(engine::action::moveTo(kMoveSeconds, place, engine::Ease::OutSine));
+    }
+
+    /// What the bubble was last shown for, and where it was sent.
+    struct Shown {
+        Rect target;
+        Row row;
+        POP_hint::Options options;
+        double growth = 0;
+        Vec2 at;
+    };
+
     std::string head_;
     Vec2 headAt_;
+    std::optional<Shown> shown_;
 };
 
 class LIST_hint_option final : public ListOf<Row> {
