@@ -30,6 +30,7 @@
 #include "ui/list.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
+#include "view/common/item_lists.h"
 #include "view/gacha/frame_gacha.h"
 #include "view/gacha/frame_gacha_preview.h"
 #include "view/pay/frame_mygift.h"
@@ -64,6 +65,8 @@ protected:
     }
 
     Ref<FRAME_gacha> gachaScreen() const { return screen("frame_gacha").as<FRAME_gacha>(); }
+
+    void expectGoodsInTheShowcase(const std::string& frame, int count);
 
     void openGacha() {
         standInCamp();
@@ -333,6 +336,25 @@ TEST_P(ShopsJourney, TheShopsOfLargeCellsSellAndOnlyTheTimedOnesCountDown) {
     }
 }
 
+/// An offer that has no picture of its own shows its goods in its showcase, side by side in the middle of it.
+void ShopsJourney::expectGoodsInTheShowcase(const std::string& frame, int count) {
+    const engine::Rect showcase = find(frame + ".pic_bg")->getScreenBox();
+    ASSERT_TRUE(isShown(frame + ".flag_goods")) << "an empty showcase";
+    const auto goods = find(frame + ".flag_goods").as<RewardList>();
+    ASSERT_TRUE(goods);
+    ASSERT_EQ(goods->getItemCount(), count);
+    const engine::Rect first = find(frame + ".flag_goods[1].flag_slot")->getScreenBox();
+    const engine::Rect last = find(fmt::format("{}.flag_goods[{}].flag_slot", frame, count))->getScreenBox();
+    const engine::Rect all{first.x, first.y, last.right() - first.x, first.height};
+    const std::string where = testing::PrintToString(all) + " in " + testing::PrintToString(showcase);
+    EXPECT_TRUE(showcase.x <= all.x && all.right() <= showcase.right() && showcase.y <= all.y &&
+                all.top() <= showcase.top())
+        << where;
+    EXPECT_NEAR(all.center().x, showcase.center().x, 2) << where;
+    EXPECT_NEAR(all.center().y, showcase.center().y, 2) << where;
+    EXPECT_GE(all.height, 80) << "goods large enough to see: " << where;
+}
+
 TEST_P(ShopsJourney, AnOfferHiddenAtLogInStaysBuyableFromTheStripWithItsPriceNotYetOpen) {
     const auto now = static_cast<std::int64_t>(server().now());
     const auto offer = [now](int id, const char* title) {
@@ -353,6 +375,7 @@ TEST_P(ShopsJourney, AnOfferHiddenAtLogInStaysBuyableFromTheStripWithItsPriceNot
     const auto top = PopManager::top().as<FRAME_mygift>();
     ASSERT_TRUE(top);
     EXPECT_EQ(top->shownID(), 5) << "the lowest id lies on top";
+    expectGoodsInTheShowcase("frame_mygift", 2);
     shots("mygift");
     tap("frame_mygift.bt_ignore");
     PopManager::close();
@@ -375,6 +398,7 @@ TEST_P(ShopsJourney, AnOfferHiddenAtLogInStaysBuyableFromTheStripWithItsPriceNot
     settle();
     EXPECT_EQ(screen("frame_mygift_all").as<FRAME_mygift_all>()->shownID(), 9);
     EXPECT_EQ(text("frame_mygift_all.flag_buy_count"), "2/2");
+    expectGoodsInTheShowcase("frame_mygift_all", 2);
     shots("mygift_all");
 }
 
@@ -406,6 +430,7 @@ TEST_P(ShopsJourney, AnOffersPictureThatComesLateIsNotPutOnTheTabChosenSince) {
     ASSERT_TRUE(waitUntil(
         [&window] { return static_cast<bool>(window->getComponentByTag<engine::Node>("pic_mask__pic")); }, 5));
     settle();
+    EXPECT_FALSE(isShown("frame_mygift_all.flag_goods")) << "the goods stay under the offer's picture";
     shots("mygift_picture");
 }
 

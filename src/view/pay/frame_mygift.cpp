@@ -15,6 +15,7 @@
 #include "ui/pop_manager.h"
 #include "ui/style.h"
 #include "ui/ui_manager.h"
+#include "view/common/item_lists.h"
 #include "view/item/frame_item_preview.h"
 
 #include <algorithm>
@@ -103,8 +104,10 @@ void MygiftScreen::showCount(int id) {
 
 /// A picture that comes late is put on only while the panel still shows that offer at that address: in the window
 /// another tab may have been chosen meanwhile.
+/// The goods stand in the showcase while it holds no picture: the offer has none, or it has not come.
 void MygiftScreen::showPicture(int id) {
     const auto offer = InfoMygift::get(id);
+    showGoods(id, true);
     if (offer->page->empty()) {
         // Not the last offer's picture.
         pictureUrl_.clear();
@@ -117,7 +120,25 @@ void MygiftScreen::showPicture(int id) {
                         if (shown_ != id || pictureUrl_ != url) return;
                         show("pic_mask", true);
                         createPicOnFlag("pic_mask", path, SCALE_TYPE::LARGE);
+                        showGoods(id, false);
                     }));
+}
+
+/// The goods side by side, the row in the middle of the showcase; a row longer than it scrolls.
+void MygiftScreen::showGoods(int id, bool isShown) {
+    if (!goods_) goods_ = createListOnFlag<RewardList>("flag_goods");
+    show("flag_goods", isShown);
+    if (!isShown) return;
+    const auto offer = InfoMygift::get(id);
+    std::vector<ItemCount> items;
+    for (const FRAME_item_preview::Entry& entry : contentsOf(offer ? *offer->award : std::string())) {
+        items.push_back(entry.info);
+    }
+    const engine::Rect box = flag("flag_goods").rect();
+    const double lead = std::max(0.0, (box.width - box.height * static_cast<double>(items.size())) / 2);
+    goods_->setSpace(lead, lead);
+    goods_->setAlwaysShowNumber(true);
+    goods_->setItems(items);
 }
 
 void MygiftScreen::startClock(int id) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class RewardList;
+
 // The screens of the offers made to this player alone. Both draw the same panel of one offer, which the buy button
 // orders through the store.
 
@@ -27,11 +29,13 @@ private:
     void showBuy(int id);
     void showCount(int id);
     void showPicture(int id);
+    void showGoods(int id, bool isShown);
     void startClock(int id);
 
     std::optional<int> shown_;
     /// The address of the picture that the panel waits for or shows.
     std::string pictureUrl_;
+    Ref<RewardList> goods_;
 };
 
 /// One offer, at log-in, over a darker backdrop, with a tick that hides it for a week.
