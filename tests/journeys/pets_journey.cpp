@@ -593,6 +593,8 @@ TEST_F(PetsJourney, TwoPetsSwapLevelsAndStagesEachInItsOwnLine) {
     setLanguage("cn");
     dragTo(rowOf(wolf), pointAt("frame_pet_exchange.flag_ui_1"));
     EXPECT_FALSE(listed(wolf));
+    EXPECT_FALSE(isShown("frame_pet_exchange.few_1.label_drag")) << "a side that holds a pet asks for none";
+    EXPECT_TRUE(isShown("frame_pet_exchange.few_2.label_drag"));
     EXPECT_FALSE(listed(rare)) << "only the first one's quality";
     tap("frame_pet_exchange.bt_confirm");
     EXPECT_THAT(takeToasts(), ElementsAre("请先选择两个宠物"));

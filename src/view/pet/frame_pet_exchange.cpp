@@ -134,6 +134,7 @@ void FRAME_pet_exchange::showSide(int pos) {
     both.setVisible(isBoth);
     UILayout& shown = isBoth ? both : few;
     shown.show("bt_remove", static_cast<bool>(pet));
+    few.show("label_drag", !pet);
     const auto slot = shown.widgetOnFlag<DropSlot>("flag_slot_1", "slot_01");
     pet ? slot->setDrop({DropType::PET, pet}) : slot->clearDrop();
     slot->setOpacity(pet ? 255 : kEmptyOpacity);
