@@ -19,6 +19,7 @@
 #include "standin/dungeon.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/hud/frame_dungeon.h"
 #include "view/hud/steering.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
@@ -774,9 +775,16 @@ protected:
         const MapSwitch unseenToo(Map::walkOnVislble, false);
         int seen = 0;
         std::vector<std::string> cut;
+        // A ring of buttons that opens beside the party slides the map as its own rule asks: the camera is judged
+        // where none is open.
+        const auto isARingOpen = [] {
+            const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock() : nullptr;
+            return ring && ring->isShown();
+        };
         for (int taps = 0; taps < 40; ++taps) {
             const Ref<Tile> stop = Player::current->tile;
-            if (const auto drawn = MapEventManager::tileAssetBox(*circle); drawn && isInView(drawn->center())) {
+            const auto drawn = MapEventManager::tileAssetBox(*circle);
+            if (drawn && isInView(drawn->center()) && !isARingOpen()) {
                 ++seen;
                 const bool isWhole =
                     drawn->x >= 0 && drawn->y >= 0 && drawn->right() <= view.width && drawn->top() <= view.height;
