@@ -1238,6 +1238,13 @@ TEST_P(RunWayJourneyWalk, AfterAFightOfBoarWoodTheRoomsObjectsAreDrawnWholeClear
     expectTheRoomsObjectsWholeAfterEachFight();
 }
 
+/// A shrine, a mine or a chest of the abyss stands whole in the view that frames what a fight beside it left, as those
+/// of the Boar Wood do, wherever in its pack's ground the fight ends.
+TEST_P(RunWayJourneyWalk, AfterAFightOfTheAbyssTheRoomsObjectsAreDrawnWholeClearOfTheHud) {
+    standOnAClearedFloor();
+    expectTheRoomsObjectsWholeAfterEachFight();
+}
+
 /// The first fight of a floor, as a new party meets it, shows those who fight whole, with the bars over their heads,
 /// clear of the fight's HUD. The notices of the monsters met for the first time kept only from the heroes' bodies, and
 /// lay over the bars of the mage or the archer, who stand highest.

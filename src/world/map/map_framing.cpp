@@ -39,6 +39,7 @@ bool overlaps(const engine::Rect& first, const engine::Rect& second, double room
 /// walks may stand that much further aside to show what lies beside them.
 engine::Vec2 mostShift(Choice choice) {
     if (choice == Choice::MostShown) return kMostShift;
+    if (choice == Choice::MostShownAfterAFight) return {kMostShift.x, kMostShift.x};
     return {kMostShift.x + std::max(0.0, kWideView - engine::Director::viewSize().width) / 2,
             kMostShift.y + (choice == Choice::NoneUnderStanding ? kStandingLift : 0)};
 }
@@ -143,7 +144,8 @@ struct Shown {
 
     bool isBetterThan(const Shown& other, Choice choice) const {
         if (firstClear != other.firstClear) return firstClear > other.firstClear;
-        if (choice == Choice::MostShown || under == other.under) return clear > other.clear;
+        const bool isMostShown = choice == Choice::MostShown || choice == Choice::MostShownAfterAFight;
+        if (isMostShown || under == other.under) return clear > other.clear;
         return under < other.under;
     }
 };

@@ -34,8 +34,10 @@ struct Watched {
 /// What the camera puts first where no shift shows every watched thing clear: the most weight shown; or, for a party
 /// that walks a floor of rooms, the least weight left in the view under a panel, where a player sees it and cannot
 /// tap it, and then the most shown, with the party let further aside on a view narrower than a wide screen's; for a
-/// party that stands there, the same, with the party let a little further up or down as well.
-enum class Choice { MostShown, NoneUnder, NoneUnderStanding };
+/// party that stands there, the same, with the party let a little further up or down as well; or, as a fight ends, the
+/// most weight shown with the party let as far up or down as aside, since what the fight left and what there is to tap
+/// beside its ground may lie in a corner of the view.
+enum class Choice { MostShown, NoneUnder, NoneUnderStanding, MostShownAfterAFight };
 /// The same, clear of those panels, for the shortest shift of those that the choice puts first; or the shift held,
 /// where that shows as much.
 engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& panels, const Map& map, MapPoint followed,

@@ -90,7 +90,9 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
 
 void frameAfterFight(Map& map, MapPoint party) {
     const std::vector<Watched> watched = whatToSee(map, party, Moment::FightEnded);
-    aimed = watched.size() > 1 ? shiftToShowClearOf(ports::hudArea().parts, map, party, watched) : engine::Vec2{};
+    aimed = watched.size() > 1 ? shiftToShowClearOf(ports::hudArea().parts, map, party, watched, std::nullopt,
+                                                    Choice::MostShownAfterAFight)
+                               : engine::Vec2{};
     map.holdView(std::nullopt);
     map.setFrameShift(aimed);
     sinceLook = 0;

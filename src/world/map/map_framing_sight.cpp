@@ -206,7 +206,13 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
     for (Watched& left : leftByTheFight(map, hasFought ? 1 : kFightWeight, hasFought ? 1 : kAheadWeight)) {
         if (hasFought || isInView(map, left.points.front())) watched.push_back(std::move(left));
     }
-    if (hasFought) return watched;
+    if (hasFought) {
+        // The leader drawn whole as well as its feet: the view may lean so far that its head would go under a panel.
+        const Ref<Player> leader = Player::current.lock();
+        const auto drawn = leader && leader->map.lock().get() == &map ? figureOf(map, *leader) : std::nullopt;
+        if (drawn) watched.push_back({{at}, kPartyWeight, true, drawn});
+        return watched;
+    }
     const Player& party = *walker;
     const auto isOfARoomLeft = [&](const Monster& monster) {
         if (!ahead || !monster.eventPack || !monster.eventPack->eventData) return false;
