@@ -518,6 +518,11 @@ TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWi
         // The goods' well holds the page's goods, with no empty band below them.
         const auto list = find(fmt::format("frame_newgift.page[{}].flag_list", page)).as<List>();
         EXPECT_GE(list->totalHeight(), list->touchRect.height) << "page " << page;
+        // A page of one good has no wide empty band above it either.
+        const engine::Rect panel = find(fmt::format("frame_newgift.page[{}].bg", page))->getScreenBox();
+        const engine::Rect well = find(fmt::format("frame_newgift.page[{}].list_bg", page))->getScreenBox();
+        EXPECT_LE(panel.top() - well.top(), 50) << "page " << page << ": the panel " << testing::PrintToString(panel)
+                                                << ", its goods " << testing::PrintToString(well);
         shots(fmt::format("newgift_browse_{}", page));
     }
     tap("frame_newgift.bt_right");
