@@ -1,6 +1,7 @@
 // Fishing at the camp's jetty: the bar shows the pond's baits and tackle only on the jetty's end, a cast there plays
 // through to the catch, which the fish codex then lists, and a net hauls from the same pond.
 #include "driver/fishing_fixture.h"
+#include "engine/drawn_box.h"
 #include "proto/dungeon.h"
 #include "proto/fishing.h"
 #include "proto/guide.h"
@@ -21,6 +22,8 @@ using engine::Vec2;
 
 /// Longer than the camp chatter's longest wait between two lines, in seconds.
 constexpr double kChatterGap = 10;
+/// How much redder than blue the rod's wood is, where the pond is bluer than red.
+constexpr double kWoodOverWater = 30;
 
 class FishingJourneyCamp : public FishingFixture {
 protected:
@@ -71,6 +74,23 @@ TEST_F(FishingJourneyCamp, ACastFromTheJettyLandsAFishThatTheCodexThenListsAndTh
     dropOnWater("flag_item_5");
     ASSERT_TRUE(game()) << "a worm on the water opens the cast";
     readLessons();
+    {
+        // The line leaves the rod at its upper end, as the rod is drawn, turned to the water: on the rod's wood in the
+        // upper half of its picture, rather than over the water beside it.
+        ASSERT_TRUE(waitUntil([this] { return game() && game()->rod(); }));
+        wait(1.5); // the view closes in on the water
+        shot("fishing_camp_cast_cn");
+        const Vec2 start = game()->lineStart();
+        EXPECT_GT(start.y, engine::drawnBox(*game()->rod()).center().y) << "the line leaves the rod low down";
+        bool onTheRod = false;
+        for (double dx = -2; dx <= 2; ++dx) {
+            for (double dy = -2; dy <= 2; ++dy) {
+                const engine::Color seen = pixel({start.x + dx, start.y + dy});
+                onTheRod = onTheRod || seen.r > seen.b + kWoodOverWater;
+            }
+        }
+        EXPECT_TRUE(onTheRod) << "the line leaves at " << testing::PrintToString(start) << ", over the water";
+    }
     awaitBite();
     ASSERT_TRUE(strike());
     readLessons();

@@ -27,6 +27,7 @@
 #include "world/map/map_switch.h"
 #include "world/unit/player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -72,6 +73,9 @@ constexpr engine::Color kManic{254, 174, 14};
 constexpr engine::Color kFleeing{185, 57, 57};
 constexpr engine::Color kCircle{238, 199, 111};
 constexpr engine::Color kLine{230, 223, 207};
+/// Where the rods' pictures hold their tips, in shares of the picture from its lower left: the sticks run from the
+/// lower left to the upper right.
+constexpr engine::Vec2 kRodTip{0.8, 0.92};
 
 enum CampAction { kRodPlaced = 2001, kNoCatch = 2002, kCatch = 2003, kNetThrown = 2004, kNetFlying = 2005 };
 
@@ -505,13 +509,16 @@ void FRAME_fishing::drawLine() {
         if (line_) line_->clear();
         return;
     }
-    // The tip is the rod's upper end, turned to the water; the float's end is its top.
-    const MapPoint base = rod->position();
-    const double reach = rod->getTotalHeight();
-    const engine::Vec2 from =
-        map->mapToScreen(base.x + std::cos(facing_) * reach / 2, base.y + std::sin(facing_) * reach / 2);
-    const engine::Vec2 tip{from.x, from.y + reach * map->viewZoom};
+    // The tip is the rod's upper end where its picture has it, turned as the rod is turned; the float's end is its top.
+    const auto& frames = rod->getChildren();
+    const auto picture = std::ranges::find_if(frames, [](const Ref<engine::Node>& frame) {
+        return frame->isVisible() && frame->getContentSize().width > 0 && frame->getContentSize().height > 0;
+    });
+    if (picture == frames.end()) return line_->clear();
+    const engine::Size size = (*picture)->getContentSize();
+    const engine::Vec2 tip = (*picture)->toScreen({size.width * kRodTip.x, size.height * kRodTip.y});
     const engine::Vec2 end = map->mapToScreen(bobber->position());
+    lineStart_ = tip;
     line_->clear();
     line_->strokeSegment(line_->toLocal(tip), line_->toLocal(end), 1, kLine);
 }

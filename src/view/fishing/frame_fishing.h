@@ -32,6 +32,9 @@ public:
     enum class State { Walking, Throwing, Waiting, Biting, Starting, Fighting, Finished, Flying, Result, Closed };
     State state() const { return state_; }
     const FishingFight* fight() const { return fight_.get(); }
+    /// The rod while it is out, and where its line leaves it on the screen.
+    Ref<Effect> rod() const { return rod_.lock(); }
+    engine::Vec2 lineStart() const { return lineStart_; }
 
 private:
     void initUI() override;
@@ -78,6 +81,7 @@ private:
     Weak<Effect> net_;
     std::unique_ptr<FishingFight> fight_;
     Ref<engine::ShapeNode> line_;
+    engine::Vec2 lineStart_;
     /// A flight in an arc, `q` of the way done, `step` more in each update.
     struct Jump {
         MapPoint from;
