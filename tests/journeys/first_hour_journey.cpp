@@ -22,6 +22,7 @@
 #include "model/online/online_camp.h"
 #include "model/user/info_user.h"
 #include "proto/dungeon.h"
+#include "proto/equip.h"
 #include "proto/guide.h"
 #include "proto/online.h"
 #include "proto/tavern.h"
@@ -1000,6 +1001,24 @@ TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
     follow("guide_1050_3");
     awaitHint("guide_1050_4");
     shot(fmt::format("gear_keeper_{}x{}_{}", given.width, given.height, given.language));
+    expectStorageClear("guide_1050_4");
+}
+
+/// In a window the answer to the piece put on comes some frames after the tap, and the lesson's last words open while
+/// the piece's pop-up still stands over the hero screen: once it has gone they leave the screen's storage and its row
+/// of skills and cards in sight, as where the answer comes at once.
+TEST_P(FirstHourJourneyTavern, TheGearLessonsLastWordsTakeTheirPlaceOnceThePiecesPopUpHasGone) {
+    const TavernCase& given = GetParam();
+    if (std::string(given.language) == "en") setLanguage("en");
+    takeSize(given);
+    arrive(1040, 3);
+    follow("guide_1050_1");
+    follow("guide_1050_2");
+    answerLater<proto::equip_on>(0.3);
+    follow("guide_1050_3");
+    awaitHint("guide_1050_4");
+    ASSERT_EQ(topPopUp(), "frame_hero");
+    shot(fmt::format("gear_keeper_late_{}x{}_{}", given.width, given.height, given.language));
     expectStorageClear("guide_1050_4");
 }
 

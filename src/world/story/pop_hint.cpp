@@ -107,10 +107,17 @@ public:
         } else {
             runAction(engine::action::moveTo(kMoveSeconds, position, engine::Ease::OutSine));
         }
-        shown_ = Shown{.target = target, .row = row, .options = options, .growth = growth, .at = position};
-        // The view may still be moving, as it turns to the spoils after a fight: words that it brings over the party
-        // or what they speak of make way.
-        if (isAnchored(row, options) && !options.isTest) runEvery(kLookAgainSeconds, [this] { makeWay(); });
+        shown_ = Shown{.target = target,
+                       .row = row,
+                       .options = options,
+                       .text = text,
+                       .isMirrored = isMirrored,
+                       .growth = growth,
+                       .at = position,
+                       .over = PopManager::topScreen()};
+        // The view may still be moving, as it turns to the spoils after a fight, and the screen over the one that the
+        // words speak of may still be closing, as the answer to a tap comes some frames later: the words make way.
+        if (isAnchored(row, options) && !options.isTest) runEvery(kLookAgainSeconds, [this] { lookAgain(); });
         if (options.isTest || row.integer("emotion") != 1) return;
         // A shake ends where it began, so it waits for the move.
         runAfter(isNew ? 0 : kMoveSeconds, [this] { Style::makeShock(refOf(this)); });
@@ -347,12 +354,13 @@ private:
                 std::max(kEdgeGap, std::min(corner.y, view.height - kRoomAbove))};
     }
 
-    /// Moves to a clear place once the party, the loot or what the words speak of has come under it, unless it is
-    /// on its way somewhere or shaking.
-    void makeWay() {
+    /// Unless it is on its way somewhere or shaking: lays the bubble out again once another screen has come on top,
+    /// and moves it to a clear place once the party, the loot or what the words speak of has come under it.
+    void lookAgain() {
         if (!shown_ || !isShown()) return;
         const Vec2 now = getPosition();
         if (std::hypot(now.x - shown_->at.x, now.y - shown_->at.y) > kStillGap) return;
+        if (PopManager::topScreen() != shown_->over.lock()) return layOutAgain();
         const std::vector<Rect> moving = onTheMapInSight();
         const Rect box = boxAt(now);
         const bool isCovering = std::ranges::any_of(moving, [&](const Rect& figure) {
@@ -366,13 +374,31 @@ private:
         runAction(engine::action::moveTo(kMoveSeconds, place, engine::Ease::OutSine));
     }
 
+    /// At the width and in the place that the screen now on top leaves, with the words written out.
+    void layOutAgain() {
+        Shown& shown = *shown_;
+        shown.over = PopManager::topScreen();
+        const bool isFull = !shown.row.isSet("head");
+        const double width = widthFor(shown.target, shown.row, shown.options, shown.text, shown.isMirrored);
+        shown.growth = arrange(width, shown.isMirrored, shown.text, isFull, false, false);
+        showHead(shown.row, shown.growth, shown.isMirrored);
+        const Vec2 now = getPosition();
+        shown.at = clearPlaceFor(shown.target, shown.row, shown.options, shown.growth);
+        if (std::hypot(shown.at.x - now.x, shown.at.y - now.y) <= kStillGap) return setPosition(shown.at);
+        runAction(engine::action::moveTo(kMoveSeconds, shown.at, engine::Ease::OutSine));
+    }
+
     /// What the bubble was last shown for, and where it was sent.
     struct Shown {
         Rect target;
         Row row;
         POP_hint::Options options;
+        std::string text;
+        bool isMirrored = false;
         double growth = 0;
         Vec2 at;
+        /// The screen that stood on top.
+        Weak<UILayout> over;
     };
 
     std::string head_;
