@@ -19,6 +19,7 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "ui/animation.h"
+#include "ui/text_area.h"
 #include "ui/ui_layout.h"
 #include "view/dust/frame_dust_next.h"
 #include "view/dust/frame_dust_ranking.h"
@@ -267,6 +268,18 @@ TEST_P(DustJourney, TheCountdownOpensTheSeasonAndARunGoesFromTheCampThroughAFloo
     EXPECT_TRUE(isShown(next + ".flag_list[2].bg")) << next + ".flag_list[2].bg";
     tap(next + ".flag_list[2].bg");
     settle();
+    // The cards end below the tallest of their descriptions, with no empty band at their foot.
+    const auto cards = find(next + ".flag_list").as<List>();
+    ASSERT_TRUE(cards);
+    double band = 1e9;
+    for (int card = 1; card <= cards->getItemCount(); ++card) {
+        const std::string path = fmt::format("{}.flag_list[{}]", next, card);
+        const auto desc = find(path + ".flag_desc").as<TextArea>();
+        ASSERT_TRUE(desc) << path;
+        const double foot = desc->getScreenBox().top() - desc->totalHeight();
+        band = std::min(band, foot - find(path + ".bg")->getScreenBox().y);
+    }
+    EXPECT_LE(band, 40) << "below the tallest description";
     shots("dust_next");
     EXPECT_TRUE(isShown(next + ".bt_enter")) << next + ".bt_enter";
     tap(next + ".bt_enter");

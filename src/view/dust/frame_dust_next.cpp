@@ -22,6 +22,7 @@
 #include "view/common/drop_slot.h"
 #include "view/common/figures.h"
 #include "view/common/item_lists.h"
+#include "view/common/panel_fit.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/dust/frame_dust_boss.h"
 #include "world/unit/monster.h"
@@ -35,6 +36,8 @@ constexpr double kStarSpace = 24;
 constexpr int kMinCards = 2;
 constexpr int kMaxCards = 3;
 constexpr double kLargestFigure = 1.75;
+/// A card keeps room for a line of description.
+constexpr double kLeastDescRoom = 24;
 constexpr const char* kNextOver = "dustNextOver";
 
 /// "id,count;id,count", without entries whose id or count is missing or 0.
@@ -81,6 +84,7 @@ void LIST_dust_next::onCellInit(UILayout& ui, const Item& card, int index) {
     const Row mutation = card.mutateID != 0 ? CsvParser::getCsvData("stage_mutate", card.mutateID) : Row();
     const Row terrain = card.terrainID != 0 ? CsvParser::getCsvData("stage_terrain", card.terrainID) : Row();
     const Ref<TextArea> desc = descOf(ui);
+    cutFoot(ui, *desc);
     desc->setItems({});
     const auto add = [&desc](const Row& row) {
         desc->addText(row.text("name"), {.color = Style::golden, .noLocal = true});
@@ -96,6 +100,9 @@ void LIST_dust_next::onCellInit(UILayout& ui, const Item& card, int index) {
         if (mutation && mutation.isSet("monster_id"))
             add(CsvParser::getCsvData("stage_mutate_monster", mutation.integer("monster_id")));
     }
+    if (index == 1) tallestText_ = 0;
+    tallestText_ = std::max(tallestText_, desc->totalHeight());
+    descRoom_ = ui.flag("flag_desc").height;
     ui.createLabelOnFlag("flag_stage", stage.text("name"),
                          {.color = card.isSp ? Style::golden : Style::white, .noLocal = true});
     ui.replaceLabelOnFlag("flag_desc_1", {stage.integer("text_size")});
@@ -105,6 +112,33 @@ void LIST_dust_next::onCellInit(UILayout& ui, const Item& card, int index) {
     ui.show("mark_boss", card.isBoss);
     ui.show("mark_mutate", card.isMutate);
     ui.show("selected", getSelectedIndex() == index);
+}
+
+double LIST_dust_next::emptyRoom() const {
+    return std::max(0.0, descRoom_ - std::max(tallestText_, kLeastDescRoom));
+}
+
+/// The card and its highlight keep their tops, the whole cell comes down by the cut into the shorter list, and the
+/// text keeps its top, as high as the room that is left.
+void LIST_dust_next::cutFoot(UILayout& ui, TextArea& desc) const {
+    struct Layout {
+        std::vector<std::pair<Ref<UIComponent>, engine::Rect>> frames;
+    };
+    Layout& layout = ui.attachment<Layout>();
+    if (layout.frames.empty()) {
+        for (const char* tag : {"bg", "selected"}) {
+            if (const auto frame = ui.getComponentByTag<UIComponent>(tag)) {
+                layout.frames.emplace_back(frame, engine::Rect{frame->x, frame->y, frame->width, frame->height});
+            }
+        }
+    }
+    for (const auto& [frame, place] : layout.frames) {
+        frame->setSize({}, place.height - footCut_, true);
+        frame->setPos({}, place.y + footCut_);
+    }
+    ui.setPositionY(-footCut_);
+    const UIFlag& place = ui.flag("flag_desc");
+    desc.setRect({place.x, place.y + footCut_, place.width, place.height - footCut_});
 }
 
 Ref<TextArea> LIST_dust_next::descOf(UILayout& ui) {
@@ -211,8 +245,32 @@ void FRAME_dust_next::refresh() {
         createListOnFlag<RewardList>("flag_daily_reward")->setItems(rewardsOfCell(boss["daily_reward_display"]));
     }
     list_->setItems(cards);
+    if (!isBoss_) fitCards(cards);
     if (!isBoss_) list_->setSelectedIndex(1);
     showSpeedup();
+}
+
+/// The cards end below the tallest of their descriptions, and the panel with them, kept in the middle of the view.
+void FRAME_dust_next::fitCards(const std::vector<DustCard>& cards) {
+    const double cut = list_->emptyRoom();
+    const double change = cut - list_->footCut();
+    if (std::abs(change) < 1) return;
+    list_->setFootCut(cut);
+    // What stands under the cards comes up with their foot.
+    const double foot = flag("flag_list").y;
+    for (const auto& child : getChildren()) {
+        if (child == list_) continue;
+        if (const auto picture = child.as<UIComponent>()) {
+            if (picture->y + picture->height <= foot + 1) picture->setPos({}, picture->y + change);
+        } else if (child->getPosition().y < foot) {
+            child->setPositionY(child->getPosition().y + change);
+        }
+    }
+    for (auto& [tag, place] : tagmap_Flag) {
+        if (place->y + place->height <= foot + 1) place->y += change;
+    }
+    PanelFit::raiseFoot(*this, *list_, "flag_list", {"bg"}, change);
+    list_->setItems(cards);
 }
 
 void FRAME_dust_next::standBoss(int monsterID) {

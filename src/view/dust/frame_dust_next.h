@@ -25,15 +25,26 @@ public:
     /// While the player drags a card's text, and a frame after, taps choose no card.
     bool isTapBlocked() const;
 
+    /// How much of the layout's room for the descriptions the cards shown last leave empty: the room less the tallest
+    /// of their texts, and less a line at least.
+    double emptyRoom() const;
+    /// Raises each card's foot by `cut` from its layout's, with its room for the description. Lay the cards out again.
+    void setFootCut(double cut) { footCut_ = cut; }
+    double footCut() const { return footCut_; }
+
 private:
     /// Made once a cell, emptied when the cell shows another card.
     Ref<TextArea> descOf(UILayout& ui);
+    void cutFoot(UILayout& ui, TextArea& desc) const;
 
     void onCellInit(UILayout& ui, const Item& card, int index) override;
     void onCellSelected(UILayout& ui, const Item& card, bool selected, bool) override;
 
     std::vector<Weak<TextArea>> texts_;
     bool isTapBlocked_ = false;
+    double descRoom_ = 0;
+    double tallestText_ = 0;
+    double footCut_ = 0;
 };
 
 /// The end of a dust floor: the next floor's stage cards, speed-up, and the way down.
@@ -49,6 +60,7 @@ private:
     void refresh() override;
     void showSpeedup();
     /// The boss of a boss floor, standing on its flag.
+    void fitCards(const std::vector<DustCard>& cards);
     void standBoss(int monsterID);
     void enter();
 
