@@ -52,6 +52,25 @@ constexpr int kCoin = 480002;
 constexpr int kDiamond = 100200;
 
 /// Played once in each language, for the pictures of both.
+/// An offer that has no picture of its own shows its goods in its showcase, side by side in the middle of it.
+void expectGoodsInTheShowcase(const ScreenFixture& at, const std::string& frame, int count) {
+    const engine::Rect showcase = at.find(frame + ".pic_bg")->getScreenBox();
+    ASSERT_TRUE(at.isShown(frame + ".flag_goods")) << "an empty showcase";
+    const auto goods = at.find(frame + ".flag_goods").as<RewardList>();
+    ASSERT_TRUE(goods);
+    ASSERT_EQ(goods->getItemCount(), count);
+    const engine::Rect first = at.find(frame + ".flag_goods[1].flag_slot")->getScreenBox();
+    const engine::Rect last = at.find(fmt::format("{}.flag_goods[{}].flag_slot", frame, count))->getScreenBox();
+    const engine::Rect all{first.x, first.y, last.right() - first.x, first.height};
+    const std::string where = testing::PrintToString(all) + " in " + testing::PrintToString(showcase);
+    EXPECT_TRUE(showcase.x <= all.x && all.right() <= showcase.right() && showcase.y <= all.y &&
+                all.top() <= showcase.top())
+        << where;
+    EXPECT_NEAR(all.center().x, showcase.center().x, 2) << where;
+    EXPECT_NEAR(all.center().y, showcase.center().y, 2) << where;
+    EXPECT_GE(all.height, 80) << "goods large enough to see: " << where;
+}
+
 class ShopsJourney : public GameFixture, public testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
@@ -65,8 +84,6 @@ protected:
     }
 
     Ref<FRAME_gacha> gachaScreen() const { return screen("frame_gacha").as<FRAME_gacha>(); }
-
-    void expectGoodsInTheShowcase(const std::string& frame, int count);
 
     void openGacha() {
         standInCamp();
@@ -336,25 +353,6 @@ TEST_P(ShopsJourney, TheShopsOfLargeCellsSellAndOnlyTheTimedOnesCountDown) {
     }
 }
 
-/// An offer that has no picture of its own shows its goods in its showcase, side by side in the middle of it.
-void ShopsJourney::expectGoodsInTheShowcase(const std::string& frame, int count) {
-    const engine::Rect showcase = find(frame + ".pic_bg")->getScreenBox();
-    ASSERT_TRUE(isShown(frame + ".flag_goods")) << "an empty showcase";
-    const auto goods = find(frame + ".flag_goods").as<RewardList>();
-    ASSERT_TRUE(goods);
-    ASSERT_EQ(goods->getItemCount(), count);
-    const engine::Rect first = find(frame + ".flag_goods[1].flag_slot")->getScreenBox();
-    const engine::Rect last = find(fmt::format("{}.flag_goods[{}].flag_slot", frame, count))->getScreenBox();
-    const engine::Rect all{first.x, first.y, last.right() - first.x, first.height};
-    const std::string where = testing::PrintToString(all) + " in " + testing::PrintToString(showcase);
-    EXPECT_TRUE(showcase.x <= all.x && all.right() <= showcase.right() && showcase.y <= all.y &&
-                all.top() <= showcase.top())
-        << where;
-    EXPECT_NEAR(all.center().x, showcase.center().x, 2) << where;
-    EXPECT_NEAR(all.center().y, showcase.center().y, 2) << where;
-    EXPECT_GE(all.height, 80) << "goods large enough to see: " << where;
-}
-
 TEST_P(ShopsJourney, AnOfferHiddenAtLogInStaysBuyableFromTheStripWithItsPriceNotYetOpen) {
     const auto now = static_cast<std::int64_t>(server().now());
     const auto offer = [now](int id, const char* title) {
@@ -375,7 +373,7 @@ TEST_P(ShopsJourney, AnOfferHiddenAtLogInStaysBuyableFromTheStripWithItsPriceNot
     const auto top = PopManager::top().as<FRAME_mygift>();
     ASSERT_TRUE(top);
     EXPECT_EQ(top->shownID(), 5) << "the lowest id lies on top";
-    expectGoodsInTheShowcase("frame_mygift", 2);
+    expectGoodsInTheShowcase(*this, "frame_mygift", 2);
     shots("mygift");
     tap("frame_mygift.bt_ignore");
     PopManager::close();
@@ -398,7 +396,7 @@ TEST_P(ShopsJourney, AnOfferHiddenAtLogInStaysBuyableFromTheStripWithItsPriceNot
     settle();
     EXPECT_EQ(screen("frame_mygift_all").as<FRAME_mygift_all>()->shownID(), 9);
     EXPECT_EQ(text("frame_mygift_all.flag_buy_count"), "2/2");
-    expectGoodsInTheShowcase("frame_mygift_all", 2);
+    expectGoodsInTheShowcase(*this, "frame_mygift_all", 2);
     shots("mygift_all");
 }
 
@@ -645,6 +643,38 @@ TEST_P(ShopsJourneyShow, ATapAnywhereDuringTheShowBelongsToIt) {
     PopManager::closeAll();
     settle();
     EXPECT_EQ(dropsUnder(Map::current.lock()), 0) << "the prizes are gone from the shore";
+}
+
+// The offers that pop up at log-in fit their panels at every shape of the window: a personal offer's goods stand in
+// the middle of its showcase, and the starter pack's page of one good has no wide empty band above its good.
+TEST_P(ShopsJourneyShow, TheLogInOffersFillTheirPanels) {
+    setLanguage("en");
+    const auto now = static_cast<std::int64_t>(server().now());
+    account().state<proto::mygiftState>().list = std::vector<proto::mygiftInfo>{
+        {.id = 5,
+         .rmb_id = 1,
+         .title = "cn:冒险者补给包|en:Adventurer's supply pack",
+         .award = R"([{"id":100200,"num":300},{"id":480001,"num":10},{"id":100100,"num":5000}])",
+         .stime = now - 3600,
+         .etime = now + 86400,
+         .jump = 1}};
+    standInCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_mygift");
+    expectGoodsInTheShowcase(*this, "frame_mygift", 3);
+    shot("mygift_" + suffix());
+    PopManager::closeAll();
+    settle();
+    tap("frame_dungeon.mainTaskUI.bt_record_first");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_newgift");
+    tap("frame_newgift.bt_right");
+    settle();
+    const engine::Rect panel = boxOf("frame_newgift.page[2].bg");
+    const engine::Rect well = boxOf("frame_newgift.page[2].list_bg");
+    EXPECT_LE(panel.top() - well.top(), 50 * panel.width / 760)
+        << "the panel " << testing::PrintToString(panel) << ", its goods " << testing::PrintToString(well);
+    shot("newgift_one_good_" + suffix());
 }
 
 }
