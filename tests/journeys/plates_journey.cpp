@@ -4,15 +4,18 @@
 #include "driver/game_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
+#include "engine/drawn_box.h"
 #include "model/online/online_camp.h"
 #include "proto/guide.h"
 #include "runtime/csv_parser.h"
 #include "standin/dungeon.h"
 #include "view/hud/map_hud.h"
 #include "world/map/map.h"
+#include "world/unit/npc.h"
 #include "world/unit/online_player.h"
 #include "world/unit/online_players.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 namespace {
 
@@ -27,6 +30,39 @@ std::string boxText(const engine::Rect& box) {
 
 class PlatesJourney : public ShapedJourney<GameFixture> {
 protected:
+    /// Stands the figure with its feet at that point of the screen.
+    static void standAt(ClipOnMap& figure, engine::Vec2 feet) {
+        const MapPoint at = Map::current->screenToMap(feet, true);
+        figure.draw(at.x, at.y, true);
+    }
+
+    /// Where the plate is drawn whole, the picture with it differs from the picture without it in every column of its
+    /// text but the gaps between letters; a prop over it leaves a wide band of columns that it does not change.
+    void expectDrawnWhole(Hero& hero, const std::string& name) {
+        const engine::Rect plate = hero.titleLabel->getScreenBox();
+        const auto colours = [&](const std::string& picture) {
+            shot(picture);
+            std::vector<std::vector<engine::Color>> columns;
+            for (double x = plate.x; x < plate.right(); ++x) {
+                columns.emplace_back();
+                for (double y = plate.y; y < plate.top(); ++y) columns.back().push_back(pixel({x, y}));
+            }
+            return columns;
+        };
+        const auto with = colours(name);
+        hero.titleLabel->setVisible(false);
+        const auto without = colours(name + "_without");
+        hero.titleLabel->setVisible(true);
+        int unchanged = 0;
+        int widestUnchanged = 0;
+        for (std::size_t column = 0; column < with.size(); ++column) {
+            unchanged = with[column] == without[column] ? unchanged + 1 : 0;
+            widestUnchanged = std::max(widestUnchanged, unchanged);
+        }
+        EXPECT_LT(widestUnchanged, plate.height / 2)
+            << "something hides " << widestUnchanged << " px of the " << plate.width << " px plate";
+    }
+
     void SetUp() override {
         ShapedJourney<GameFixture>::SetUp();
         serverOptions.robots = true;
@@ -95,4 +131,33 @@ TEST_P(PlatesJourney, APlateStaysClearOfTheStripsInEveryFrameOfAWalk) {
     }
     shot("plates_walk_" + suffix());
     EXPECT_EQ(faulty, 0) << "faulty frames, the first at " << first;
+}
+
+/// A plate is drawn over the map's props, the camp's fire among them: a walker who stands just behind the fire shows
+/// its name whole over the flames, alone and with a hero of the party a step behind it, whose figure reaches the
+/// plate's line and who stands behind the fire too.
+TEST_P(PlatesJourney, APlateBehindTheCampsFireIsDrawnOverIt) {
+    constexpr int kFire = 10061;
+    campWithRobots();
+    const Ref<OnlinePlayer> walker = OnlineCamp::shownPlayers().begin()->second;
+    const Ref<Npc> fire = Npc::getInstance(kFire);
+    ASSERT_TRUE(fire && walker->titleLabel);
+    // The view holds still, with the fire in the middle of it.
+    const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    const Ref<Hero> passer = TeamManager::getTeam().at(1);
+    const engine::Rect flames = engine::drawnBox(*fire);
+    for (const bool isPassed : {false, true}) {
+        SCOPED_TRACE(isPassed ? "with a hero behind" : "alone");
+        // Just behind the fire, the plate's line over the tips of the flames; the hero a step behind, its head at the
+        // plate's line.
+        const engine::Vec2 feet = fire->toScreen({}) + engine::Vec2{0, 4};
+        standAt(*walker, feet);
+        standAt(*passer, isPassed ? feet + engine::Vec2{24, 14} : feet + engine::Vec2{300, -200});
+        settle();
+        const engine::Rect plate = walker->titleLabel->getScreenBox();
+        ASSERT_TRUE(overlap(plate, flames))
+            << "the plate at " << boxText(plate) << " beside the flames at " << boxText(flames);
+        expectDrawnWhole(*walker, fmt::format("plates_behind_the_fire_{}_{}", isPassed ? "passed" : "alone", suffix()));
+    }
+    Unit::focusUnit = followed;
 }

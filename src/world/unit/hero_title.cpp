@@ -1,5 +1,6 @@
 // The name plate over a player's hero.
 #include "engine/director.h"
+#include "engine/drawn_box.h"
 #include "model/drop/reward_info.h"
 #include "proto/dungeon.h"
 #include "runtime/localization.h"
@@ -183,7 +184,21 @@ std::optional<int> Hero::depthUnderOthers(const Map& onMap) const {
         if (isOfParty(other)) continue;
         depth = std::min(depth.value_or(other.getDepth()), other.getDepth());
     }
-    if (depth) --*depth;
+    if (!depth) return std::nullopt;
+    --*depth;
+    // Just behind that hero the plate lies behind all that stands in front of it too: where a prop of the map there, as
+    // the camp's fire, would cover the plate's line, the plate stays over the props, as plates do, and over the hero.
+    const engine::Vec2 low = layer->toScreen({at.x - halfWidth, bottom});
+    const engine::Vec2 high = layer->toScreen({at.x + halfWidth, top});
+    const engine::Rect line{std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                            std::abs(high.y - low.y)};
+    for (const Ref<engine::Node>& child : layer->getChildren()) {
+        if (child->getDepth() <= *depth || !child->isVisible()) continue;
+        const auto* clip = dynamic_cast<const ClipOnMap*>(child.get());
+        if (!clip || clip->type == UnitType::kHero || clip->type == UnitType::kOnlinePlayer) continue;
+        const engine::Rect common = engine::drawnBox(*child).intersection(line);
+        if (common.width > 0 && common.height > 0) return std::nullopt;
+    }
     return depth;
 }
 
