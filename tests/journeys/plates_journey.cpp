@@ -8,6 +8,7 @@
 #include "model/online/online_camp.h"
 #include "proto/guide.h"
 #include "runtime/csv_parser.h"
+#include "runtime/ports/hud.h"
 #include "standin/dungeon.h"
 #include "view/hud/map_hud.h"
 #include "world/map/map.h"
@@ -158,6 +159,33 @@ TEST_P(PlatesJourney, APlateBehindTheCampsFireIsDrawnOverIt) {
         ASSERT_TRUE(overlap(plate, flames))
             << "the plate at " << boxText(plate) << " beside the flames at " << boxText(flames);
         expectDrawnWhole(*walker, fmt::format("plates_behind_the_fire_{}_{}", isPassed ? "passed" : "alone", suffix()));
+    }
+    Unit::focusUnit = followed;
+}
+
+/// A walker who stands behind the buttons of an open ring shows its plate clear of them, where its name was written
+/// under a button: the tavern's ring open, the walker under each of its buttons in turn.
+TEST_P(PlatesJourney, APlateStaysClearOfTheButtonsOfAnOpenRing) {
+    constexpr int kTavern = 10001;
+    campWithRobots();
+    walkUpTo(kTavern);
+    settle();
+    const std::vector<engine::Rect> buttons = ports::openRingBoxes();
+    ASSERT_FALSE(buttons.empty()) << "the tavern's ring is open";
+    const Ref<OnlinePlayer> walker = OnlineCamp::shownPlayers().begin()->second;
+    ASSERT_TRUE(walker->titleLabel);
+    const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    const engine::Vec2 plateOverFeet = walker->titleLabel->getScreenBox().center() - walker->toScreen({});
+    int index = 0;
+    for (const engine::Rect& button : buttons) {
+        // The plate's middle on the button's.
+        standAt(*walker, button.center() - plateOverFeet);
+        frames(2);
+        const engine::Rect plate = walker->titleLabel->getScreenBox();
+        if (index++ == 0) shot("plates_under_a_ring_" + suffix());
+        for (const engine::Rect& other : ports::openRingBoxes())
+            EXPECT_FALSE(overlap(plate, other))
+                << "the plate at " << boxText(plate) << " under the ring's button at " << boxText(other);
     }
     Unit::focusUnit = followed;
 }

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace OnlineCamp {
@@ -154,7 +155,9 @@ void stackPlates() {
     std::vector<engine::Rect> inFront;
     const Ref<Player> player = Player::current.lock();
     if (player && player->titleLabel) inFront.push_back(player->titleLabel->getScreenBox());
-    const HudArea hud = ports::hudArea();
+    // The buttons of an open ring, drawn over the map as the strips are, are kept clear of as the strips are.
+    HudArea hud = ports::hudArea();
+    std::ranges::copy(ports::openRingBoxes(), std::back_inserter(hud.strips));
     for (Plate& plate : plates) {
         // Clear of those in front and below the strips, then above the buttons along the bottom, where its name and
         // their counts would run together; where too little room is left between them and a strip, the plate slides
