@@ -1,11 +1,19 @@
+#include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
+#include "engine/director.h"
 #include "runtime/global.h"
+#include "standin/dungeon.h"
 #include "ui/ui_component.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/map_hud.h"
 #include "view/ring/nav_base.h"
+#include "view/ring/ring_parts.h"
+#include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/unit/hero.h"
 #include "world/unit/npc.h"
+#include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -20,7 +28,8 @@ constexpr int kRunePedestal = 10017;
 class RingObjectsJourney : public ShapedJourney<RunFixture> {};
 
 INSTANTIATE_TEST_SUITE_P(, RingObjectsJourney,
-                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1280, 720}, Shape{720, 720, true}),
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{1280, 720},
+                                         Shape{720, 720, true}),
                          nameOf);
 
 /// Whether the diamond that fills `face` reaches into `box`.
@@ -69,4 +78,54 @@ TEST_P(RingObjectsJourney, TheRingOfAMapObjectLeavesTheObjectInSight) {
     shot("ring_object_" + suffix());
     EXPECT_GE(seen, 3);
     EXPECT_THAT(covered, testing::IsEmpty());
+}
+
+/// A hero fallen in a fight lies where the ring of the chest that the fight left stands: the ring keeps off the body,
+/// which the player raises by dragging a feather onto it, as it keeps off the heroes who stand, and stays whole in the
+/// view and clear of the HUD, with the body in sight.
+TEST_P(RingObjectsJourney, TheChestsRingLeavesAFallenHeroInSight) {
+    setLanguage("en");
+    hireVeterans(30);
+    standin::reachLayer(account(), 1, 1);
+    standInAbyss(1);
+    engage(MapEventManager::getEventByTagArray("monster").front());
+    const Ref<Hero> fallen = TeamManager::getUnit(3);
+    fell(*fallen);
+    winBattle();
+    settle();
+    ASSERT_EQ(TeamManager::getTeamNum(), 2) << "the fallen hero has left the party's train";
+    const auto opened = [] { return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>(); };
+    ASSERT_TRUE(opened() && opened()->ui_title == "nav_relic") << "the ring of the chest that the fight left";
+    const MapPoint underTheButton = Map::current.lock()->screenToMap(ringButton()->getScreenBox().center());
+    fallen->draw(underTheButton.x, underTheButton.y, true);
+    const Ref<NAV_base> before = opened();
+    Rings::renewRing();
+    ASSERT_TRUE(waitUntil([&] { return opened() && opened() != before; }));
+    settle();
+    shot("ring_chest_fallen_" + suffix());
+    const auto ring = opened();
+    ASSERT_TRUE(ring && ring->ui_title == "nav_relic");
+    ASSERT_TRUE(fallen->bmp && fallen->isShown());
+    const engine::Rect body = fallen->bmp->getScreenBox();
+    const engine::Size view = engine::Director::viewSize();
+    const std::vector<engine::Rect> parts = MapHud::shownArea().parts;
+    const auto inSight = [&](const engine::Rect& box) {
+        return box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height &&
+               std::ranges::none_of(parts, [&](const engine::Rect& part) {
+                   const engine::Rect common = part.intersection(box);
+                   return common.width > 0 && common.height > 0;
+               });
+    };
+    EXPECT_TRUE(inSight(body)) << "the body at " << body.x << "," << body.y << " " << body.width << "x" << body.height;
+    for (const engine::Rect& button : ring->buttonBoxes()) {
+        EXPECT_FALSE(testing_geometry::diamondOverlaps(button, body))
+            << "a button at " << button.x << "," << button.y << " " << button.width << " over the body at " << body.x
+            << "," << body.y << " " << body.width << "x" << body.height;
+        EXPECT_TRUE(button.x >= 0 && button.y >= 0 && button.right() <= view.width && button.top() <= view.height)
+            << "a button at " << button.x << "," << button.y << " leaves the view";
+        for (const engine::Rect& part : parts) {
+            EXPECT_FALSE(testing_geometry::diamondOverlaps(button, part))
+                << "a button at " << button.x << "," << button.y << " over a part at " << part.x << "," << part.y;
+        }
+    }
 }

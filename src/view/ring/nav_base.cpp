@@ -206,8 +206,8 @@ Figure figureOf(const Unit& unit, const engine::Node* plate) {
 }
 
 /// The party and the unit that a ring belongs to, the characters who keep a post of their own nearby, as the
-/// gatekeeper beside the gate, the pictures of the map's objects in sight (the ring's own among them), which its
-/// buttons keep off where they can, and the parts of the HUD that the party keeps clear of.
+/// gatekeeper beside the gate, the pictures of the map's objects in sight (the ring's own among them) and of the
+/// fallen heroes, which its buttons keep off where they can, and the parts of the HUD that the party keeps clear of.
 struct Figures {
     std::vector<Figure> party;
     std::optional<Figure> unit;
@@ -278,6 +278,14 @@ Figures figuresBeside(const Ref<Unit>& unit, engine::Vec2 shove = {}) {
             const engine::Rect unslidBox{drawn->x - shift.x, drawn->y - shift.y, drawn->width, drawn->height};
             (character->data.isSet("building") ? found.buildings : found.objects).push_back(unslidBox);
         }
+    }
+    // A hero fallen in a fight lies where it fell, out of the party's train, until the player drags a feather onto it.
+    for (const Ref<ClipOnMap>& clip : ClipOnMap::getUnitList({"hero"})) {
+        const Ref<Hero> hero = clip.as<Hero>();
+        if (!hero || !hero->battleData.die || !hero->bmp || !hero->isShown() || !hero->getParent()) continue;
+        const engine::Rect body = hero->bmp->getScreenBox();
+        if (body.width > 0 && body.height > 0)
+            found.objects.push_back({body.x - shift.x, body.y - shift.y, body.width, body.height});
     }
     return found;
 }
