@@ -620,19 +620,15 @@ bool coversAnObject(const std::vector<engine::Rect>& buttons, const RingPlace& p
 
 /// Of the places `gap` clear of `parts` that hide no figure, the nearest to the ring's own, if there is any. With
 /// `objectsToo` a place may not lie over a map object in sight either: where one lies under the buttons, the ring goes
-/// on left of it, a few objects at most. Where that leaves no place, or only one over a small building with no room
-/// above it, the map slides under the nearest place until what it covers has passed from under it, where it can.
+/// on left of it, a few objects at most. Where that leaves only a place over a small building of the camp with no room
+/// above it, the map slides under the place until what it covers has passed from under it, where it can: in a run the
+/// camera alone moves the map.
 std::optional<RingPlace> bestPlace(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& top,
                                    const std::vector<engine::Rect>& parts, const Figures& figures, double gap,
                                    bool objectsToo) {
     std::optional<RingPlace> best;
-    std::optional<RingPlace> nearest;
     for (const double drop : dropsUnder(buttons, top, gap)) {
         RingPlace place = slideClear(buttons, parts, drop, gap);
-        if (place.isClear && !hidesAFigure(moved(buttons, place.slide, place.drop), figures) &&
-            (!nearest || place.slide + place.drop < nearest->slide + nearest->drop)) {
-            nearest = place;
-        }
         for (int passed = 0; place.isClear && objectsToo && passed <= kMostObjectsPassed; ++passed) {
             const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
             const std::vector<engine::Rect> under = objectsUnder(placed, figures);
@@ -655,13 +651,9 @@ std::optional<RingPlace> bestPlace(const std::vector<engine::Rect>& buttons, con
         const std::optional<RingPlace> above = riseAbove(buttons, parts, figures, gap);
         if (above && (!best || coversABuilding || above->slide - above->drop < best->slide + best->drop)) {
             best = above;
-        } else if (std::optional<RingPlace> over = best ? (coversABuilding ? best : std::nullopt) : nearest) {
-            // The place over a building, or the nearest place where the objects left none.
-            if (const std::optional<engine::Vec2> shove =
-                    shoveUnder(moved(buttons, over->slide, over->drop), figures)) {
-                over->shove = *shove;
-                best = over;
-            }
+        } else if (coversABuilding) {
+            if (const std::optional<engine::Vec2> shove = shoveUnder(moved(buttons, best->slide, best->drop), figures))
+                best->shove = *shove;
         }
     }
     return best;
