@@ -1121,8 +1121,9 @@ TEST_P(RunWayJourneyWalk, TheBossAtWhoseDoorThePartyStopsIsDrawnWholeClearOfTheH
 
 /// A view held still as the party walks to a tap lets go as soon as the party would go under the HUD or past the view's
 /// edge: a player who taps toward the lower right from the middle of each room of the forge, where the quick bar,
-/// Setup and Map stand, sees the heroes whole at every frame of the walk. The held view once stood until the party
-/// stopped, and the heroes walked under the quick bar.
+/// Setup and Map stand, sees the heroes whole at every frame of the walk, the followers who trail toward the heroes'
+/// panel too. The held view once stood until the party stopped, and the heroes walked under the quick bar; and the
+/// view that followed the party once weighed it by the leader's feet alone, and let a follower trail under the panel.
 TEST_P(RunWayJourneyWalk, APartyWalkingToATapTowardTheLowerRightStaysClearOfTheHud) {
     standOnTheForge(30);
     const MapSwitch still(global.ignore, true);
@@ -1156,20 +1157,27 @@ TEST_P(RunWayJourneyWalk, APartyWalkingToATapTowardTheLowerRightStaysClearOfTheH
         for (int frame = 0; frame < 600 && Player::current->moving && !map->isBattle(); ++frame) {
             frames(1);
             ++walked;
-            const engine::Rect box = Player::current->bmp->getScreenBox();
-            const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
-            const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
-                const engine::Rect both = panel.intersection(box);
-                return both.width > 0 && both.height > 0;
-            });
-            if (isWhole && under == panels.end()) continue;
-            if (cut.empty()) shot(fmt::format("run_way_held_view_cut_{}", GetParam().width));
-            cut.insert(fmt::format("the leader drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, walking from {},{} to the tap "
-                                   "at {:.0f},{:.0f}",
-                                   box.x, box.y, box.width, box.height,
-                                   isWhole ? fmt::format("under the panel at {:.0f},{:.0f}", under->x, under->y)
-                                           : std::string("past the view's edge"),
-                                   middle->x, middle->y, aim->x, aim->y));
+            std::vector<std::pair<std::string, Ref<Unit>>> party{{"the leader", Player::current.lock()}};
+            for (const Ref<Hero>& hero : TeamManager::getTeam())
+                party.emplace_back(fmt::format("the hero {}", hero->data.id()), hero);
+            for (const auto& [who, figure] : party) {
+                if (!figure->bmp || !figure->isShown()) continue;
+                const engine::Rect box = figure->bmp->getScreenBox();
+                const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+                const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+                    const engine::Rect both = panel.intersection(box);
+                    return both.width > 0 && both.height > 0;
+                });
+                if (isWhole && under == panels.end()) continue;
+                if (cut.empty()) shot(fmt::format("run_way_held_view_cut_{}", GetParam().width));
+                cut.insert(fmt::format("{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}{}, walking from {},{} to the tap "
+                                       "at {:.0f},{:.0f}",
+                                       who, box.x, box.y, box.width, box.height,
+                                       isWhole ? fmt::format("under the panel at {:.0f},{:.0f}", under->x, under->y)
+                                               : std::string("past the view's edge"),
+                                       map->heldView() ? "" : " (the view not held)", middle->x, middle->y, aim->x,
+                                       aim->y));
+            }
         }
         ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
         settle();

@@ -15,6 +15,7 @@
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 #include <algorithm>
 #include <array>
@@ -224,6 +225,13 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
         const bool isNear = party.getRange(monster->position()) < kNearTiles * map.ptPerTile;
         if (isNear && !monster->isDead() && monster->map.lock().get() == &map && !isOfARoomLeft(*monster))
             watched.push_back({{monster->position()}, kFightWeight, true, figureOf(map, *monster)});
+    }
+    // Each hero of the party drawn whole as it walks, as a monster near counts: the view follows the leader's feet,
+    // and the others trail behind, maybe toward a panel. A party that stands has gathered.
+    if (!party.moving) return watched;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (hero->map.lock().get() != &map || hero->battleData.die) continue;
+        if (const auto drawn = figureOf(map, *hero)) watched.push_back({{hero->position()}, kFightWeight, true, drawn});
     }
     return watched;
 }
