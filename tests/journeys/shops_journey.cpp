@@ -674,6 +674,13 @@ TEST_P(ShopsJourneyShow, TheLogInOffersFillTheirPanels) {
     const engine::Rect well = boxOf("frame_newgift.page[2].list_bg");
     EXPECT_LE(panel.top() - well.top(), 50 * panel.width / 760)
         << "the panel " << testing::PrintToString(panel) << ", its goods " << testing::PrintToString(well);
+    // The pages, their arrows and their dots stand in the middle of a wider view.
+    const double middle = engine::Director::viewSize().width / 2;
+    EXPECT_NEAR(panel.center().x, middle, 2) << "the panel " << testing::PrintToString(panel);
+    EXPECT_NEAR((boxOf("frame_newgift.left").center().x + boxOf("frame_newgift.right").center().x) / 2, middle, 2)
+        << "the arrows";
+    EXPECT_NEAR((boxOf("frame_newgift.page_1").center().x + boxOf("frame_newgift.page_3").center().x) / 2, middle, 2)
+        << "the dots";
     shot("newgift_one_good_" + suffix());
 }
 

@@ -291,7 +291,9 @@ void FRAME_newgift::initArrows() {
 
 void FRAME_newgift::changePage(int to, bool slideLeft) {
     if (to == position_ || to < 1 || to > static_cast<int>(pages_.size())) return;
-    const BigOffset offset = getBigOffset();
+    const BigOffset big = getBigOffset();
+    const UIFlag& place = flag("flag_pages");
+    const engine::Vec2 offset{big.x + place.x, big.y + place.y};
     const bool wasShown = position_ != 0;
     const double away = slideLeft ? -kSlide : kSlide;
     if (wasShown) {
