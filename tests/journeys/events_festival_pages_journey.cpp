@@ -135,6 +135,15 @@ TEST_F(EventsJourneyFestivalPages, TheListShowsTheFestivalsPageTimesAndItsWays) 
     EXPECT_EQ(text("frame_festival.flag_tag_list[1].selected"), "Torch Festival");
     shot("festival_list_en");
     EXPECT_TRUE(showsNoChinese());
+    // The times stand inside their box, clear of its edges, in both languages.
+    const engine::Rect box = find("frame_festival.time_bg")->getScreenBox();
+    for (const char* time : {"flag_time_start", "flag_time_end", "flag_time_shop"}) {
+        for (const auto& label : screen("frame_festival")->getLabelsOnFlag(time)) {
+            const engine::Rect words = label->getScreenBox();
+            EXPECT_TRUE(words.x >= box.x + 8 && words.right() <= box.right() - 8)
+                << time << " at " << testing::PrintToString(words) << " in " << testing::PrintToString(box);
+        }
+    }
 
     // The host's button walks there and closes the list.
     tap("frame_festival.bt_go");

@@ -20,7 +20,6 @@ namespace {
 
 constexpr double kTabHeight = 80;
 constexpr double kTabInset = 5;
-constexpr double kFestivalTimeBgMargin = 10;
 constexpr int kTimeBgDepth = 110;
 constexpr double kButtonGap = 15;
 
@@ -109,8 +108,10 @@ void FRAME_festival::showPicture(const FestivalTab& tab) {
     ActvPicture::show(*this, Localization::getTextByLang(*tab.gmData->page));
 }
 
+/// The times' box is as wide as the widest of them, with as much room at its right as its padding leaves at its left.
 void FRAME_festival::showTimes(const FestivalTab& tab) {
-    ActvTimes::show(*this, ActvTimes::ofRecord(*tab.gmData), kFestivalTimeBgMargin);
+    const double inset = flag("flag_time_start").x - component("time_bg")->x;
+    ActvTimes::show(*this, ActvTimes::ofRecord(*tab.gmData), 2 * inset);
     component("time_bg")->setDepth(kTimeBgDepth);
 }
 
