@@ -27,11 +27,13 @@
 #include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/tile.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 
 #include <gmock/gmock.h>
+#include <set>
 
 namespace {
 
@@ -364,6 +366,30 @@ void ChallengesJourney::enterCourt(int abyssLayer) {
     awaitMap([this] { tap("frame_naraka.enter_pb"); });
     ASSERT_EQ(InfoDungeon::getStage().type, InfoDungeon::STAGE_TYPE::NARAKA_PREPARE);
     settle();
+}
+
+/// What the court reveals, and so which of its characters come to life, goes by where the party stands: a view that
+/// leans aside as far as the camera leans it, at a narrow view, reveals nothing and hides nothing.
+TEST_F(ChallengesJourney, WhatTheCourtRevealsFollowsThePartyAndNotTheView) {
+    setViewSize(960, 640);
+    enterCourt(kNarakaLayer);
+    const Ref<Map> map = Map::current.lock();
+    const auto revealed = [&] {
+        std::set<std::pair<int, int>> tiles;
+        map->forEachTile([&](Tile& tile) {
+            if (tile.getVisible()) tiles.emplace(tile.x, tile.y);
+        });
+        return tiles;
+    };
+    const std::set<std::pair<int, int>> around = revealed();
+    constexpr double kLeanX = 200;
+    constexpr double kLeanY = 150;
+    for (const engine::Vec2 aside :
+         {engine::Vec2{kLeanX, 0}, engine::Vec2{-kLeanX, 0}, engine::Vec2{0, kLeanY}, engine::Vec2{0, -kLeanY}}) {
+        const MapPoint middle = map->screenToMap(map->mapToScreen(Player::current->position()) + aside);
+        map->scrollTo(middle.x, middle.y);
+        EXPECT_EQ(revealed(), around) << "with the view " << aside.x << "," << aside.y << " aside";
+    }
 }
 
 TEST_P(ChallengesJourneyNaraka, TheCourtLetsThePartyTakeTwoOfItsShrinesAndRuneStonesToTheBoss) {

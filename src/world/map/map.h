@@ -141,8 +141,8 @@ public:
 
     /// Keeps the view inside the map's picture unless `noFix`.
     void scrollTo(double toX, double toY, bool refresh = false, bool noFix = false);
-    /// Where what the tiles reveal goes by the party, as on a run's floor of rooms, the party's steps reveal as a
-    /// scroll would, while the view follows another unit or none.
+    /// Where what the tiles reveal goes by the party, as on a run's maps, the party's steps reveal as a scroll would,
+    /// while the view follows another unit or none.
     void revealAroundParty();
     TweenId tweenScrollTo(double toX, double toY, const ScrollTweenOptions& options = {});
     /// Follows the unit as it moves.
@@ -324,7 +324,7 @@ private:
     MapPoint clampedToPicture(MapPoint point) const;
     engine::Vec2 viewCenter() const;
     void drawAndEraseTiles(bool refresh);
-    /// What the tiles reveal goes by, where it is not the view: on a run's floor of rooms, the party.
+    /// What the tiles reveal goes by, where it is not the view: on a run's maps, the party.
     std::optional<engine::TileGrid::Reach> revealReach() const;
 
     void sendConfig();

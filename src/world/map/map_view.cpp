@@ -68,11 +68,12 @@ void Map::scrollTo(double toX, double toY, bool refresh, bool noFix) {
 }
 
 std::optional<engine::TileGrid::Reach> Map::revealReach() const {
-    // On a run's floor of rooms, what the floor reveals, and so which monsters wake and where fights begin, goes by
-    // where the party stands and not by where the camera looks: a view that holds still or leans aside changes none of
-    // it. It reaches as far as the view would with the party in its middle. A view that looks elsewhere, as a story or
-    // a lesson makes it do, reveals what it shows as well.
-    if (!InfoDungeon::inDungeon() || !top || !top->rooms) return std::nullopt;
+    // On a run's maps, a floor of rooms or a map of one piece such as naraka's court, what the map reveals, and so
+    // which monsters wake, which characters come to life and where fights begin, goes by where the party stands and
+    // not by where the camera looks: a view that holds still or leans aside changes none of it. It reaches as far as
+    // the view would with the party in its middle. A view that looks elsewhere, as a story or a lesson makes it do,
+    // reveals what it shows as well.
+    if (!InfoDungeon::inDungeon()) return std::nullopt;
     const Ref<Player> party = Player::current.lock();
     if (!party || party->map.lock().get() != this) return std::nullopt;
     const MapPoint middle = clampedToPicture(party->position());
