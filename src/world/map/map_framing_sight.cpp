@@ -152,6 +152,13 @@ bool isInView(const Map& map, MapPoint point) {
 /// fallen by dragging a feather onto them, and the party fights without them until then; loot is only picked up.
 constexpr long kFallenOverLoot = 100;
 
+/// Whether the item is the rune that floats over a rune stone: the stone's, weighed with it as a map object, and no
+/// loot. Weighed as loot, it came before all else on a map of one piece, and the view went where its float happened
+/// to leave it clear of the panels, with the gate of naraka's court under the quick bar.
+bool isAStonesRune(const ClipOnMap& item) {
+    return std::ranges::any_of(Npc::all(), [&](const Ref<Npc>& npc) { return npc->runeItem.get() == &item; });
+}
+
 /// Whether the character is what a beaten pack left on the map, and has appeared.
 bool isLeftByAPack(const Map& map, const Npc& npc) {
     return npc.npcType == Npc::TYPE::RELIC && !npc.isHidden() && npc.map.lock().get() == &map;
@@ -168,7 +175,7 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
         thing.drawn = figureOf(map, clip);
     };
     for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
-        if (clip->map.lock().get() == &map) add(*clip, lootWeight);
+        if (clip->map.lock().get() == &map && !isAStonesRune(*clip)) add(*clip, lootWeight);
     }
     for (const Ref<Npc>& npc : Npc::all()) {
         if (isLeftByAPack(map, *npc)) add(*npc, tappedWeight);
