@@ -1,4 +1,5 @@
 #include "driver/run_fixture.h"
+#include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "model/bag/info_bag.h"
 #include "model/core/info_core.h"
@@ -585,6 +586,45 @@ TEST_P(ChallengesJourneyNaraka, ARuneOverItsStoneGoesBehindTheLeaderUnderIt) {
     const engine::Rect rune = stone->runeItem->bmp->getScreenBox();
     ASSERT_GT(rune.intersection(leader->bmp->getScreenBox()).height, 0) << "the rune floats where the leader stands";
     EXPECT_GT(shownShare(*this, *leader, "naraka_rune_behind_" + lang), kMostOfItInSight * inTheOpen);
+}
+
+class ChallengesJourneyNarakaShapes : public ShapedJourney<ChallengesJourney> {};
+INSTANTIATE_TEST_SUITE_P(, ChallengesJourneyNarakaShapes,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}), nameOf);
+
+/// The rune that floats over a rune stone is what a player sees of the stone and taps: a tap on it walks up to the
+/// stone, as a tap on the stone does. It once walked the party to the tile under the tap, behind the stone, where the
+/// rune hid the leader and no ring opened.
+TEST_P(ChallengesJourneyNarakaShapes, ATapOnTheRuneOverAStoneWalksUpToTheStone) {
+    enterCourt(kNarakaLayer);
+    // From the middle of the clearing, where both stones are near.
+    constexpr int kMiddleX = 9;
+    constexpr int kMiddleY = 5;
+    const Ref<Tile> middle = Map::current->getTile(kMiddleX, kMiddleY);
+    walkTo(Map::current->tileToMap(*middle),
+           [&] { return !Player::current->moving && Player::current->tile == middle; });
+    settle();
+    shot("naraka_rune_to_tap_" + suffix());
+    const engine::Rect view{{}, engine::Director::viewSize()};
+    int tapped = 0;
+    for (const Ref<Npc>& stone : Npc::all()) {
+        if (!stone->runeItem || !stone->runeItem->bmp || !stone->runeItem->isShown()) continue;
+        const engine::Rect rune = stone->runeItem->bmp->getScreenBox();
+        // The rune's upper part, clear of the stone's own figure; the screen's y runs up.
+        const engine::Vec2 top{rune.center().x, rune.y + rune.height * 0.8};
+        if (!view.contains(top) || isCoveredOverTheMap(top) || stone->bmp->getScreenBox().contains(top)) continue;
+        SCOPED_TRACE(fmt::format("the stone at {},{}", stone->eventData->ox, stone->eventData->oy));
+        tap(top);
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+        settle();
+        EXPECT_NE(std::ranges::find(Player::current->nearNpcStack, Ref<Unit>(stone)),
+                  Player::current->nearNpcStack.end())
+            << "the party stopped at " << Player::current->tile->x << "," << Player::current->tile->y;
+        shot("naraka_rune_tapped_" + suffix());
+        ++tapped;
+        break;
+    }
+    EXPECT_EQ(tapped, 1) << "no rune in sight to tap";
 }
 
 TEST_F(ChallengesJourney, TheReclaimKeeperSellsTheNarakaShop) {

@@ -53,7 +53,11 @@ Ref<Npc> Npc::objectAt(engine::Vec2 screen) {
     double frontFoot = 0;
     for (const auto& npc : all()) {
         if (npc->size != 1 || !npc->isBlock || !npc->tile || !npc->map) continue;
-        if (npc->isHidden() || !npc->isInteractive() || !npc->bmp->getScreenBox().contains(screen)) continue;
+        if (npc->isHidden() || !npc->isInteractive()) continue;
+        // The rune that floats over a rune stone is what a player sees of the stone, and taps.
+        const Ref<DropItem>& rune = npc->runeItem;
+        const bool isOnRune = rune && rune->bmp && rune->isShown() && rune->bmp->getScreenBox().contains(screen);
+        if (!npc->bmp->getScreenBox().contains(screen) && !isOnRune) continue;
         // The screen's y runs up: the lower foot stands in front.
         const double foot = npc->map->mapToScreen(npc->position()).y;
         if (!front || foot < frontFoot) std::tie(front, frontFoot) = std::tuple(npc, foot);

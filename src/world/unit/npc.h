@@ -67,7 +67,7 @@ public:
     /// absent while it is off the map or not shown.
     std::optional<engine::Rect> figureWithMarks(double leastWidth) const;
     /// The object of one tile that blocks it, seen and ready to be used (a character, a chest, a shrine ...), whose
-    /// figure covers that point of the screen; of several, the one in front.
+    /// figure, or the rune that floats over it, covers that point of the screen; of several, the one in front.
     static Ref<Npc> objectAt(engine::Vec2 screen);
     static inline Weak<Npc> mooncardChest;
 
