@@ -65,15 +65,16 @@ std::vector<std::string> shapeLayers(const std::string& description) {
     return shapes;
 }
 
-// The pictures of events, towers, stages, personal offers, the lucky stall's draws and the passes stand beside
-// the pack's pixel art, and are drawn as it is: their backdrops are pixel maps, not flat boxes and circles.
+// The pictures of events, towers, stages, personal offers, the lucky stall's draws, the passes and the core trial's
+// grounds stand beside the pack's pixel art, and are drawn as it is: their backdrops are pixel maps, not flat boxes and
+// circles.
 TEST_F(PackIconsOfTheContent, ThePicturesOfEventsTowersAndStagesAreDrawnInPixels) {
     EXPECT_THAT(shapeLayers(R"(<rect width="1"/> + <circle r="2"/> view=3x1 + signs.px#sword + "<b>")"),
                 testing::ElementsAre("<rect", "<circle"));
     int checked = 0;
-    for (const char* lists :
-         {"actv/pictures/*.pics", "festival/pictures/actv.pics", "tower/pictures/*.pics", "wild/pictures/spots.pics",
-          "mygift/pictures/*.pics", "gacha/pictures/*.pics", "bp/pictures/*.pics", "abyss/pictures/abyss_pass.pics"}) {
+    for (const char* lists : {"actv/pictures/*.pics", "festival/pictures/actv.pics", "tower/pictures/*.pics",
+                              "wild/pictures/spots.pics", "mygift/pictures/*.pics", "gacha/pictures/*.pics",
+                              "bp/pictures/*.pics", "abyss/pictures/abyss_pass.pics", "core/pictures/core.pics"}) {
         for (const pack::SourceFile& list : pack_.sources(lists)) {
             for (const pack::Block& block : list.blocks()) {
                 const std::string text = block.joined();
