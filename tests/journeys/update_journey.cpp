@@ -201,6 +201,19 @@ TEST_F(UpdateJourney, OnIosTheHostIsAskedAndOnWindowsTheDeveloper) {
     tapText("Here");
     EXPECT_TRUE(reachesScene("LoginScene"));
     EXPECT_EQ(SERVER_PORT, server().port());
+    EXPECT_THAT(screen("frame_login")->getLabelsOnFlag("flag_version"), testing::IsEmpty())
+        << "a version line with no number: " << Resources::version;
+}
+
+/// A game that asks no resource server, as one played against a server of its own, runs on the packaged resources, and
+/// the title's version line names them.
+TEST_F(UpdateJourney, WithoutUpdatingThePackagedVersionIsTheOneInEffect) {
+    config.set("is_update", false);
+    start();
+    ASSERT_TRUE(handsOver());
+    EXPECT_TRUE(webRequests().empty());
+    EXPECT_EQ(Resources::inpackVersion, "1.0.0.0");
+    EXPECT_EQ(Resources::version, "1.0.0.0");
 }
 
 TEST(UpdateFormats, SizesAreCutAndVersionsCompareByNumber) {

@@ -214,7 +214,11 @@ private:
 
     void doUpdateOver() {
         if (code_ == OVER_CODE::FINISH || code_ == OVER_CODE::RIGHT) return endProcess();
-        if (code_ == OVER_CODE::DIRECT) return entry();
+        if (code_ == OVER_CODE::DIRECT) {
+            // Nothing was asked of a resource server: the resources in effect are those on the device.
+            Resources::version = device_->version;
+            return entry();
+        }
         if (code_ == OVER_CODE::ERR_MARK) return askForReinstall();
         showError(getSrcText(messageOf(*code_)), *code_);
     }

@@ -150,7 +150,9 @@ void FRAME_login::initUI() {
     closeTap2start();
     component("shader")->setOpacity(kVeilOpacity);
     showLogo();
-    replaceLabelOnFlag("flag_version", {CONFIG.appVersion, Resources::version});
+    // A developer's build on the desktop reads no version files: it has no number to show.
+    Resources::version.empty() ? removeLabelOnFlag("flag_version")
+                               : (void)replaceLabelOnFlag("flag_version", {CONFIG.appVersion, Resources::version});
     showAgeRating();
     hide("bt_safe");
 
