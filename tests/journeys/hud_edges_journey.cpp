@@ -381,7 +381,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(, HudEdgesJourneyLive,
-                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1280, 720}, Shape{720, 720, true}),
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{1280, 720},
+                                         Shape{720, 720, true}),
                          nameOf);
 
 }
