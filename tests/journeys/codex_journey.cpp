@@ -21,6 +21,7 @@
 #include "runtime/notify.h"
 #include "standin/equip.h"
 #include "standin/manual.h"
+#include "ui/list.h"
 #include "ui/pop_manager.h"
 #include "view/book/frame_book.h"
 #include "view/common/drop_slot.h"
@@ -552,6 +553,36 @@ TEST_F(CodexJourney, ATerrainsRewardPreviewNamesItAsItsTabDoes) {
     EXPECT_NEAR(panel.y + panel.height / 2, engine::Director::viewSize().height / 2, 1)
         << testing::PrintToString(panel);
     shot("codex_reward_preview");
+}
+
+/// A reward tapped in the terrain's preview shows its detail in a panel that ends below what it holds, in the middle.
+TEST_F(CodexJourney, ARewardsDetailEndsBelowWhatItHolds) {
+    for (const auto& [lang, width] : {std::pair{"cn", 960}, {"cn", 1136}, {"en", 960}, {"en", 1136}}) {
+        setLanguage(lang);
+        setWindowSize(width, 640);
+        standInCamp();
+        FRAME_manual_monster::open();
+        settle();
+        tap("frame_manual_monster.preview_pb");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_reward_preview");
+        tap("frame_reward_preview.flag_list[2].part[1].flag_slot");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_item_detail_drop");
+        shot(fmt::format("codex_reward_detail_{}_{}", lang, width));
+        const engine::Rect panel = find("frame_item_detail_drop.bg")->getScreenBox();
+        const auto desc = find("frame_item_detail_drop.flag_desc").as<List>();
+        const engine::Rect lines = desc->getScreenBox();
+        const double content = desc->totalHeight() + desc->topSpace + desc->bottomSpace;
+        EXPECT_NEAR(lines.height, content, 2) << "the text's place is not the text's height";
+        const engine::Rect text = find("frame_item_detail_drop.flag_desc[1].flag_text")->getScreenBox();
+        EXPECT_EQ(lines.intersection(text), text)
+            << "the text " << testing::PrintToString(text) << " leaves its place " << testing::PrintToString(lines);
+        EXPECT_NEAR(panel.y + panel.height / 2, engine::Director::viewSize().height / 2, 1)
+            << testing::PrintToString(panel);
+        PopManager::closeAll();
+        settle();
+    }
 }
 
 }

@@ -14,8 +14,10 @@
 #include "ui/layer_config.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_mask.h"
+#include "ui/ui_component.h"
 #include "view/card/frame_card.h"
 #include "view/common/drop_slot.h"
+#include "view/common/panel_fit.h"
 #include "view/common/sample_cell.h"
 #include "view/equip/frame_suit_detail.h"
 #include "view/hero/frame_hero_preview.h"
@@ -185,12 +187,37 @@ void FRAME_item_detail::initUI() {
     DetailBody::showUnique(*this, item_.text("unique_desc"), "flag_desc");
     slot_ = widgetOnFlag<DropSlot>("flag_icon");
     desc_ = LIST_item_detail::createOn(*this);
+    fitToText();
     removeLabelOnFlag("flag_growth");
     button("bt_acq", [this] {
         acqOn_ = !acqOn_;
         refresh();
     });
     initBar();
+}
+
+/// A description shorter than its place ends the panel below it: what stands under the text (the buttons, the count
+/// bar, the unique band) goes up with the panel's foot, and the whole stays in the middle.
+void FRAME_item_detail::fitToText() {
+    desc_->describe(item_);
+    const double cut = desc_->rect.height - (desc_->totalHeight() + desc_->topSpace + desc_->bottomSpace);
+    if (cut <= 0) return;
+    const double foot = flag("flag_desc").y;
+    for (const auto& child : getChildren()) {
+        const engine::Rect box = child->getBoundingBox();
+        if (box.y + box.height > foot + 1) continue;
+        if (const auto picture = child.as<UIComponent>()) {
+            picture->setPos({}, picture->y + cut);
+        } else {
+            child->setPositionY(child->getPosition().y + cut);
+        }
+    }
+    for (auto& [tag, place] : tagmap_Flag) {
+        if (place->y + place->height <= foot + 1) place->y += cut;
+    }
+    PanelFit::raiseFoot(*this, *desc_, "flag_desc", {"bg", "bg2", "holder_bg"}, cut);
+    auto lines = desc_->items();
+    desc_->setItems(std::move(lines));
 }
 
 void FRAME_item_detail::initBar() {

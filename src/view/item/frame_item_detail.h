@@ -76,6 +76,7 @@ private:
     void refresh() override;
 
     void initBar();
+    void fitToText();
     void showSeedCosts();
     void showRoutes(bool available);
 
