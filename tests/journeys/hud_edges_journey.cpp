@@ -7,12 +7,18 @@
 #include "engine/director.h"
 #include "engine/drawn_box.h"
 #include "engine/input.h"
+#include "engine/label.h"
 #include "model/building/info_building.h"
+#include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/quick_slots/info_quick_slots.h"
+#include "model/union/info_union.h"
+#include "proto/abyss.h"
 #include "proto/dungeon.h"
+#include "proto/dust.h"
 #include "proto/guide.h"
 #include "proto/item.h"
+#include "proto/union.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
@@ -49,6 +55,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -933,4 +940,72 @@ TEST_P(HudEdgesJourneyRun, TheGladiatorsWordsOverItsPrizeStandWholeBetweenTheBag
             << "the words run out of their balloon: " << drawn.y << ".." << drawn.top() << " in " << words.y << ".."
             << words.top();
     }
+}
+
+namespace {
+
+/// The camp with every button of the foot row open: the nest's, the guild's and the dust season's besides the rest,
+/// and the stand-in's players speaking in the world.
+class HudEdgesJourneyFullRow : public HudEdgesJourney {
+protected:
+    void SetUp() override {
+        HudEdgesJourney::SetUp();
+        serverOptions.robots = true;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, HudEdgesJourneyFullRow,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+}
+
+/// However many buttons the foot row holds, the chat strip beside it stands whole in the view, clear of them, and the
+/// words of the last line start inside it.
+TEST_P(HudEdgesJourneyFullRow, TheChatStripBesideAFullRowHoldsItsWords) {
+    constexpr int kGold = 100100, kTimber = 100700, kStone = 100600;
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::PET, 1);
+    standin::grant(account(), {{kGold, 5000}, {kTimber, 190}, {kStone, 150}});
+    account().state<proto::abyssRewardInfo>().area_id = CsvParser::getMaxID("abyss_area");
+    const auto now = static_cast<std::int64_t>(server().now());
+    server().world().state<proto::dustWorld>().gm_list = std::vector<proto::dustSeasonTime>{
+        {.id = 1, .stime = now - 10, .pre_etime = now + 86400, .etime = now + 2 * 86400}};
+    standInCamp();
+    bool founded = false;
+    InfoUnion::create(
+        {.union_name = "Lamplighters", .union_type = 1, .union_notice = "", .union_icon = {1000, 1000, 2000, 2000}},
+        [&](const auto&) { founded = true; });
+    settle();
+    ASSERT_TRUE(founded) << "the guild is founded";
+    OnlineChat::refreshOnlineSetup();
+    ASSERT_TRUE(waitUntil([] { return !OnlineChat::getStack().empty(); }, 180)) << "a robot speaks in the world";
+    settle();
+    shot("hud_edges_full_row_chat_" + suffix());
+    EXPECT_EQ(footRow().size(), 8U) << "the seven buttons of the foot row and the emoji button";
+    const engine::Size view = engine::Director::viewSize();
+    const engine::Rect strip = boxOf("frame_main_bard.bg");
+    // What the line's labels cover: the bar itself is as wide as the layout makes it.
+    std::optional<engine::Rect> words;
+    const auto gather = [&](const auto& self, const engine::Node& node) -> void {
+        for (const Ref<engine::Node>& child : node.getChildren()) {
+            if (!child->isVisible()) continue;
+            if (child.as<engine::Label>()) {
+                const engine::Rect box = child->getScreenBox();
+                if (!words) words = box;
+                const double left = std::min(words->x, box.x), right = std::max(words->right(), box.right());
+                words = engine::Rect{left, words->y, right - left, words->height};
+            }
+            self(self, *child);
+        }
+    };
+    gather(gather, *find("frame_main_bard.chatBar"));
+    ASSERT_TRUE(words) << "the strip shows a line";
+    EXPECT_GE(strip.x, 0) << "the strip starts past the view's left edge at " << strip.x;
+    EXPECT_LE(strip.right(), view.width);
+    EXPECT_GE(words->x, strip.x) << "the words start at " << words->x << ", left of the strip at " << strip.x;
+    EXPECT_LE(words->right(), strip.right())
+        << "the words end at " << words->right() << ", past the strip at " << strip.right();
+    for (const auto& [tag, box] : footRow()) EXPECT_FALSE(overlap(strip, box)) << "the strip runs under " << tag;
 }

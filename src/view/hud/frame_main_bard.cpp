@@ -24,6 +24,8 @@ using engine::Ease;
 namespace {
 
 constexpr double kHalfWidth = 210;
+/// The least room between the view's left edge and a strip shortened to fit beside the row of buttons.
+constexpr double kEdgeMargin = 6;
 constexpr double kRemoveDelay = 0.1;
 constexpr double kModeFadeSeconds = 0.2;
 constexpr double kStoryFadeSeconds = 0.5;
@@ -101,6 +103,32 @@ FRAME_main_bard::Place FRAME_main_bard::getX(double bottomX) const {
 
 void FRAME_main_bard::refreshPosition(std::optional<double> bottomX, double y) {
     setPosition(bottomX ? getX(*bottomX).x : 0, y);
+    fitToView();
+}
+
+// The strip keeps its right end by the row of buttons. A long row leaves less room at its left than the strip is long,
+// and the strip is shortened from its left end, icon and line with it, so that it starts inside the view.
+void FRAME_main_bard::fitToView() {
+    const auto background = component("bg");
+    const auto icon = component("chat_icon");
+    UIFlag& line = flag("flag_bard");
+    if (!whole_) whole_ = Whole{background->x, background->width, icon->x, line.x, line.width};
+    const double lineWidth = line.width;
+    const auto shorten = [&](double by) {
+        background->setSize(whole_->width - by, {}, true);
+        background->setPos(whole_->x + by, {});
+        icon->setPos(whole_->iconX + by, {});
+        line.x = whole_->lineX + by;
+        line.width = whole_->lineWidth - by;
+    };
+    shorten(0);
+    const engine::Rect box = background->getScreenBox();
+    const double past = kEdgeMargin - box.x;
+    if (past > 0 && box.width > 0) shorten(std::min(past * background->width / box.width, whole_->lineWidth));
+    if (line.width != lineWidth && chatBar_) {
+        removeChatBar();
+        refresh();
+    }
 }
 
 void FRAME_main_bard::delayRemove() {

@@ -3,6 +3,8 @@
 #include "model/bard/info_bard.h"
 #include "ui/ui_base.h"
 
+#include <optional>
+
 namespace proto {
 struct chatMsg;
 }
@@ -41,11 +43,14 @@ private:
     void subscribe() override;
 
     void fadeBackground(bool shown, double seconds);
+    void fitToView();
 
     // ---- frame_main_bard_chat.cpp
     void showMessage(const proto::chatMsg& message);
     /// While nobody has spoken, the strip says what a tap on it does rather than stand empty.
     void showPrompt();
+    /// The new bar's line, as wide as the strip's room for it and in the middle of the bar.
+    const UIFlag& fitChatLine();
     void placeChatBar();
     void removeChatBar();
 
@@ -62,6 +67,15 @@ private:
     void closeStory();
 
     const Callback<void(bool)> onPopChat_;
+    /// The strip as built, before a long row of buttons shortened it.
+    struct Whole {
+        double x = 0;
+        double width = 0;
+        double iconX = 0;
+        double lineX = 0;
+        double lineWidth = 0;
+    };
+    std::optional<Whole> whole_;
     Ref<UILayout> chatBar_;
     bool isPrompt_ = false;
 

@@ -84,7 +84,7 @@ void FRAME_main_bard::showMessage(const Message& message) {
     chatBar_ = UIManager::getUI("com_chat_bar");
 
     // No more characters are laid out than could fit.
-    const UIFlag& line = chatBar_->flag("flag_text");
+    const UIFlag& line = fitChatLine();
     const double cap = line.width / line.labelStyle.value_or(LabelStyle{}).size.value_or(kDefaultFontSize) * 2 -
                        StringUtil::utf8len(*message.user_info->nickname);
     Pieces pieces{
@@ -102,10 +102,18 @@ void FRAME_main_bard::showPrompt() {
     removeChatBar();
     chatBar_ = UIManager::getUI("com_chat_bar");
     isPrompt_ = true;
-    const UIFlag& line = chatBar_->flag("flag_text");
+    const UIFlag& line = fitChatLine();
     chatBar_->createLabelGroupOnFlag("flag_text", {{getSrcText("点这里和大家聊天"), {.color = Style::font1}}},
                                      {.align = Style::left, .limitWidth = line.width, .limitWidthText = kCutMark});
     placeChatBar();
+}
+
+const UIFlag& FRAME_main_bard::fitChatLine() {
+    UIFlag& line = chatBar_->flag("flag_text");
+    const double width = std::min(line.originalWidth, flag("flag_bard").width);
+    line.x = line.originalX + (line.originalWidth - width) / 2;
+    line.width = width;
+    return line;
 }
 
 void FRAME_main_bard::placeChatBar() {
