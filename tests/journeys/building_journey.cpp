@@ -28,6 +28,9 @@
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 
+#include <cmath>
+#include <set>
+
 namespace {
 
 using namespace InfoBuilding::TAG;
@@ -193,6 +196,35 @@ TEST_F(BuildingJourney, TheFurnaceFillsToItsCapAndMinesSpeedItUp) {
     tap("frame_dungeon.nav_furnace.button_2");
     picture("furnace_detail");
     EXPECT_TRUE(showsText("360 gold an hour"));
+}
+
+/// Every mirror skill's name is written at one size, whole inside its place, the longest too.
+TEST_F(BuildingJourney, TheMirrorSkillsNamesShareOneSizeThatFits) {
+    for (const auto& [lang, width] : {std::pair{"cn", 960}, {"cn", 1136}, {"en", 960}, {"en", 1136}}) {
+        setLanguage(lang);
+        setWindowSize(width, 640);
+        standInCamp();
+        FRAME_mirror::open({});
+        settle();
+        shot(fmt::format("mirror_names_{}_{}", lang, width));
+        const auto list = find("frame_mirror.flag_list").as<List>();
+        std::set<double> heights;
+        for (int row = 1; row <= list->getRowCount(); ++row) {
+            list->toIndex(row);
+            settle();
+            const std::string cell = fmt::format("frame_mirror.flag_list[{}]", row);
+            const auto name = screen(cell)->getLabelsOnFlag("flag_name").at(0);
+            const engine::Rect box = name->getScreenBox();
+            heights.insert(std::round(box.height));
+            const engine::Rect place = screen(cell)->flag("flag_name").rect();
+            const double placeWidth =
+                screen(cell)->toScreen({place.right(), place.y}).x - screen(cell)->toScreen({place.x, place.y}).x;
+            EXPECT_LE(box.width, placeWidth + 1) << lang << " " << row;
+        }
+        EXPECT_EQ(heights.size(), 1U) << lang << " " << width << ": " << testing::PrintToString(heights);
+        PopManager::closeAll();
+        settle();
+    }
 }
 
 TEST_F(BuildingJourney, MirrorAndSupportSkillsAreRaisedUntilTheyWaitForTheirBuilding) {

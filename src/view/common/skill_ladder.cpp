@@ -12,12 +12,15 @@
 #include "world/unit/hero.h"
 #include "world/unit/team_manager.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kOpaque = 255;
 constexpr double kLeavingZoom = 1.5;
 constexpr double kSegmentGap = 3;
 constexpr double kTextSpace = 5;
+constexpr double kNameSize = 22;
 
 void setPartyOpacity(double opacity) {
     for (const auto& unit : TeamManager::getUnits()) {
@@ -78,7 +81,7 @@ void show(UILayout& cell, const Rung& rung) {
     slot->setDrop(rung.skill);
     slot->removeLabelOnFlag("flag_name");
     rung.level > 0 ? Shader::recover(slot) : Shader::gray(slot);
-    cell.createLabelOnFlag("flag_name", rung.name);
+    cell.createLabelOnFlag("flag_name", rung.name, {.size = rung.nameSize});
     cell.replaceLabelOnFlag("flag_level", {rung.level, rung.max});
     showLevelBar(cell, rung.level, rung.max);
     cell.hide("cost_bg");
@@ -94,6 +97,15 @@ void show(UILayout& cell, const Rung& rung) {
     cell.removeIconOnFlag("flag_cost_icon");
     cell.removeLabelGroupOnFlag("flag_cost_num");
     cell.createLabelOnFlag("flag_disabled", StringUtil::expandLineBreaks(std::get<std::string>(rung.next)));
+}
+
+double nameSize(UILayout& cell, const std::vector<std::string>& names) {
+    double size = cell.getStyleByTag("flag_name").value_or(LabelStyle{}).size.value_or(kNameSize);
+    // Each name as its place would shrink it alone; the list takes the smallest of those sizes.
+    for (const std::string& name : names)
+        size = std::min(size, cell.createLabelOnFlag("flag_name", name)->getStyle().size);
+    cell.removeLabelOnFlag("flag_name");
+    return size;
 }
 
 void setLifted(UILayout& cell, bool isLifted) {

@@ -4,6 +4,10 @@
 #include "ui/list.h"
 #include "view/common/side_panel.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 /// A list of skills beside the building that teaches them. The party is out of sight while it is open.
 class SkillLadderPanel : public SidePanel {
 protected:
@@ -23,7 +27,11 @@ struct Rung {
     int max = 0;
     /// What the next level costs, or the translated text that says why there is none to be had.
     std::variant<ItemCount, std::string> next;
+    /// The size that the names of the whole list share, from `nameSize`; absent, the layout's.
+    std::optional<double> nameSize;
 };
+/// The largest size, up to the layout's, at which every one of `names` fits the name's place of `cell`.
+double nameSize(UILayout& cell, const std::vector<std::string>& names);
 void show(UILayout& cell, const Rung& rung);
 /// Hides all but the slot, or brings it back.
 void setLifted(UILayout& cell, bool isLifted);

@@ -5,6 +5,7 @@
 #include "runtime/manager_info.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
+#include "view/common/sample_cell.h"
 
 namespace {
 
@@ -26,13 +27,24 @@ class LIST_mirror final : public ListOf<InfoMirror::Info> {
 public:
     explicit LIST_mirror(const engine::Rect& box) : ListOf(box, {.cell = "cell_mirror", .extent = 140}) {}
 
+    /// The skills, their names at one size that fits the longest.
+    void show(std::vector<InfoMirror::Info> skills) {
+        std::vector<std::string> names;
+        for (const auto& skill : skills) names.push_back(skill.data.text("name"));
+        nameSize_ = SkillLadder::nameSize(sampleCell(*this, cellName), names);
+        setItems(std::move(skills), true);
+    }
+
 private:
+    double nameSize_ = 0;
+
     void onCellInit(UILayout& ui, const Item& skill, int) override {
         SkillLadder::show(ui, {.skill = {DropType::MIRROR, RowId{skill.data.id()}},
                                .name = skill.data.text("name"),
                                .level = skill.level,
                                .max = InfoMirror::getMaxLevel(skill.type),
-                               .next = nextStep(skill)});
+                               .next = nextStep(skill),
+                               .nameSize = nameSize_});
     }
 
     void onCellRemove(UILayout& ui, const Item&, int) override { ui.clearDuplicated("bar"); }
@@ -61,7 +73,7 @@ void FRAME_mirror::subscribe() {
 }
 
 void FRAME_mirror::refresh() {
-    list_->setItems(InfoMirror::getList(), true);
+    list_->show(InfoMirror::getList());
 }
 
 void FRAME_mirror_detail::open(int type, OPEN_TYPE) {
