@@ -10,6 +10,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/ports/hud.h"
 #include "standin/dungeon.h"
+#include "ui/pop_manager.h"
 #include "view/hud/map_hud.h"
 #include "world/map/map.h"
 #include "world/unit/npc.h"
@@ -186,6 +187,48 @@ TEST_P(PlatesJourney, APlateStaysClearOfTheButtonsOfAnOpenRing) {
         for (const engine::Rect& other : ports::openRingBoxes())
             EXPECT_FALSE(overlap(plate, other))
                 << "the plate at " << boxText(plate) << " under the ring's button at " << boxText(other);
+    }
+    Unit::focusUnit = followed;
+}
+
+/// A pop-up's dark cover lies over all of the map: another player's hero, its plate and its words are dimmed with the
+/// rest of the camp while the chat is open, where they stood bright over the cover.
+TEST_P(PlatesJourney, APopUpsCoverLiesOverOtherPlayersTheirPlatesAndWords) {
+    campWithRobots();
+    const Ref<OnlinePlayer> walker = OnlineCamp::shownPlayers().begin()->second;
+    ASSERT_TRUE(walker->titleLabel);
+    const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    tap("frame_main_bard.bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_chat_solo");
+    // The walker below the party, at the left of the view, which the chat's panel leaves uncovered.
+    const engine::Size view = engine::Director::viewSize();
+    standAt(*walker, Player::current->toScreen({}) + engine::Vec2{10, -150});
+    walker->say("Mind the road.", 0);
+    settle();
+    const Ref<engine::Node> cover = PopManager::getMask();
+    ASSERT_TRUE(cover && cover->isShown()) << "the pop-up's cover";
+    const auto brightness = [&](const engine::Rect& box) {
+        double sum = 0;
+        for (double x = box.x; x < box.right(); ++x) {
+            for (double y = box.y; y < box.top(); ++y) {
+                const engine::Color colour = pixel({x, y});
+                sum += colour.r + colour.g + colour.b;
+            }
+        }
+        return sum;
+    };
+    const std::pair<const char*, Ref<engine::Node>> parts[] = {
+        {"hero", walker}, {"plate", walker->titleLabel}, {"words", walker->sayBallon->node}};
+    for (const auto& [name, part] : parts) {
+        const engine::Rect box = engine::drawnBox(*part).intersection({{}, view});
+        shot(fmt::format("plates_under_the_cover_{}", suffix()));
+        const double covered = brightness(box);
+        cover->setVisible(false);
+        shot(fmt::format("plates_under_the_cover_{}_{}_uncovered", name, suffix()));
+        const double uncovered = brightness(box);
+        cover->setVisible(true);
+        EXPECT_LT(covered, uncovered * 0.8) << "the " << name << " at " << boxText(box) << " is drawn over the cover";
     }
     Unit::focusUnit = followed;
 }
