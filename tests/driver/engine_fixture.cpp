@@ -1,5 +1,6 @@
 #include "driver/engine_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -199,6 +200,31 @@ const Image& EngineFixture::shot(const std::string& name) {
     std::filesystem::create_directories(paths::shots());
     picture_->savePng(fmt::format("{}/{}.png", paths::shots(), name));
     return *picture_;
+}
+
+int EngineFixture::widestBandUnchangedWithout(Node& node, const std::string& name) {
+    const Rect box = node.getScreenBox();
+    const auto columns = [&](const std::string& picture) {
+        shot(picture);
+        std::vector<std::vector<Color>> found;
+        for (double x = box.x; x < box.right(); ++x) {
+            found.emplace_back();
+            for (double y = box.y; y < box.top(); ++y) found.back().push_back(pixel({x, y}));
+        }
+        return found;
+    };
+    const bool wasVisible = node.isVisible();
+    const auto with = columns(name);
+    node.setVisible(false);
+    const auto without = columns(name + "_without");
+    node.setVisible(wasVisible);
+    int unchanged = 0;
+    int widest = 0;
+    for (std::size_t column = 0; column < with.size(); ++column) {
+        unchanged = with[column] == without[column] ? unchanged + 1 : 0;
+        widest = std::max(widest, unchanged);
+    }
+    return widest;
 }
 
 Color EngineFixture::pixel(Vec2 point) {

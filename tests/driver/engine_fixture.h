@@ -78,6 +78,11 @@ public:
     /// The colour at a point of the view: of the last shot, unless a frame has passed since.
     engine::Color pixel(engine::Vec2 point);
 
+    /// How many columns side by side of `node`'s box on the screen the picture leaves the same when the node is hidden:
+    /// a node drawn whole changes every column of its words but the gaps between letters, and one that something hides
+    /// leaves a wide band unchanged. Saves the two pictures as NAME and NAME_without.
+    int widestBandUnchangedWithout(engine::Node& node, const std::string& name);
+
     /// For `EXPECT_TRUE(showsColor(point, color))`. Alpha is not compared.
     testing::AssertionResult showsColor(engine::Vec2 point, engine::Color expected, int tolerance = 3);
 

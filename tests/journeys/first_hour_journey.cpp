@@ -1890,31 +1890,13 @@ TEST_P(FirstHourJourneyChatLines, ALongLineOnTheChatStripEndsWithTheCutMark) {
 /// pillar of the abyss's gate, the pillar hid the middle of "Floor 1". The player's own plate, and another player's.
 class FirstHourJourneyPlates : public FirstHourJourney, public testing::WithParamInterface<bool> {
 protected:
-    /// Where the plate is drawn whole, the picture with it differs from the picture without it in every column of its
-    /// text but the gaps between letters; a prop over it leaves a wide band of columns that it does not change.
+    /// Where the plate is drawn whole, hiding it changes every column of its text but the gaps between letters; a prop
+    /// over it leaves a wide band of columns that it does not change.
     void expectDrawnWhole(Hero& hero, const std::string& name) {
         const engine::Rect plate = hero.titleLabel->getScreenBox();
-        const auto colours = [&](const std::string& picture) {
-            shot(picture);
-            std::vector<std::vector<engine::Color>> columns;
-            for (double x = plate.x; x < plate.right(); ++x) {
-                columns.emplace_back();
-                for (double y = plate.y; y < plate.top(); ++y) columns.back().push_back(pixel({x, y}));
-            }
-            return columns;
-        };
-        const auto with = colours(name);
-        hero.titleLabel->setVisible(false);
-        const auto without = colours(name + "_without");
-        hero.titleLabel->setVisible(true);
-        int unchanged = 0;
-        int widestUnchanged = 0;
-        for (std::size_t column = 0; column < with.size(); ++column) {
-            unchanged = with[column] == without[column] ? unchanged + 1 : 0;
-            widestUnchanged = std::max(widestUnchanged, unchanged);
-        }
-        EXPECT_LT(widestUnchanged, plate.height / 2)
-            << "something hides " << widestUnchanged << " px of the " << plate.width << " px plate";
+        const int hidden = widestBandUnchangedWithout(*hero.titleLabel, name);
+        EXPECT_LT(hidden, plate.height / 2)
+            << "something hides " << hidden << " px of the " << plate.width << " px plate";
     }
 };
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyPlates, testing::Bool(),
