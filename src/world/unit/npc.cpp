@@ -44,7 +44,10 @@ void Npc::setUp() {
 
 std::vector<Ref<Npc>> Npc::all() {
     std::vector<Ref<Npc>> objects;
-    for (const auto& clip : getUnitList({"npc"})) objects.push_back(clip.as<Npc>());
+    // A unit listed as a map object may be a bare clip, as on a map drawn for a view of its own.
+    for (const auto& clip : getUnitList({"npc"})) {
+        if (Ref<Npc> npc = clip.as<Npc>()) objects.push_back(std::move(npc));
+    }
     return objects;
 }
 
