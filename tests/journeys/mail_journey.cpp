@@ -648,9 +648,18 @@ TEST_F(ServiceJourney, TheReportFormsAndTheBindingReadInEnglish) {
     EXPECT_TRUE(showsNoChinese());
     shot("service_report_cheat_en");
     forgetRequests();
+    write("frame_report_cheat.eb_text", "   ");
     tap("frame_report_cheat.bt_confirm");
     settle();
     EXPECT_TRUE(requests<proto::service_report_cheating_submit>().empty()) << "an empty description sends nothing";
+    EXPECT_FALSE(showsText("Sent. Thank you for your help!")) << "nor says it was sent";
+    EXPECT_TRUE(showsText("The report must not be empty."));
+    shot("service_report_cheat_empty_en");
+    ASSERT_EQ(topPopUp(), "frame_report_cheat") << "the form stays open for the description";
+    write("frame_report_cheat.eb_text", "Kills everything in one hit");
+    tap("frame_report_cheat.bt_confirm");
+    settle();
+    EXPECT_EQ(requests<proto::service_report_cheating_submit>().size(), 1U);
     EXPECT_TRUE(showsText("Sent. Thank you for your help!"));
     shot("service_report_cheat_thanks_en");
     tap("pop_confirm.confirm_pb");

@@ -104,10 +104,11 @@ void FRAME_report_cheat::initUI() {
 }
 
 void FRAME_report_cheat::confirm() {
+    // The check before the form is not the report: a report that says nothing is not sent, and not thanked for as sent.
+    const std::string content = trimmed();
+    if (content.empty()) return Alert::open(getSrcText("举报内容不能为空"));
     if (!withinLimit()) return;
     locked_ = true;
-    const std::string content = trimmed();
-    if (content.empty()) return thank();
     // A refused report leaves the form locked; the player closes it.
     InfoService::reportCheatSubmit(card_.user_id, token_, content, [self = refOf(this)] { self->thank(); });
 }
