@@ -645,6 +645,30 @@ TEST_P(ShopsJourneyShow, ATapAnywhereDuringTheShowBelongsToIt) {
     EXPECT_EQ(dropsUnder(Map::current.lock()), 0) << "the prizes are gone from the shore";
 }
 
+// The lucky stall's panel is as tall as what it holds: its list ends under the last draw, and the panel stands in the
+// middle of the view's height, its top and bottom clear of the view's edges.
+TEST_P(ShopsJourneyShow, TheLuckyStallsPanelEndsUnderItsDraws) {
+    setLanguage("en");
+    standInCamp();
+    walkUpTo(kKeeper);
+    tap("frame_dungeon.nav_gacha.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gacha");
+    const auto list = find("frame_gacha.flag_list").as<List>();
+    ASSERT_TRUE(list);
+    const int count = list->getItemCount();
+    ASSERT_GE(count, 1);
+    const engine::Rect well = boxOf("frame_gacha.flag_list_bg");
+    const engine::Rect last = boxOf(fmt::format("frame_gacha.flag_list[{}].bg", count));
+    EXPECT_LE(last.y - well.y, 24) << "below the last draw " << testing::PrintToString(last) << " in the list "
+                                   << testing::PrintToString(well);
+    EXPECT_GE(last.y, well.y) << "the last draw whole in the list";
+    const engine::Rect panel = boxOf("frame_gacha.bg");
+    const double view = engine::Director::viewSize().height;
+    EXPECT_NEAR(panel.center().y, view / 2, 2) << testing::PrintToString(panel);
+    shot("gacha_panel_" + suffix());
+}
+
 // The offers that pop up at log-in fit their panels at every shape of the window: a personal offer's goods stand in
 // the middle of its showcase, and the starter pack's page of one good has no wide empty band above its good.
 TEST_P(ShopsJourneyShow, TheLogInOffersFillTheirPanels) {
