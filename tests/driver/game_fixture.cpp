@@ -288,6 +288,16 @@ void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()
     }
 }
 
+std::set<std::pair<int, int>> GameFixture::revealedTiles() {
+    std::set<std::pair<int, int>> tiles;
+    const Ref<Map> map = Map::current.lock();
+    if (!map) return tiles;
+    map->forEachTile([&](Tile& tile) {
+        if (tile.getVisible()) tiles.emplace(tile.x, tile.y);
+    });
+    return tiles;
+}
+
 bool GameFixture::isCoveredOverTheMap(engine::Vec2 point) const {
     return std::ranges::any_of(scene()->getChildren(), [&](const Ref<engine::Node>& layer) {
         return layer != Map::current.lock() && takesTouchAt(*layer, point);

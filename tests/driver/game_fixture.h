@@ -5,6 +5,9 @@
 #include "model/hero/hero_ref.h"
 #include "runtime/cell.h"
 
+#include <set>
+#include <utility>
+
 class Tile;
 
 /// The real application beside the stand-in. Most journeys prepare `account()`, call `logIn()` and open their screen:
@@ -50,6 +53,8 @@ public:
     void walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived);
     /// Whether something drawn over the map, such as a button of the HUD, takes a touch at that point of the screen.
     bool isCoveredOverTheMap(engine::Vec2 point) const;
+    /// The tiles of the current map that the party has revealed, as x, y.
+    static std::set<std::pair<int, int>> revealedTiles();
 
     /// Starts the application as the hot update does, and waits for its first scene.
     void launch();

@@ -375,21 +375,14 @@ TEST_F(ChallengesJourney, WhatTheCourtRevealsFollowsThePartyAndNotTheView) {
     setViewSize(960, 640);
     enterCourt(kNarakaLayer);
     const Ref<Map> map = Map::current.lock();
-    const auto revealed = [&] {
-        std::set<std::pair<int, int>> tiles;
-        map->forEachTile([&](Tile& tile) {
-            if (tile.getVisible()) tiles.emplace(tile.x, tile.y);
-        });
-        return tiles;
-    };
-    const std::set<std::pair<int, int>> around = revealed();
+    const std::set<std::pair<int, int>> around = revealedTiles();
     constexpr double kLeanX = 200;
     constexpr double kLeanY = 150;
     for (const engine::Vec2 aside :
          {engine::Vec2{kLeanX, 0}, engine::Vec2{-kLeanX, 0}, engine::Vec2{0, kLeanY}, engine::Vec2{0, -kLeanY}}) {
         const MapPoint middle = map->screenToMap(map->mapToScreen(Player::current->position()) + aside);
         map->scrollTo(middle.x, middle.y);
-        EXPECT_EQ(revealed(), around) << "with the view " << aside.x << "," << aside.y << " aside";
+        EXPECT_EQ(revealedTiles(), around) << "with the view " << aside.x << "," << aside.y << " aside";
     }
 }
 

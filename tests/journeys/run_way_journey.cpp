@@ -1578,14 +1578,7 @@ TEST_P(RunWayJourneyReveal, WhatTheFloorRevealsFollowsThePartyAndNotTheView) {
     settle();
     const Ref<Map> map = Map::current.lock();
     ASSERT_TRUE(map->top && map->top->rooms);
-    const auto revealed = [&] {
-        std::set<std::pair<int, int>> tiles;
-        map->forEachTile([&](Tile& tile) {
-            if (tile.getVisible()) tiles.emplace(tile.x, tile.y);
-        });
-        return tiles;
-    };
-    const std::set<std::pair<int, int>> around = revealed();
+    const std::set<std::pair<int, int>> around = revealedTiles();
     const std::size_t monsters = Monster::getAllMonster().size();
 
     // The view centred on the party.
@@ -1608,7 +1601,7 @@ TEST_P(RunWayJourneyReveal, WhatTheFloorRevealsFollowsThePartyAndNotTheView) {
          {engine::Vec2{kLeanX, 0}, engine::Vec2{-kLeanX, 0}, engine::Vec2{0, kLeanY}, engine::Vec2{0, -kLeanY}}) {
         const MapPoint middle = map->screenToMap(map->mapToScreen(Player::current->position()) + aside);
         map->scrollTo(middle.x, middle.y);
-        EXPECT_EQ(revealed(), around) << "with the view " << aside.x << "," << aside.y << " aside";
+        EXPECT_EQ(revealedTiles(), around) << "with the view " << aside.x << "," << aside.y << " aside";
         EXPECT_EQ(Monster::getAllMonster().size(), monsters)
             << "with the view " << aside.x << "," << aside.y << " aside";
     }
@@ -1625,13 +1618,6 @@ TEST_P(RunWayJourneyReveal, APartyThatTheViewDoesNotFollowRevealsAsItWalks) {
     const Ref<Map> map = Map::current.lock();
     const Ref<Player> party = Player::current.lock();
     ASSERT_TRUE(map->top && map->top->rooms);
-    const auto revealed = [&] {
-        std::set<std::pair<int, int>> tiles;
-        map->forEachTile([&](Tile& tile) {
-            if (tile.getVisible()) tiles.emplace(tile.x, tile.y);
-        });
-        return tiles;
-    };
     // The revealed ground nearest to the way out, at the edge of what the party sees.
     const MapPoint exit = MapEventManager::getEventCenter(MapEventManager::getEventByTagOne("go_next"));
     std::optional<MapPoint> goal;
@@ -1641,16 +1627,16 @@ TEST_P(RunWayJourneyReveal, APartyThatTheViewDoesNotFollowRevealsAsItWalks) {
         if (!goal || (exit - at).length() < (exit - *goal).length()) goal = at;
     });
     ASSERT_TRUE(goal);
-    const std::set<std::pair<int, int>> before = revealed();
+    const std::set<std::pair<int, int>> before = revealedTiles();
 
     Unit::setFocusUnit({}, true);
     ASSERT_TRUE(party->go(goal->x, goal->y));
     ASSERT_TRUE(waitUntil([&] { return !party->moving; }));
-    const std::set<std::pair<int, int>> walked = revealed();
+    const std::set<std::pair<int, int>> walked = revealedTiles();
     Unit::setFocusUnit(party);
     settle();
     std::vector<std::string> late;
-    for (const auto& [x, y] : revealed()) {
+    for (const auto& [x, y] : revealedTiles()) {
         if (!walked.contains({x, y})) late.push_back(fmt::format("{},{}", x, y));
     }
     EXPECT_NE(walked, before) << "the walk revealed nothing";
