@@ -1,9 +1,11 @@
 #include "standin/book.h"
 
 #include "proto/book.h"
+#include "proto/gm.h"
 #include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/sheet_util.h"
+#include "standin/developer.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
@@ -15,6 +17,15 @@ namespace {
 constexpr int kPagesInWord = 30;
 
 using proto::bookInfo;
+
+bookInfo& begun(Account& account, int bookID) {
+    bookInfo& book = findOrAdd(account.state<proto::bookState>().books, &bookInfo::base_id, bookID);
+    if (!book.create_time.has()) {
+        book.create_time = account.now();
+        book.reward_already = 0;
+    }
+    return book;
+}
 
 bool isFound(const bookInfo& book, int pageID) {
     const auto [word, bit] = BitUtil::split(kPagesInWord, pageID);
@@ -44,6 +55,17 @@ std::vector<proto::serverReward> claim(Account& account, const proto::book_get_r
     return grant(account, items);
 }
 
+/// The developer's switch of a page of a book, found or not, wherever the party is.
+void setPage(Account& account, const proto::gm_book& request, proto::gm_book::Reply&) {
+    const std::string sheet = rowOf("books_catalog", request.base_id).text("file");
+    require(CsvParser::hasSheet(sheet) && CsvParser::findCsvData(sheet, request.id), "book_no_page");
+    require(request.record == 0 || request.record == 1);
+    bookInfo& book = begun(account, static_cast<int>(*request.base_id));
+    const auto [word, bit] = BitUtil::split(kPagesInWord, static_cast<int>(*request.id));
+    book.record[word] = BitUtil::setBitByIndex(book.record.get(word), bit, static_cast<int>(*request.record));
+    account.push(proto::book_sync{.list = std::vector{book}});
+}
+
 }
 
 void findBookPage(Account& account, int bookID, int pageID) {
@@ -55,11 +77,7 @@ void findBookPage(Account& account, int bookID, int pageID) {
     require(page && page.integer("abyss_level_min") <= level &&
                 (!page.isSet("abyss_level_max") || page.integer("abyss_level_max") >= level),
             "book_no_page");
-    bookInfo& book = findOrAdd(account.state<proto::bookState>().books, &bookInfo::base_id, bookID);
-    if (!book.create_time.has()) {
-        book.create_time = account.now();
-        book.reward_already = 0;
-    }
+    bookInfo& book = begun(account, bookID);
     if (isFound(book, pageID)) return;
     const auto [word, bit] = BitUtil::split(kPagesInWord, pageID);
     book.record[word] = BitUtil::setBitByIndex(book.record.get(word), bit, 1);
@@ -75,6 +93,7 @@ void addBooks(Server& server) {
         require(find(account.state<proto::bookState>().books, &bookInfo::base_id, *request.base_id) != nullptr,
                 "book_not_begun");
     });
+    onDeveloper<proto::gm_book>(server, setPage);
 }
 
 }

@@ -1,8 +1,10 @@
 #include "model/building/building_tag.h"
 #include "model/building/info_building.h"
 #include "model/furnace/info_furnace.h"
+#include "proto/gm.h"
 #include "runtime/game_config.h"
 #include "standin/building.h"
+#include "standin/developer.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
 
@@ -45,6 +47,19 @@ void takeMine(Account& account, const proto::furnace_get_mine& request, proto::f
     account.push(proto::furnace_sync{furnace});
 }
 
+/// The developer's switch of a mine, taken or not.
+void setMine(Account& account, const proto::gm_mine& request, proto::gm_mine::Reply&) {
+    require(request.mine_index >= 1 && request.mine_index <= kLastMine);
+    furnaceInfo& furnace = settle(account, buildingLevel(account, FURNACE));
+    const auto [word, mask] = InfoFurnace::flagOfMine(static_cast<int>(*request.mine_index));
+    const bool taken = (*furnace.record[word] & mask) != 0;
+    const bool active = request.is_active != 0;
+    if (taken == active) return;
+    furnace.record[word] = active ? (*furnace.record[word] | mask) : (*furnace.record[word] & ~mask);
+    furnace.mine_num += active ? 1 : -1;
+    account.push(proto::furnace_sync{furnace});
+}
+
 /// What was made so far was made under the old cap.
 void onLevel(Account& account) {
     account.push(proto::furnace_sync{settle(account, buildingLevel(account, FURNACE) - 1)});
@@ -56,6 +71,7 @@ void addFurnace(Server& server) {
     server.answerWithState<proto::furnace_query, furnaceInfo>();
     server.on<proto::furnace_harvest>(harvest);
     server.on<proto::furnace_get_mine>(takeMine);
+    onDeveloper<proto::gm_mine>(server, setMine);
     onBuildingLevel(FURNACE, onLevel);
 }
 

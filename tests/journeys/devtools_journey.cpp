@@ -17,9 +17,12 @@
 #include "engine/edit_box.h"
 #include "engine/input.h"
 #include "engine/label.h"
+#include "model/book/info_book.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/furnace/info_furnace.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
+#include "model/mirror/info_mirror.h"
 #include "model/mission/info_mission.h"
 #include "proto/gm.h"
 #include "proto/mission.h"
@@ -336,6 +339,56 @@ TEST_F(DevtoolsJourney, TheHeroEditorSetsALevelAndTheRowPickerFiltersItsRows) {
     tap("frame_sheet.btn_back");
     EXPECT_FALSE(isShown("frame_sheet"));
     EXPECT_TRUE(isShown("com_console"));
+}
+
+/// The book's and the mine's switches and the mirror's level are taken by the server: the player holds what the
+/// editor's first row asks, and the row reads it; a second tap on a switch takes it back.
+TEST_F(DevtoolsJourney, TheBookMineAndMirrorEditorsChangeWhatThePlayerHolds) {
+    standInCamp();
+    const auto firstRow = [this] { return find("frame_sheet.list").as<ListOf<Value>>()->getData(1); };
+    const auto bookPage = [&] {
+        const Value row = firstRow();
+        return InfoBook::getRecord(static_cast<int>(row["base_id"].integer()), static_cast<int>(row["id"].integer()));
+    };
+    const auto mine = [&] { return InfoFurnace::getMineRecord(static_cast<int>(firstRow()["mine_index"].integer())); };
+    const auto mirrorLevel = [&] {
+        const auto type = firstRow()["id"].integer();
+        for (const InfoMirror::Info& skill : InfoMirror::getList())
+            if (skill.type == type) return static_cast<std::int64_t>(skill.level);
+        return std::int64_t{-1};
+    };
+    struct Switch {
+        std::string code;
+        double share;
+        std::function<std::int64_t()> held;
+        std::string shown;
+    };
+    for (const Switch& toggle : {Switch{"book", 0.7, bookPage, "已取得"}, Switch{"mine", 0.8, mine, "已激活"}}) {
+        SCOPED_TRACE(toggle.code);
+        openConsole();
+        tap("com_console.btn_gm_" + toggle.code);
+        ASSERT_TRUE(isShown("frame_sheet"));
+        ASSERT_EQ(toggle.held(), 0);
+        tapSheetColumn("frame_sheet.list[1]", toggle.share);
+        EXPECT_TRUE(waitUntil([&] { return toggle.held() > 0; })) << testing::PrintToString(takeToasts());
+        settle();
+        EXPECT_THAT(text("frame_sheet.list[1]"), HasSubstr(toggle.shown));
+        tapSheetColumn("frame_sheet.list[1]", toggle.share);
+        EXPECT_TRUE(waitUntil([&] { return toggle.held() == 0; })) << testing::PrintToString(takeToasts());
+        settle();
+        EXPECT_THAT(text("frame_sheet.list[1]"), testing::Not(HasSubstr(toggle.shown)));
+        tap("frame_sheet.btn_back");
+        tap("com_console.btn_close");
+    }
+
+    openConsole();
+    tap("com_console.btn_gm_mirror");
+    ASSERT_EQ(mirrorLevel(), 0);
+    typeInto("frame_sheet.list[1]", 0.75, "3");
+    EXPECT_EQ(mirrorLevel(), 3) << testing::PrintToString(takeToasts());
+    EXPECT_THAT(text("frame_sheet.list[1]"), testing::EndsWith("\n3"));
+    typeInto("frame_sheet.list[1]", 0.75, "9");
+    EXPECT_EQ(mirrorLevel(), 3) << "the sheet has no ninth level";
 }
 
 TEST_F(DevtoolsJourney, EachToolButtonOpensItsEditorUnderItsTitlesAndAxisOpensNothing) {
