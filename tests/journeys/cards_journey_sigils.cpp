@@ -97,6 +97,17 @@ TEST_F(CardsJourneySigils, TheShopSellsPouchesWithoutALimitAndShowsAPriceItemOnI
         settle();
         ASSERT_EQ(topPopUp(), "frame_single_shop");
         shot(fmt::format("sigil_shop_{}", lang));
+        // Every restock note is written at the note's size: a weekly one is not shrunk beside a daily one.
+        const int count = find(kShopList).as<List>()->getItemCount();
+        for (int row = 1; row <= count; ++row) {
+            const auto cell = screen(fmt::format("{}[{}]", kShopList, row));
+            const auto notes = cell->getLabelsOnFlag("label_sold_type");
+            if (notes.empty()) continue;
+            const auto note = notes.at(0).as<PlacedLabel>();
+            ASSERT_TRUE(note);
+            EXPECT_EQ(note->getStyle().size, cell->getStyleByTag("label_sold_type")->size.value_or(0))
+                << lang << " row " << row << ": " << note->getText();
+        }
         closeTop();
     }
     setLanguage("cn");
