@@ -171,6 +171,16 @@ TEST_P(PaymentsJourney, TheGiftShopSellsForItemsGivesFreePacksAndShowsWhatIsOwne
                                            [shopID](const InfoPaygift::Pack& pack) { return pack.shopID == shopID; });
     };
     EXPECT_EQ(text(packRow(kFreePack) + ".label_free"), GetParam() == std::string("cn") ? "免费" : "Free");
+    // A pack's sale ribbon stands over the card's edge, clear of the pack's picture, and inside its cell.
+    ASSERT_TRUE(isShown(packRow(kPotionPack) + ".sale"));
+    const engine::Rect ribbon = find(packRow(kPotionPack) + ".sale")->getScreenBox();
+    const engine::Rect pack = find(packRow(kPotionPack) + ".flag_icon")->getScreenBox();
+    const engine::Rect cell = find(packRow(kPotionPack))->getScreenBox();
+    const engine::Rect covered = ribbon.intersection(pack);
+    EXPECT_TRUE(covered.width <= 0 || covered.height <= 0)
+        << "the ribbon " << testing::PrintToString(ribbon) << " over the picture " << testing::PrintToString(pack);
+    EXPECT_LE(ribbon.top(), cell.top() + 0.5)
+        << testing::PrintToString(ribbon) << " in " << testing::PrintToString(cell);
     tap(packRow(kPotionPack) + ".bt_get");
     settle();
     EXPECT_EQ(topPopUp(), "pop_notice") << "a pack paid with an item asks first";
