@@ -3,6 +3,7 @@
 
 #include "base/utf8.h"
 #include "driver/game_fixture.h"
+#include "driver/shaped_journey.h"
 #include "engine/desktop_store.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
@@ -250,6 +251,33 @@ TEST_F(DustJourneyPass, ThePassIsClaimedBoughtUnlockedAndTheCodexPaysItsFind) {
     settle();
     shot("dust_pass_codex_detail_en");
     EXPECT_FALSE(hasChinese(text("frame_dust_attr_detail")));
+}
+
+/// The dust camp's HUD at each shape of window.
+class DustJourneyPassShapes : public ShapedJourney<DustJourneyPass> {};
+
+INSTANTIATE_TEST_SUITE_P(, DustJourneyPassShapes,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+// Without a guild's war or boss the pass comes up under the way out, with no button's place left empty between them,
+// though the two stand in different strips.
+TEST_P(DustJourneyPassShapes, ThePassStandsUnderTheWayOutWithNoEmptyPlaceBetween) {
+    setLanguage("en");
+    prepare();
+    enterDustCamp();
+    const auto strip = screen("frame_dungeon.exitUI");
+    ASSERT_FALSE(strip->hasComponent("bt_union_war"));
+    ASSERT_FALSE(strip->hasComponent("bt_union_pve"));
+    const engine::Rect out = boxOf("frame_dungeon.exitUI.bt_exit");
+    const engine::Rect pass = boxOf("frame_dungeon.bottomUI.bt_pass");
+    const std::string where = testing::PrintToString(pass) + " under " + testing::PrintToString(out);
+    EXPECT_LT(pass.top(), out.y) << "the pass is below the way out: " << where;
+    EXPECT_LT(out.y - pass.top(), out.height) << "a button's place is left empty between them: " << where;
+    EXPECT_NEAR(pass.right(), out.right(), 2) << "one column, by its right edge: " << where;
+    const engine::Rect dot = boxOf("frame_dungeon.bottomUI.redot_pass");
+    EXPECT_GT(dot.intersection(pass).height, 0) << "the pass's dot moves with it: " << testing::PrintToString(dot);
+    shot("dust_camp_pass_" + suffix());
 }
 
 }

@@ -143,6 +143,13 @@ void BottomBar::initHub() {
         [this] { refreshDustButtons(); });
 }
 
+void BottomBar::raisePass(double rise) {
+    if (!hasComponent("bt_pass")) return;
+    const double unit = toScreen({0, 1}).y - toScreen({0, 0}).y;
+    if (unit <= 0) return;
+    for (const char* tag : {"bt_pass", "redot_pass"}) component(tag)->setPos({}, component(tag)->y + rise / unit);
+}
+
 void BottomBar::initHome() {
     bottomX = component("bt_emoji")->x - component("bt_emoji")->width / 2;
     if (!InfoHome::isSelf()) return;

@@ -14,6 +14,8 @@ public:
     void refreshUnion();
     /// Tells the bard strip how far it may reach.
     void refreshBardPosition() const;
+    /// Brings the dust camp's pass and its dot up by `rise` on the screen, to close up under the buttons above it.
+    void raisePass(double rise);
     /// The screen boxes of the buttons shown and of the counts written over them.
     std::vector<engine::Rect> shownBoxes() const;
 

@@ -26,6 +26,7 @@
 #include "view/hud/links/map_screen_links.h"
 #include "view/hud/map_kind.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -147,11 +148,25 @@ void ExitStrip::initUI() {
         button("bt_quest_finish", onQuest);
     } else {
         button("bt_exit", onLeaveMap);
+        placesFoot_ = columnFoot();
         initGuildButtons();
+        keptFoot_ = columnFoot();
     }
     notify::safeRegister(this, InfoDungeon::kPassChanged, [this] { refreshExitUI(); });
     notify::safeRegister(this, OnlineCamp::kPassChanged, [this] { refreshExitUI(); });
     refreshExitUI();
+}
+
+double ExitStrip::columnFoot() const {
+    double foot = component("bt_exit")->getBoundingBox().y;
+    for (const char* tag : {"bt_union_war", "bt_union_pve"}) {
+        if (hasComponent(tag)) foot = std::min(foot, component(tag)->getBoundingBox().y);
+    }
+    return foot;
+}
+
+double ExitStrip::roomLeftBelow() const {
+    return toScreen({0, keptFoot_}).y - toScreen({0, placesFoot_}).y;
 }
 
 void ExitStrip::initGuildButtons() {

@@ -157,6 +157,8 @@ void FRAME_dungeon::initUI() {
     if (!MapKind::isPeaceful()) shrineUI = addPart<FloorStrip>("shrineUI");
     if (const auto kind = ExitStrip::kindOfMap()) exitUI = addPart<ExitStrip>("exitUI", *kind);
     bottomUI = addPart<BottomBar>("bottomUI");
+    // The dust camp's pass stands in the bar's layer under the column of the way out, and closes up under it.
+    if (exitUI) bottomUI->raisePass(exitUI->roomLeftBelow());
     if (shrineUI) initRunBar();
     // The camp's jetty is a pond, whose baits and tackle its bar shows while the party stands there.
     if (InfoDungeon::isCamp()) quickSlots = bottomUI->add<QuickSlots>(bottomUI, false);
