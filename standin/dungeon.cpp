@@ -207,14 +207,19 @@ void enter(Account& account, const proto::dungeon_enter& request, proto::dungeon
     reply = describeRun(account);
 }
 
+/// The layer that the stairs of the run's layer lead to.
+Row layerBelow(Account& account, const proto::dungeonRun& run, const Row& current) {
+    return current.isSet("next") ? CsvParser::getCsvData("abyss", current["next"])
+                                 : rowOfLayer(account, run.abyss_layer + 1);
+}
+
 void descend(Account& account, const proto::dungeon_abyss_next& request, proto::dungeonRun& reply) {
     const proto::dungeonRun run = openRun(account).run;
     require(run.type == RunType::ABYSS && request.layer == run.abyss_layer, "some_err");
     eventOf(account, request.map_index, request.event_index, {"go_next"});
     const Row current = CsvParser::getCsvData("abyss", run.dungeon_id);
     require(run.layer_safe == 1 || !InfoDungeon::isBossLayer(current), "dungeon_not_safe");
-    const Row next = current.isSet("next") ? CsvParser::getCsvData("abyss", current["next"])
-                                           : rowOfLayer(account, run.abyss_layer + 1);
+    const Row next = layerBelow(account, run, current);
     require(static_cast<bool>(next), "dungeon_bottom");
     if (run.layer_safe == 1) passLayer(account, current, request.score);
     reachLayer(account, next.integer("layer"), next.integer("level"));
@@ -290,6 +295,15 @@ proto::dungeonResult closeRun(Account& account, bool isSafe) {
     return result;
 }
 
+/// The way beyond a boss that has fallen: the stairs count its win and reach the layer below, and so does a safe way
+/// home from its layer, where the party may leave without going down.
+void countTheWin(Account& account, const proto::dungeonRun& run, std::int64_t score) {
+    const Row current = CsvParser::getCsvData("abyss", run.dungeon_id);
+    passLayer(account, current, score);
+    if (const Row next = layerBelow(account, run, current))
+        reachLayer(account, next.integer("layer"), next.integer("level"));
+}
+
 void leave(Account& account, const proto::dungeon_exit& request, proto::dungeonResult& reply) {
     const auto kind = static_cast<ExitKind>(*request.safe_type);
     // The guild's base holds no run: its plain exit only leaves the map, with nothing to keep or lose.
@@ -300,6 +314,10 @@ void leave(Account& account, const proto::dungeon_exit& request, proto::dungeonR
     case ExitKind::FromSafeLayer: require(openRun(account).run->layer_safe == 1, "dungeon_not_safe"); break;
     default: refuse("dungeon_no_way_home");
     }
+    const proto::dungeonRun run = openRun(account).run;
+    const bool isBossWon = run.type == RunType::ABYSS && run.layer_safe == 1 &&
+                           InfoDungeon::isBossLayer(CsvParser::getCsvData("abyss", run.dungeon_id));
+    if (kind != ExitKind::Lossy && isBossWon) countTheWin(account, run, request.score);
     reply = closeRun(account, kind != ExitKind::Lossy);
 }
 

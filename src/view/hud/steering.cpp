@@ -33,6 +33,8 @@ constexpr double kShakeSeconds = 0.05;
 constexpr double kRefusedSeconds = 0.3;
 /// In the map's high layer, over every prop.
 constexpr int kOverProps = 1 << 20;
+/// How long a character says a line of its rumor, in map frames: as long as its greeting.
+constexpr double kRumorFrames = 120;
 
 /// A key steers only where a touch could: a tutorial's hint, a story or a pop-up keeps touches off the map, and the
 /// party must not walk on, into a fight, beneath it.
@@ -86,6 +88,17 @@ Ref<Monster> packAt(Vec2 screen, const Tile* tile) {
     return front ? front : onTile;
 }
 
+/// A character or an object that a tap falls on, by its figure or its tile, and that no way leads to, answers with a
+/// line of its rumor: a shut door tells what opens it, one who stands beyond it how to come through.
+void answerFromBeyond(const Ref<Npc>& tapped, const Tile& tile) {
+    Ref<Npc> speaker = tapped;
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (!speaker && npc->tile.get() == &tile && npc->map.lock() == Map::current.lock()) speaker = npc;
+    }
+    if (!speaker || speaker->isHidden() || speaker->isSaying()) return;
+    if (const std::optional<std::string> line = speaker->getRumor()) speaker->say(*line, kRumorFrames);
+}
+
 }
 
 int Steering::directionAt(double radians) {
@@ -133,7 +146,7 @@ void Steering::press(Vec2 point) {
     const Ref<Monster> pack = object || Map::current->isBattle() ? nullptr : packAt(point, tile.get());
     if (pack) tile = pack->tile;
     if (tile && !Player::current->isGoDirectionLocked()) showMarker(*tile);
-    controlV_ = {.start = point, .tapTile = tile, .pack = pack};
+    controlV_ = {.start = point, .tapTile = tile, .pack = pack, .object = object};
 }
 
 void Steering::slide(Vec2 point) {
@@ -155,7 +168,7 @@ void Steering::release() {
     stopControl();
     if (!gesture->isTap) return fadeAway(joystick_);
     if (const Ref<Monster> pack = gesture->pack.lock(); pack && !pack->isDead() && pack->tile) return walkUpTo(*pack);
-    gesture->tapTile ? walkTo(*gesture->tapTile) : removeMarks();
+    gesture->tapTile ? walkTo(*gesture->tapTile, gesture->object.lock()) : removeMarks();
 }
 
 void Steering::showMarker(const Tile& tile) {
@@ -190,7 +203,7 @@ void Steering::steer(Vec2 offset) {
     go(directionAt(angle));
 }
 
-void Steering::walkTo(const Tile& tile) {
+void Steering::walkTo(const Tile& tile, const Ref<Npc>& object) {
     const MapPoint target = Map::current->tileToMap(tile);
     const bool isLocked = Player::current->isGoDirectionLocked();
     const bool isWalking = !isLocked && Player::current->go(target.x, target.y);
@@ -200,6 +213,7 @@ void Steering::walkTo(const Tile& tile) {
         isWalking ? !path.empty() && path.back().get() != &tile : !isLocked && Player::current->tile.get() != &tile;
     if (fallsShort) {
         refuse();
+        answerFromBeyond(object, tile);
         return notify::dispatch(Map::kTap, target);
     }
     fadeAway(marker_);

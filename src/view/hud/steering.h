@@ -5,6 +5,7 @@
 #include "runtime/event_name.h"
 
 class Monster;
+class Npc;
 class Tile;
 class UILayout;
 
@@ -36,6 +37,8 @@ private:
         Ref<Tile> tapTile;
         /// The monster of a pack that the tap falls on, its figure or its tile.
         Weak<Monster> pack;
+        /// The character or object whose figure the tap falls on.
+        Weak<Npc> object;
     };
 
     void press(engine::Vec2 point);
@@ -44,7 +47,7 @@ private:
     void showMarker(const Tile& tile);
     void showJoystick();
     void steer(engine::Vec2 offset);
-    void walkTo(const Tile& tile);
+    void walkTo(const Tile& tile, const Ref<Npc>& object);
     void walkUpTo(const Monster& monster);
     void refuse();
     void removeMarks();
