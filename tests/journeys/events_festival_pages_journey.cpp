@@ -144,6 +144,15 @@ TEST_F(EventsJourneyFestivalPages, TheListShowsTheFestivalsPageTimesAndItsWays) 
                 << time << " at " << testing::PrintToString(words) << " in " << testing::PrintToString(box);
         }
     }
+    // The times' box lies on the festival's picture, which reaches down to the buttons: no empty band stands beside
+    // the times or under them.
+    const engine::Rect picture = find("frame_festival.frame")->getScreenBox();
+    EXPECT_TRUE(box.x >= picture.x && box.right() <= picture.right() && box.y >= picture.y &&
+                box.top() <= picture.top())
+        << "the times " << testing::PrintToString(box) << " beside the picture " << testing::PrintToString(picture);
+    const engine::Rect go = find("frame_festival.bt_go")->getScreenBox();
+    EXPECT_LE(picture.y - go.top(), 24) << "the picture " << testing::PrintToString(picture) << " above the buttons "
+                                        << testing::PrintToString(go);
 
     // The host's button walks there and closes the list.
     tap("frame_festival.bt_go");
