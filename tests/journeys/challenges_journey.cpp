@@ -1,6 +1,7 @@
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
+#include "engine/label.h"
 #include "model/bag/info_bag.h"
 #include "model/core/info_core.h"
 #include "model/dungeon/dungeon_lifecycle.h"
@@ -37,6 +38,32 @@
 #include <set>
 
 namespace {
+
+/// Grows `covered` over the lines of the texts under a node, on the screen.
+void coverWords(const engine::Node& node, std::optional<engine::Rect>& covered) {
+    for (const Ref<engine::Node>& child : node.getChildren()) {
+        if (!child->isVisible()) continue;
+        if (const auto label = child.as<engine::Label>(); label && !label->getText().empty()) {
+            // A paragraph's label may be as tall as its row: its lines start at its top.
+            const engine::Rect row = label->getScreenBox();
+            const double lines = engine::Label::measure(label->getText(), label->getStyle()).height;
+            const engine::Rect box{row.x, row.top() - std::min(lines, row.height), row.width,
+                                   std::min(lines, row.height)};
+            if (!covered) covered = box;
+            const double x = std::min(covered->x, box.x);
+            const double y = std::min(covered->y, box.y);
+            covered = engine::Rect{x, y, std::max(covered->right(), box.right()) - x,
+                                   std::max(covered->top(), box.top()) - y};
+        }
+        coverWords(*child, covered);
+    }
+}
+
+engine::Rect wordsUnder(const engine::Node& node) {
+    std::optional<engine::Rect> covered;
+    coverWords(node, covered);
+    return covered.value_or(engine::Rect{});
+}
 
 constexpr int kAltar = 10021;
 /// Where the altar appears.
@@ -111,6 +138,14 @@ void ChallengesJourney::pickABoon() {
     EXPECT_EQ(InfoCore::run().wave, 3);
     EXPECT_EQ(dropsUnder(scene()), 0) << "the waves leave no loot on the ground, where no one could pick it up";
     shotBoth("core_pick");
+    // Each boon's card ends under its description, with no empty half below it.
+    for (int boon = 1; boon <= 3; ++boon) {
+        const std::string cell = fmt::format("frame_core_reward.flag_list[{}]", boon);
+        const engine::Rect card = find(cell + ".bg")->getScreenBox();
+        const engine::Rect words = wordsUnder(*find(cell + ".flag_desc"));
+        EXPECT_LE(words.y - card.y, 48) << "boon " << boon << ": the card " << testing::PrintToString(card)
+                                        << ", its words " << testing::PrintToString(words);
+    }
     pressKey(engine::Key::Back);
     settle();
     EXPECT_EQ(topPopUp(), "frame_core_reward") << "only a pick closes it";
@@ -291,6 +326,17 @@ TEST_P(ChallengesJourneyNaraka, ModesAtTheGateMakeTheBossHarderAndItsLastRewarde
     settle();
     EXPECT_EQ(text("frame_naraka_gate.flag_score"), "0");
     shot("naraka_gate_" + lang);
+    // A trial's card holds its icon, name and words in its middle, as much room above as below them.
+    for (int mode = 1; mode <= 4; ++mode) {
+        const auto cell = screen(fmt::format("frame_naraka_gate.flag_list[{}]", mode));
+        const engine::Rect card = cell->component("bg")->getScreenBox();
+        const engine::Rect icon = cell->flag("flag_icon").rect();
+        const double top = cell->toScreen({icon.x, icon.top()}).y;
+        const engine::Rect words = cell->getLabelsOnFlag("flag_desc").at(0)->getScreenBox();
+        EXPECT_NEAR(card.top() - top, words.y - card.y, 16)
+            << lang << " trial " << mode << ": the card " << testing::PrintToString(card) << ", its top at " << top
+            << ", its words " << testing::PrintToString(words);
+    }
     tap("frame_naraka_gate.flag_list[1].bg");
     tap("frame_naraka_gate.flag_list[3].bg");
     settle();

@@ -22,7 +22,7 @@ constexpr int kEndingFrames = 60;
 constexpr double kRewardDescSpacing = 5;
 constexpr double kRewardDescSize = 18;
 
-constexpr double kCellHeight = 300;
+constexpr double kCellHeight = 210;
 
 }
 
