@@ -1,5 +1,6 @@
 #include "driver/game_fixture.h"
 #include "driver/guild_army.h"
+#include "engine/drawn_box.h"
 #include "engine/input.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
@@ -29,6 +30,7 @@
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/team_manager.h"
+#include "world/unit/unit.h"
 
 #include <gmock/gmock.h>
 
@@ -513,6 +515,37 @@ const auto kShapes = testing::Values(std::pair{720, 720}, std::pair{960, 640});
 const auto kShapeName = [](const auto& info) { return std::to_string(info.param.first); };
 
 INSTANTIATE_TEST_SUITE_P(, GuildWarJourneyBossNarrow, kShapes, kShapeName);
+
+/// The boss map at the two narrow shapes and at the design's, 0 by 0 for the fixture's own.
+class GuildWarJourneyBossShapes : public GuildWarJourneyBoss,
+                                  public testing::WithParamInterface<std::pair<int, int>> {};
+
+// The open boss's card opens beside the boss, whose figure stands clear of it: the map glides the boss aside by as much
+// as the card moves the other way.
+TEST_P(GuildWarJourneyBossShapes, TheOpenBossStandsBesideItsCard) {
+    if (GetParam().first != 0) setWindowSize(GetParam().first, GetParam().second);
+    foundAndEnter();
+    openBossMap();
+    tapSpot("boss_1");
+    ASSERT_EQ(topPopUp(), "pop_pve_spot_boss");
+    engine::Rect figure;
+    for (const auto& child : find("frame_union_pve.spot_boss_1")->getChildren()) {
+        if (child.as<Unit>()) figure = engine::drawnBox(*child);
+    }
+    ASSERT_GT(figure.width * figure.height, 0) << "the boss's figure";
+    const engine::Rect card = find("pop_pve_spot_boss.bg")->getScreenBox();
+    const engine::Rect covered = figure.intersection(card);
+    const double hidden = covered.width > 0 && covered.height > 0 ? covered.width * covered.height : 0;
+    EXPECT_LE(hidden, 0.1 * figure.width * figure.height)
+        << "the figure " << testing::PrintToString(figure) << " under the card " << testing::PrintToString(card);
+    shot("guild_boss_beside_" + std::to_string(GetParam().first));
+}
+
+INSTANTIATE_TEST_SUITE_P(, GuildWarJourneyBossShapes,
+                         testing::Values(std::pair{720, 720}, std::pair{960, 640}, std::pair{0, 0}),
+                         [](const auto& info) {
+                             return info.param.first != 0 ? std::to_string(info.param.first) : std::string("design");
+                         });
 
 /// Out of the war's season the base has no war button, and the boss's button stands in its place under the way out.
 TEST_F(GuildWarJourneyBoss, TheBossButtonStandsUnderTheWayOutWithNoEmptyPlaceBetween) {
