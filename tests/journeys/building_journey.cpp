@@ -198,7 +198,7 @@ TEST_F(BuildingJourney, TheFurnaceFillsToItsCapAndMinesSpeedItUp) {
     EXPECT_TRUE(showsText("360 gold an hour"));
 }
 
-/// Every mirror skill's name is written at one size, whole inside its place, the longest too.
+/// Every mirror skill's name is written at the name's size, whole inside its place, the longest too.
 TEST_F(BuildingJourney, TheMirrorSkillsNamesShareOneSizeThatFits) {
     for (const auto& [lang, width] : {std::pair{"cn", 960}, {"cn", 1136}, {"en", 960}, {"en", 1136}}) {
         setLanguage(lang);
@@ -220,6 +220,10 @@ TEST_F(BuildingJourney, TheMirrorSkillsNamesShareOneSizeThatFits) {
             const double placeWidth =
                 screen(cell)->toScreen({place.right(), place.y}).x - screen(cell)->toScreen({place.x, place.y}).x;
             EXPECT_LE(box.width, placeWidth + 1) << lang << " " << row;
+            // The place is wide enough for the longest name at the name's own size.
+            EXPECT_EQ(name.as<PlacedLabel>()->getStyle().size,
+                      screen(cell)->getStyleByTag("flag_name")->size.value_or(0))
+                << lang << " " << width << " row " << row;
         }
         EXPECT_EQ(heights.size(), 1U) << lang << " " << width << ": " << testing::PrintToString(heights);
         PopManager::closeAll();
