@@ -756,6 +756,14 @@ TEST_F(HomeJourney, TheOwnersScreensInEnglish) {
     settle();
     shot("home_manager_en");
     EXPECT_TRUE(showsNoChinese());
+    // The map's name and the stations' names are written at their layout's size: none is shrunk into its place.
+    for (const char* list : {"frame_home_manager.flag_land", "frame_home_manager.flag_device"}) {
+        const auto cell = screen(fmt::format("{}[1]", list));
+        const auto name = cell->getLabelsOnFlag("flag_name").at(0).as<PlacedLabel>();
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->getStyle().size, cell->getStyleByTag("flag_name")->size.value_or(0))
+            << list << ": " << name->getText();
+    }
     tap("frame_home_manager.close_pb");
     settle();
 
