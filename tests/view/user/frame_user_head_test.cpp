@@ -16,6 +16,9 @@
 namespace {
 
 constexpr int kMedal = 7200001;
+/// A head and a frame that the player holds, beside the defaults.
+constexpr int kHood = 7000002;
+constexpr int kEmberRing = 7100002;
 /// The one fish that the player has caught.
 constexpr int kFish = 2;
 /// The frame of the arena's first divisions, which the player does not hold.
@@ -26,7 +29,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         if (withArena_) standin::setBuildingLevel(account(), InfoBuilding::TAG::ARENA, 1);
-        standin::grant(account(), {{kMedal, 1}});
+        standin::grant(account(), {{kMedal, 1}, {kHood, 1}, {kEmberRing, 1}});
         account().state<proto::fishingAccount>().info.edit().list =
             std::vector{proto::fishRecord{.id = 1, .base_id = kFish, .best_weight = 900, .count = 2}};
         logIn();
@@ -146,6 +149,30 @@ TEST_F(ProfileEditorWithArena, TheDivisionsFrameIsWornFromTheCardWithoutBeingHel
     settle();
     EXPECT_EQ(text(arena + ".flag_desc"), "The Arena");
     shot("profile_editor_frames_en");
+}
+
+/// The heads and the frames that the player holds follow the defaults, and one dropped on the card is worn.
+TEST_F(ProfileEditor, AHeldHeadAndFrameAreOfferedAfterTheDefaultsAndWornFromTheCard) {
+    struct Case {
+        int tab;
+        int held;
+    };
+    for (const auto& [tab, held] : {Case{1, kHood}, Case{2, kEmberRing}}) {
+        tap(fmt::format("frame_user_head.flag_tab[{}]", tab));
+        settle();
+        EXPECT_EQ(text("frame_user_head.flag_list[1].flag_desc"), "默认");
+        const std::string owned = "frame_user_head.flag_list[2]";
+        ASSERT_TRUE(isShown(owned + ".flag_slot")) << "tab " << tab << " offers only the default";
+        EXPECT_FALSE(isShown("frame_user_head.flag_list[3]")) << "tab " << tab;
+        shot(fmt::format("profile_editor_held_{}", tab));
+        forgetRequests();
+        drag(centerOf(find(owned + ".flag_slot")), centerOf(find("frame_user_head.card.bg")), 0.6);
+        settle();
+        ASSERT_EQ(requests<proto::user_head>().size(), 1U) << "tab " << tab;
+        const proto::userInfo& worn = InfoUser::getData();
+        EXPECT_EQ(tab == 1 ? *worn.head : *worn.head_frame, held) << "the stand-in lets what is held be worn";
+    }
+    shot("profile_editor_held_worn");
 }
 
 TEST_F(ProfileEditor, AHeadDroppedOnTheListItselfSendsNothing) {
