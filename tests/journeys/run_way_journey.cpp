@@ -1566,6 +1566,71 @@ TEST_F(RunWayJourneyFloorTap, ASecondTapAsThePartyWalksLandsWhereItWasAimed) {
         << "," << Player::current->tile->y;
 }
 
+/// Where the party stands when the player taps the way down: some steps short of it, a step past it with a follower
+/// stopped on it, or on it already, put there without stopping on it, as when a lesson held the steering.
+struct WayDownTap {
+    int width;
+    std::size_t stepsShort;
+    enum { Short, Across, OnIt } stand;
+};
+
+class RunWayJourneyWayDownTap : public RunFixture, public testing::WithParamInterface<WayDownTap> {};
+
+/// The way down is a pad on the floor of the last room: a tap on it walks the party onto it, and the party goes down
+/// as it arrives there, as when the leader walks onto it by the steering.
+TEST_P(RunWayJourneyWayDownTap, ATapOnTheWayDownWalksThereAndGoesDown) {
+    const WayDownTap& where = GetParam();
+    setViewSize(where.width, static_cast<int>(kView.height));
+    hireVeterans(30);
+    standInAbyss(1);
+    clearLayer();
+    Player::current->autopickDropItem();
+    settle();
+    const MapEventRef down = MapEventManager::getEventByTagOne("go_next");
+    const MapPoint pad = Map::current->tileToMap(down->x, down->y);
+    Path way;
+    {
+        const MapSwitch unseen(Map::walkOnVislble, false);
+        way = Map::current->findPath(Player::current->tile, Map::current->mapToTile(pad));
+    }
+    ASSERT_GT(way.size(), where.stepsShort + 2);
+    if (where.stand == WayDownTap::OnIt) {
+        Player::current->draw(pad.x, pad.y, true);
+        frames(2);
+    } else if (where.stand == WayDownTap::Across) {
+        const Tile& last = *way[way.size() - 2];
+        const Ref<Tile> past = Map::current->getTile(2 * down->x - last.x, 2 * down->y - last.y);
+        ASSERT_TRUE(past && past->getWalk() == 0);
+        Path across = way;
+        across.push_back(past);
+        ASSERT_TRUE(Player::current->goPath(across));
+    } else {
+        const Ref<Tile>& before = way[way.size() - 1 - where.stepsShort];
+        walkTo(Map::current->tileToMap(before), [&] { return Player::current->tile == before; });
+    }
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+    settle();
+    const engine::Vec2 at = Map::current->mapToScreen(pad);
+    ASSERT_TRUE(isClear(at, ports::hudArea().parts) && !isCoveredOverTheMap(at))
+        << "the pad at " << at.x << "," << at.y << " is under the HUD";
+    forgetRequests();
+    tap(at);
+    EXPECT_TRUE(waitUntil([&] { return !requests<proto::dungeon_abyss_next>().empty(); }))
+        << "the party stands at " << Player::current->tile->x << "," << Player::current->tile->y;
+}
+
+INSTANTIATE_TEST_SUITE_P(, RunWayJourneyWayDownTap,
+                         testing::Values(WayDownTap{960, 1, WayDownTap::Short}, WayDownTap{960, 9, WayDownTap::Short},
+                                         WayDownTap{1136, 3, WayDownTap::Short}, WayDownTap{960, 0, WayDownTap::Across},
+                                         WayDownTap{1136, 0, WayDownTap::OnIt}),
+                         [](const auto& tap) {
+                             const WayDownTap& where = tap.param;
+                             if (where.stand == WayDownTap::Short)
+                                 return fmt::format("{}StepsShort_{}", where.stepsShort, where.width);
+                             return fmt::format("{}_{}", where.stand == WayDownTap::Across ? "Across" : "OnIt",
+                                                where.width);
+                         });
+
 class RunWayJourneyReveal : public RunFixture, public testing::WithParamInterface<ViewSize> {};
 
 /// What a floor reveals, and so which packs come out and which monsters wake, goes by where the party stands: a view
