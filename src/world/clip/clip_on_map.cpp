@@ -248,6 +248,14 @@ std::optional<engine::Rect> ClipOnMap::figureWherever(double leastWidth) const {
                         std::max(left.y, head.y) - bottom};
 }
 
+std::optional<engine::Rect> ClipOnMap::faceOnScreen(double leastWidth) const {
+    const std::optional<engine::Rect> figure = figureOnScreen(leastWidth);
+    if (!figure || !portraitInfo) return figure;
+    const double middle = std::clamp(toScreen({0, yoff - portraitInfo->y}).y, figure->y, figure->top());
+    const double bottom = std::max(figure->y, middle - (figure->top() - middle) / 2);
+    return engine::Rect{figure->x, bottom, figure->width, figure->top() - bottom};
+}
+
 double ClipOnMap::getFootWidth() const {
     const double footWidth = getTotalWidth() * scale * shadowScale;
     return map ? std::min(footWidth, pointsPerTile() * size) : footWidth;

@@ -92,6 +92,9 @@ public:
     std::optional<engine::Rect> figureOnScreen(double leastWidth) const;
     /// The same, shown or not, as for a figure beyond the view's edge that is not drawn.
     std::optional<engine::Rect> figureWherever(double leastWidth) const;
+    /// The part of its figure on the screen that its face and head take: from the top of the figure down past the
+    /// point that its portraits are centred on, by half as much again; absent where its figure is.
+    std::optional<engine::Rect> faceOnScreen(double leastWidth) const;
     double setBmpX() override;
     double setBmpY() override;
 

@@ -286,24 +286,34 @@ std::vector<engine::Rect> balloonObstacles() {
 }
 
 /// Who stands near a speaker on its map, whose figures its words leave in sight where there is room: the rest of the
-/// party, and the characters with the marks of their tasks over them.
-std::vector<engine::Rect> figuresBeside(const Unit& speaker) {
+/// party, and the characters with the marks of their tasks over them; and of the characters, the faces, which its
+/// words cover nowhere that they can help it.
+struct FiguresBeside {
+    std::vector<engine::Rect> figures;
+    std::vector<engine::Rect> faces;
+};
+
+FiguresBeside figuresBeside(const Unit& speaker) {
     constexpr double kLeastFigureWidth = 40;
-    std::vector<engine::Rect> boxes;
+    FiguresBeside beside;
     const Ref<Map> map = speaker.map.lock();
-    if (!map) return boxes;
+    if (!map) return beside;
     for (const Ref<Hero>& hero : TeamManager::getTeam()) {
         if (!hero || hero.get() == &speaker || hero->map.lock() != map) continue;
-        if (const auto figure = hero->figureOnScreen(kLeastFigureWidth)) boxes.push_back(*figure);
+        if (const auto figure = hero->figureOnScreen(kLeastFigureWidth)) beside.figures.push_back(*figure);
     }
     for (const Ref<Npc>& character : Npc::all()) {
-        // A building's figure is as large as much of the view: only the characters who stand in it count.
+        // Only those who turn to face the way they look count, the keepers of a building's stall or post among them:
+        // a building, whose figure is as large as much of the view, and a prop, as the camp's fire, are drawn one way.
         if (character.get() == &speaker || character->npcType != Npc::TYPE::NPC || character->map.lock() != map ||
-            character->data.isSet("building"))
+            character->one)
             continue;
-        if (const auto figure = character->figureWithMarks(kLeastFigureWidth)) boxes.push_back(*figure);
+        const auto figure = character->figureWithMarks(kLeastFigureWidth);
+        if (!figure) continue;
+        beside.figures.push_back(*figure);
+        beside.faces.push_back(character->faceOnScreen(kLeastFigureWidth).value_or(*figure));
     }
-    return boxes;
+    return beside;
 }
 
 /// The stretch across the view, at the height of `box`, between the nearest obstacles either side of its middle.
@@ -353,80 +363,91 @@ struct BalloonPlace {
     std::optional<engine::Vec2> move;
     /// Whether the move clears all while the words stay over the speaker's head.
     bool isClearOverHead = false;
-    /// Whether it clears the HUD and the earlier balloons, over the head and within reach of it.
+    /// Whether it clears the HUD, the earlier balloons and the characters' faces, over the head and within reach of it.
     bool isNearHead = false;
-    /// The HUD, the earlier balloons and the figures near; the HUD and the earlier balloons.
+    /// The HUD, the earlier balloons and the figures near; the HUD, the earlier balloons and the characters' faces.
     std::vector<engine::Rect> all;
     std::vector<engine::Rect> near;
+    /// The faces of the characters near.
+    std::vector<engine::Rect> faces;
 };
 
-/// The boxes that keep a balloon of that box over the head at `headX`, with its tail, `tailInset` in from either side,
-/// over the head; within reach of it too, where `isNear`.
-std::vector<engine::Rect> overHeadWalls(const engine::Rect& box, double headX, double tailInset, bool isNear,
+/// The boxes that keep a balloon of that box over the head at `head`, with its tail, `tailInset` in from either side,
+/// over the head; within reach of it too, where `isNear`. They stand where the head does, whatever the box's layout
+/// and wherever it was moved to, so that words judged in one layout are judged alike in another; a box whose foot
+/// lies a little under the head's place stays as low.
+std::vector<engine::Rect> overHeadWalls(const engine::Rect& box, engine::Vec2 head, double tailInset, bool isNear,
                                         engine::Size view) {
-    std::vector<engine::Rect> walls{{0, 0, view.width, box.y}};
-    const double least = headX + tailInset - box.width;
-    const double most = headX - tailInset + box.width;
+    std::vector<engine::Rect> walls{{0, 0, view.width, std::min(head.y, box.y)}};
+    const double least = head.x + tailInset - box.width;
+    const double most = head.x - tailInset + box.width;
     if (least > 0) walls.push_back({0, 0, least, view.height});
     if (most < view.width) walls.push_back({most, 0, view.width - most, view.height});
     if (isNear) {
-        const double ceiling = box.top() + kNearHead;
+        const double ceiling = head.y + box.height + kNearHead;
         walls.push_back({0, ceiling, view.width, std::max(0.0, view.height - ceiling)});
     }
     return walls;
 }
 
-/// The HUD comes first, then the speaker's head, then the earlier balloons, then the figures near: where no place over
-/// the head is clear of all, the words may lie over a figure within reach of the head, then go where the earlier
-/// balloons leave room, and then lie over an earlier balloon.
+/// The HUD comes first, then the speaker's head, then the earlier balloons and the characters' faces, then the
+/// figures near: where no place over the head is clear of all, the words may lie over a figure within reach of the
+/// head, but not over a face, then go where the earlier balloons leave room, then lie over an earlier balloon or a
+/// name plate. Where no place over the head is left them, they go the shortest way clear of the faces, and cover one
+/// only where nothing else in the view is clear of the HUD.
 BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const std::vector<engine::Rect>& obstacles,
-                          engine::Size view, double headX, double tailInset) {
-    const std::vector<engine::Rect> figures = figuresBeside(speaker);
+                          engine::Size view, engine::Vec2 head, double tailInset) {
+    FiguresBeside beside = figuresBeside(speaker);
     std::vector<engine::Rect> balloons = earlierBalloons(speaker);
     const bool isAfterOthers = !balloons.empty();
     std::ranges::copy(obstacles, std::back_inserter(balloons));
-    BalloonPlace place{.all = figures};
+    BalloonPlace place{.all = beside.figures, .near = balloons, .faces = std::move(beside.faces)};
     std::ranges::copy(balloons, std::back_inserter(place.all));
-    place.near = balloons;
+    std::ranges::copy(place.faces, std::back_inserter(place.near));
+    const auto withFaces = [&](std::vector<engine::Rect> boxes) {
+        std::ranges::copy(place.faces, std::back_inserter(boxes));
+        return boxes;
+    };
     const auto overHead = [&](std::vector<engine::Rect> kept, bool isNear) {
-        std::ranges::copy(overHeadWalls(placed, headX, tailInset, isNear, view), std::back_inserter(kept));
+        std::ranges::copy(overHeadWalls(placed, head, tailInset, isNear, view), std::back_inserter(kept));
         return ClearPlace::moveClear(placed, kept, view, kBalloonMargin);
     };
     place.move = overHead(place.all, true);
     place.isClearOverHead = place.move.has_value();
-    if (!place.move) place.move = overHead(balloons, true);
+    if (!place.move) place.move = overHead(place.near, true);
     place.isNearHead = place.move.has_value();
     // Words that go elsewhere for an earlier balloon leave their speaker in sight.
     if (!place.move && isAfterOthers) {
-        std::vector<engine::Rect> withSpeaker = balloons;
+        std::vector<engine::Rect> withSpeaker = place.near;
         if (const auto own = speaker.figureOnScreen(kLeastSpeakerWidth)) withSpeaker.push_back(*own);
         place.move = ClearPlace::moveClear(placed, withSpeaker, view, kBalloonMargin);
     }
     if (!place.move && isAfterOthers) {
-        std::vector<engine::Rect> withFigures = figures;
+        std::vector<engine::Rect> withFigures = beside.figures;
         std::ranges::copy(obstacles, std::back_inserter(withFigures));
         place.move = overHead(withFigures, false);
     }
     // Words that no place near the head leaves clear of the name plates may lie over them, but not over the HUD.
-    if (!place.move) {
-        std::vector<engine::Rect> hud = hudObstacles();
-        std::ranges::copy(earlierBalloons(speaker), std::back_inserter(hud));
-        place.move = overHead(hud, true);
-    }
+    std::vector<engine::Rect> hud = hudObstacles();
+    std::ranges::copy(earlierBalloons(speaker), std::back_inserter(hud));
+    if (!place.move) place.move = overHead(withFaces(hud), true);
+    if (!place.move) place.move = ClearPlace::moveClear(placed, withFaces(obstacles), view, kBalloonMargin);
+    if (!place.move) place.move = overHead(hud, true);
     if (!place.move) place.move = ClearPlace::moveClear(placed, obstacles, view, kBalloonMargin);
     return place;
 }
 
-/// Whether a balloon of that box, moved into the view, finds a place over the head at `headX` clear of `kept`, with
+/// Whether a balloon of that box, moved into the view, finds a place over the head at `head` clear of `kept`, with
 /// its tail, `tailInset` in from either side, still over the head; within reach of it too, where `isNear`.
-bool fitsOverHead(const engine::Rect& box, const std::vector<engine::Rect>& kept, double headX, double tailInset,
+bool fitsOverHead(const engine::Rect& box, const std::vector<engine::Rect>& kept, engine::Vec2 head, double tailInset,
                   bool isHeadInView, bool isNear) {
     const engine::Size view = engine::Director::viewSize();
     const double down = isHeadInView ? std::min(0.0, view.height - kBalloonMargin - box.top()) : 0.0;
     const engine::Rect shifted{box.x + intoStretch(box.x, box.right(), kBalloonMargin, view.width - kBalloonMargin),
                                box.y + down, box.width, box.height};
     std::vector<engine::Rect> clearOf = kept;
-    std::ranges::copy(overHeadWalls(shifted, headX, tailInset, isNear, view), std::back_inserter(clearOf));
+    std::ranges::copy(overHeadWalls(shifted, head + engine::Vec2{0, down}, tailInset, isNear, view),
+                      std::back_inserter(clearOf));
     return ClearPlace::moveClear(shifted, clearOf, view, kBalloonMargin).has_value();
 }
 }
@@ -450,22 +471,25 @@ bool Unit::keepBalloonInView() {
                               isHeadInView ? std::min(0.0, view.height - kBalloonMargin - box.top()) : 0.0};
     const engine::Rect placed{box.x + inView.x, box.y + inView.y, box.width, box.height};
     const std::vector<engine::Rect> obstacles = balloonObstacles();
-    const double headX = parent->toScreen(head).x;
+    const engine::Vec2 justOver = parent->toScreen(head);
+    const double headX = justOver.x;
     const double tailInset = kTailInset * box.width / std::max(1e-6, sayBallon->width);
-    const BalloonPlace place = placeBalloon(*this, placed, obstacles, view, headX, tailInset);
+    const BalloonPlace place =
+        placeBalloon(*this, placed, obstacles, view, justOver + engine::Vec2{0, inView.y}, tailInset);
     const auto fits = [&](const engine::Rect& other) {
-        return fitsOverHead(other, place.all, headX, tailInset, isHeadInView, true);
+        return fitsOverHead(other, place.all, justOver, tailInset, isHeadInView, true);
     };
     const auto fitsNear = [&](const engine::Rect& other) {
-        return fitsOverHead(other, place.near, headX, tailInset, isHeadInView, true);
+        return fitsOverHead(other, place.near, justOver, tailInset, isHeadInView, true);
     };
     std::optional<std::optional<double>> overHead = linesOverHead(box, fits, place.isClearOverHead);
     if (!overHead && !place.isClearOverHead) overHead = linesOverHead(box, fitsNear, place.isNearHead);
     if (!overHead && !place.isNearHead) {
         // Over a name plate if need be, as the words may lie when nothing else near the head is clear.
-        const std::vector<engine::Rect> hud = hudObstacles();
+        std::vector<engine::Rect> hud = hudObstacles();
+        std::ranges::copy(place.faces, std::back_inserter(hud));
         const auto fitsWithoutThem = [&](const engine::Rect& other) {
-            return fitsOverHead(other, hud, headX, tailInset, isHeadInView, true);
+            return fitsOverHead(other, hud, justOver, tailInset, isHeadInView, true);
         };
         if (makeRoomNearHead(box, headX, tailInset, fitsWithoutThem)) return true;
     }

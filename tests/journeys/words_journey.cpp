@@ -1,0 +1,92 @@
+// The words of the party's heroes among the camp's characters, at every shape of window.
+
+#include "driver/game_fixture.h"
+#include "driver/shaped_journey.h"
+#include "engine/director.h"
+#include "world/map/camp_utils.h"
+#include "world/unit/npc.h"
+#include "world/unit/team_manager.h"
+
+namespace {
+
+bool overlap(const engine::Rect& one, const engine::Rect& other) {
+    const engine::Rect common = one.intersection(other);
+    return common.width > 0.5 && common.height > 0.5;
+}
+
+std::string boxText(const engine::Rect& box) {
+    return fmt::format("{:.0f},{:.0f} {:.0f}x{:.0f}", box.x, box.y, box.width, box.height);
+}
+
+/// The characters who live in the camp or keep a stall or a post there, as the camp's map places them: the bard, the
+/// pedlar, the piggy, the junk dealer, the traveller, the gatekeeper and Lily.
+constexpr std::array kCharacters{10005, 10009, 10011, 10014, 10015, 10051, 10052};
+
+class WordsJourney : public ShapedJourney<GameFixture> {
+protected:
+    void SetUp() override {
+        ShapedJourney<GameFixture>::SetUp();
+        serverOptions.liveEvents = true;
+    }
+
+    /// Each character's face in sight, by id: its figure from the top of its head down to a little below the point
+    /// that its portraits are centred on.
+    static std::vector<std::pair<int, engine::Rect>> faces() {
+        constexpr double kBelowMiddle = 10;
+        std::vector<std::pair<int, engine::Rect>> found;
+        for (const int id : kCharacters) {
+            const Ref<Npc> character = Npc::getInstance(id);
+            const auto figure = character ? character->figureOnScreen(40) : std::nullopt;
+            if (!figure || !character->portraitInfo) continue;
+            const double middle = character->toScreen({0, character->yoff - character->portraitInfo->y}).y;
+            const double bottom = std::max(figure->y, middle - kBelowMiddle);
+            found.emplace_back(id, engine::Rect{figure->x, bottom, figure->width, figure->top() - bottom});
+        }
+        return found;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, WordsJourney,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+}
+
+/// Beside each of the camp's characters in turn, each hero of the party says a long line, in English and in Chinese:
+/// its words stand in the view and over no character's face, the keepers of the stalls among them, even where the room
+/// over the speaker's head is too short to leave every figure near it in sight.
+TEST_P(WordsJourney, AHerosWordsCoverNoCharactersFace) {
+    standInCamp();
+    const engine::Rect view({0, 0}, engine::Director::viewSize());
+    const std::vector<std::string> lines{"Nothing warms like the campfire, they say.",
+                                         "我需要一本书和一壶茶，还要一张软椅子。"};
+    int heard = 0;
+    for (const int beside : kCharacters) {
+        if (!CampUtils::getNpcGo(beside)) continue;
+        walkUpTo(beside);
+        settle();
+        const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            for (std::size_t one = 0; one < team.size(); ++one) {
+                team[one]->say(lines[line], 600);
+                wait(0.3);
+                ++heard;
+                const engine::Rect words = team[one]->sayBallon->box->getScreenBox();
+                const std::string where =
+                    fmt::format("words {} of hero {} beside {} at {}", line, one, beside, boxText(words));
+                EXPECT_TRUE(view.contains(words.origin()) && view.contains({words.right(), words.top()}))
+                    << where << " out of the view";
+                bool isOver = false;
+                for (const auto& [id, face] : faces()) {
+                    EXPECT_FALSE(overlap(words, face))
+                        << where << " over the face of " << id << " at " << boxText(face);
+                    isOver = isOver || overlap(words, face);
+                }
+                if (isOver || one + 1 == team.size())
+                    shot(fmt::format("words_beside_{}_{}_{}_{}", beside, line, one, suffix()));
+                team[one]->removeSay(true);
+            }
+        }
+    }
+    EXPECT_GE(heard, 12) << "the party spoke beside two characters at least";
+}
