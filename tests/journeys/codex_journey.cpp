@@ -19,6 +19,8 @@
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/notify.h"
+#include "runtime/sheet_util.h"
+#include "runtime/string_util.h"
 #include "standin/equip.h"
 #include "standin/manual.h"
 #include "ui/list.h"
@@ -45,6 +47,8 @@ constexpr int kSavage = 3;           // one of its affixes
 constexpr int kGroveReward = 1;
 constexpr int kDiamonds = 100200;
 constexpr int kBookPage = 10009;
+/// The kind of chance that finds a page of a book.
+constexpr int kBookPageChanceType = 9;
 constexpr int kGroveBook = 1;
 constexpr int kLongsword = 211004; // a codex weapon of 3 attack
 constexpr int kBard = 10005;
@@ -161,6 +165,38 @@ TEST_F(CodexJourney, OnAWideViewTheCollectionBarWidensBetweenItsRewardAndItsButt
     }
     EXPECT_GE(count.x, reward.x + reward.width) << "the count is right of the reward";
     for (const engine::Rect& part : {reward, button}) EXPECT_EQ(panel.intersection(part), part);
+}
+
+/// Every page of the pack's books lies in the runs of some layer at a level of its range: a layer's events place
+/// the chance of a page.
+TEST_F(CodexJourney, EveryPageOfTheBooksLiesInTheRunsOfALayer) {
+    const auto placesAPage = [](const Row& layer) {
+        for (const Row& entry : SheetUtil::getColumnList(layer, {"event1_id_", "event1_num_"}, {"id", "num"})) {
+            const Row event = CsvParser::findCsvData("abyss_event", entry.integer("id"));
+            if (!event || event.text("tag") != "chance") continue;
+            for (const std::string& pair : StringUtil::split(event.text("info_1"), "\n")) {
+                const std::vector<std::string> keyAndValue = StringUtil::split(pair, "=");
+                if (keyAndValue.size() != 2 || keyAndValue[0] != "id") continue;
+                const Row chance = CsvParser::findCsvData("chance", keyAndValue[1]);
+                if (chance && chance.integer("type") == kBookPageChanceType) return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::int64_t> levels;
+    for (const Row& layer : CsvParser::getCsvList("abyss"))
+        if (placesAPage(layer)) levels.push_back(layer.integer("level"));
+    for (const Row& book : CsvParser::getCsvList("books_catalog")) {
+        for (const Row& page : CsvParser::getCsvList(book.text("file"))) {
+            const std::int64_t lowest = page.integer("abyss_level_min");
+            const std::int64_t highest = page.isSet("abyss_level_max") ? page.integer("abyss_level_max")
+                                                                       : std::numeric_limits<std::int64_t>::max();
+            EXPECT_TRUE(
+                std::ranges::any_of(levels, [&](std::int64_t level) { return level >= lowest && level <= highest; }))
+                << book.text("name") << ", page " << page.id() << ": no layer of levels " << lowest
+                << " up places a page";
+        }
+    }
 }
 
 TEST_F(CodexJourney, ABooksLastPageIsFoundInARunAndItsRewardClaimedFromTheCatalog) {
