@@ -13,7 +13,9 @@
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "driver/run_fixture.h"
+#include "driver/shaped_journey.h"
 #include "engine/desktop_host.h"
+#include "engine/director.h"
 #include "engine/edit_box.h"
 #include "engine/input.h"
 #include "engine/label.h"
@@ -237,6 +239,51 @@ TEST_F(DevtoolsJourney, TheFrameRateStandsClearOfTheCampsHud) {
                 << shown.x << "," << shown.y << " over the HUD's part at " << part.x << "," << part.y << " "
                 << part.width << "x" << part.height;
         }
+    }
+}
+
+class DevtoolsJourneyShapes : public ShapedJourney<DevtoolsJourney> {};
+
+INSTANTIATE_TEST_SUITE_P(, DevtoolsJourneyShapes,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+/// The menu button floats over every screen, the console's too: none of the console's buttons, its line and its log
+/// lies under it, and all stand inside the view.
+TEST_P(DevtoolsJourneyShapes, TheConsoleKeepsClearOfItsMenuButton) {
+    standInCamp();
+    openConsole();
+    settle();
+    shot("console_" + suffix());
+    const engine::Rect menu = boxOf("com_keyboard.menu_pb");
+    const engine::Rect view{{0, 0}, engine::Director::viewSize()};
+    std::vector<std::string> parts{"input_bg",  "btn_help",    "btn_hide",  "btn_red_close",
+                                   "bt_reconn", "btn_hide_gm", "btn_close", "flag_text"};
+    for (const char* code : {"axis", "hero", "pet", "item", "quest", "guide", "guide_free", "drop", "building",
+                             "mission", "attrs", "mine", "mirror", "abyss", "book", "arena", "union"})
+        parts.push_back(std::string("btn_gm_") + code);
+    for (const std::string& part : parts) {
+        const engine::Rect box = boxOf("com_console." + part);
+        const engine::Rect common = box.intersection(menu);
+        EXPECT_FALSE(common.width > 0 && common.height > 0)
+            << part << " at " << testing::PrintToString(box) << " under the menu button at "
+            << testing::PrintToString(menu);
+        EXPECT_EQ(view.intersection(box), box) << part << " at " << testing::PrintToString(box);
+    }
+
+    // Closed, the console leaves the frame rate beside the menu button, clear of the HUD.
+    tap("com_console.btn_close");
+    settle();
+    frames(2);
+    const std::vector<Ref<engine::Node>> labels = screen("com_keyboard")->getLabelsOnFlag("flag_fps");
+    ASSERT_FALSE(labels.empty()) << "the frame rate shows";
+    shot("console_frame_rate_" + suffix());
+    const engine::Rect rate = labels.front()->getScreenBox();
+    for (const engine::Rect& part : ports::hudArea().parts) {
+        const engine::Rect common = rate.intersection(part);
+        EXPECT_FALSE(common.width > 0 && common.height > 0)
+            << "the frame rate at " << testing::PrintToString(rate) << " over the HUD's part at "
+            << testing::PrintToString(part);
     }
 }
 
