@@ -1,18 +1,35 @@
 #include "driver/run_fixture.h"
+#include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "model/abyss/info_abyss_area.h"
 #include "model/dungeon/dungeon_abyss.h"
+#include "model/dungeon/dungeon_party.h"
+#include "model/dungeon/dungeon_reports.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/item/info_item.h"
+#include "proto/quick_slots.h"
+#include "rules/drop_type.h"
 #include "runtime/csv_parser.h"
+#include "runtime/ports/hud.h"
+#include "standin/bag.h"
 #include "standin/dungeon.h"
+#include "view/common/drop_slot.h"
+#include "view/guide/hint_manager.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/hud/quick_slots.h"
+#include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/tile.h"
+#include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -22,6 +39,8 @@ bool isInView(engine::Vec2 point) {
 }
 
 constexpr int kForgeLayer = 4, kRestLayer = 5, kFirstArea = 1, kSecondArea = 2;
+/// The building tag of a merchant's stall.
+constexpr int kMerchant = 9;
 
 /// The end of the first area and the quiet layer beyond it, as a newcomer comes to them.
 class FirstHourJourneyRest : public RunFixture {
@@ -66,35 +85,160 @@ TEST_F(FirstHourJourneyRest, ABossWonAndLeftByTheSafeWayHomeCountsAsTheStairsDo)
 }
 
 /// On the Wayfarers' Rest the portcullis stays shut until a blessing is chosen at the shrines. A tap on it, which no
-/// way leads to, has it say what raises it, as a tap on the pedlar beyond it has him say it; and a party that comes up
-/// to it hears it too.
-TEST_F(FirstHourJourneyRest, TheShutPortcullisAndThePedlarBeyondItSayWhatRaisesIt) {
+/// way leads to, has it say what raises it, and so does a party that comes up to it; the pedlar who waits before it
+/// greets the party with the same.
+TEST_F(FirstHourJourneyRest, ThePortcullisAndThePedlarBeforeItSayWhatRaisesIt) {
     winTheForge();
     descend();
     ASSERT_EQ(InfoDungeon::getAbyssLayer(), kRestLayer);
     const MapEventRef gate = MapEventManager::getEventByTagOne("door");
-    const Ref<Npc> portcullis = Npc::getByEvent(gate->index);
-    ASSERT_TRUE(portcullis);
+    // The portcullis is made again whenever its tile comes back into the drawn area.
+    const auto door = [&] { return Npc::getByEvent(gate->index); };
+    ASSERT_TRUE(door());
+    // What a balloon says, as one line.
+    const auto says = [](const Ref<Npc>& npc, const std::string& words) {
+        if (!npc || !npc->isSaying()) return false;
+        std::string said = npc->sayBallon->text;
+        std::erase(said, '\n');
+        return said.find(words) != std::string::npos;
+    };
+    standAt(9, 7);
+    tap(Map::current->mapToScreen(door()->position()));
+    EXPECT_TRUE(waitUntil([&] { return says(door(), "祝福"); })) << "the portcullis said nothing of the blessing";
+    frames(20);
+    shot("rest_tap_on_the_portcullis");
+    ASSERT_TRUE(waitUntil([&] { return !door()->isSaying(); }));
+    const MapPoint beside = Map::current->tileToMap(gate->x - 1, gate->y + 1);
+    ASSERT_TRUE(Player::current->go(beside.x, beside.y));
+    EXPECT_TRUE(waitUntil([&] { return says(door(), "祝福"); }))
+        << "the portcullis said nothing to the party beside it";
+    frames(20);
+    shot("rest_beside_the_portcullis");
+
     Ref<Npc> pedlar;
-    for (const MapEventRef& npc : MapEventManager::getEventByTagArray("npc")) {
-        if (npc->x > gate->x && npc->y > gate->y) pedlar = Npc::getByEvent(npc->index);
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (npc->npcType == Npc::TYPE::NPC && npc->data.integer("building") == kMerchant) pedlar = npc;
     }
     ASSERT_TRUE(pedlar);
-    for (const auto& [what, speaker] : {std::pair{"the portcullis", portcullis}, {"the pedlar", pedlar}}) {
-        SCOPED_TRACE(what);
-        standAt(9, 7);
-        ASSERT_TRUE(waitUntil([&] { return !speaker->isSaying(); }));
-        const engine::Vec2 at = Map::current->mapToScreen(speaker->position());
-        ASSERT_TRUE(isInView(at)) << what << " out of sight at " << at.x << "," << at.y;
-        tap(at);
-        EXPECT_TRUE(waitUntil([&] { return speaker->isSaying(); })) << what << " said nothing";
-        shot(fmt::format("rest_tap_on_{}", speaker == portcullis ? "portcullis" : "pedlar"));
-    }
-    ASSERT_TRUE(waitUntil([&] { return !portcullis->isSaying(); }));
-    standAt(gate->x - 1, gate->y + 1);
-    EXPECT_TRUE(waitUntil([&] { return portcullis->isSaying(); }))
-        << "the portcullis said nothing to the party beside it";
-    shot("rest_beside_the_portcullis");
+    walkUpTo(pedlar);
+    EXPECT_TRUE(waitUntil([&] { return says(pedlar, "祝福"); })) << "the pedlar said nothing of the blessing";
+    shot("rest_the_pedlars_greeting");
 }
+
+/// A party that loses a fight and tries again from before it, as the defeat offers, finds its quick bar on the way:
+/// the potions and the feather it carries are there for the lone survivor to use.
+TEST_F(FirstHourJourneyRest, APartyThatTriesAgainAfterALostFightHasItsQuickBar) {
+    constexpr int kPotion = 300101, kFeather = 300201;
+    hireVeterans(30);
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 6});
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kFeather, .item_num = 1});
+    account().state<proto::quickSlotsInfo>().slot[1] = kPotion;
+    account().state<proto::quickSlotsInfo>().slot[2] = kFeather;
+    standin::reachLayer(account(), 1, 1);
+    standInAbyss(1);
+    const auto shownItems = [] {
+        std::set<int> shown;
+        const auto hud = FRAME_dungeon::instance.lock();
+        if (!hud || !hud->quickSlots) return shown;
+        for (const Ref<DropSlot>& slot : hud->quickSlots->quickSlots) {
+            if (slot->isVisible() && slot->entry().type == DropType::ITEM) shown.insert(slot->entry().baseId());
+        }
+        return shown;
+    };
+    ASSERT_EQ(shownItems(), (std::set{kPotion, kFeather}));
+    // A fight that two of the party do not survive, and one that the last loses.
+    const auto packs = MapEventManager::getEventByTagArray("monster");
+    ASSERT_GE(packs.size(), 2);
+    engage(packs.front());
+    fell(*TeamManager::getUnit(2));
+    fell(*TeamManager::getUnit(3));
+    winBattle();
+    settle();
+    ASSERT_EQ(TeamManager::getTeamNum(), 1);
+    engage(packs.back());
+    Player::current->fakeHp(1);
+    const bool isLost = waitUntil([&] { return !topPopUp().empty(); }, 120);
+    shot("rest_retry_defeat");
+    ASSERT_TRUE(isLost) << "the last hero held out";
+    awaitMap([&] { tap(topPopUp() + ".bt_retry"); });
+    shot("rest_retry_again");
+    EXPECT_EQ(TeamManager::getTeamNum(), 1);
+    EXPECT_EQ(shownItems(), (std::set{kPotion, kFeather}));
+}
+
+class FirstHourJourneyRestShapes : public ShapedJourney<FirstHourJourneyRest> {};
+
+/// Blessed at the shrines, the party goes through the raised portcullis, over the water by the pad and on to the
+/// stairs by taps, as a player walks: wherever it stops, the Rest's characters and objects that the view shows (the
+/// spring, the pedlar, the waystone, the pad) are drawn whole clear of the HUD, where the spring lay under the Map
+/// button.
+TEST_P(FirstHourJourneyRestShapes, WhatTheRestHoldsStandsClearOfTheHudAllTheWayToTheStairs) {
+    winTheForge();
+    descend();
+    ASSERT_EQ(InfoDungeon::getAbyssLayer(), kRestLayer);
+    InfoDungeon::getShrine(MapEventManager::getEventByTagOne("eventset")->index, 1);
+    ASSERT_TRUE(waitUntil([] { return InfoDungeon::getShrineData().size() == 1; }));
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    std::set<std::string> cut;
+    int seen = 0;
+    const auto judge = [&] {
+        settle();
+        for (const Ref<Npc>& npc : Npc::all()) {
+            if (npc->map.lock() != map || !npc->bmp || !npc->isShown() || npc->npcType == Npc::TYPE::DOOR ||
+                !npc->isInteractive())
+                continue;
+            const engine::Rect box = npc->bmp->getScreenBox();
+            if (!isInView(box.center())) continue;
+            ++seen;
+            const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+                const engine::Rect both = panel.intersection(box);
+                return both.width > 0 && both.height > 0;
+            });
+            if (under == panels.end()) continue;
+            if (cut.empty()) shot("rest_cut_" + suffix());
+            cut.insert(
+                fmt::format("{} at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} under the panel at {:.0f},{:.0f}, the "
+                            "party at {},{}",
+                            npc->data.text("name"), npc->tile->x, npc->tile->y, box.x, box.y, box.width, box.height,
+                            under->x, under->y, Player::current->tile->x, Player::current->tile->y));
+        }
+    };
+    // The chest that the blessing uncovers, in the room's far corner.
+    const MapEventRef chest = MapEventManager::getEventByTagOne("gather");
+    walkByTapsTo(map->getTile(chest->x + 1, chest->y), [&] {
+        judge();
+        return Player::current->getRange(map->tileToMap(chest->x, chest->y)) <= map->ptPerTile * 1.5;
+    });
+    judge();
+    shot("rest_at_the_chest_" + suffix());
+    // Wherever in the room before the portcullis the party comes to stand.
+    for (int y = 2; y <= 10; y += 2) {
+        for (int x = 3; x <= 11; x += 2) {
+            const Tile* tile = map->tileAt(x, y);
+            if (!tile || !tile->getWalkable() || map->findPath(Player::current->tile, map->getTile(x, y)).empty())
+                continue;
+            standAt(x, y);
+            judge();
+        }
+    }
+    const MapEventRef pad = MapEventManager::getEventByTagOne("teleport");
+    walkByTapsTo(map->getTile(pad->x, pad->y), [&] {
+        judge();
+        return Player::current->inTeleport || Player::current->tile->x > pad->x;
+    });
+    ASSERT_TRUE(waitUntil([] { return !Player::current->inTeleport; }));
+    const MapEventRef stairs = MapEventManager::getEventByTagOne("go_next");
+    judge();
+    standAt(stairs->x - 1, stairs->y);
+    judge();
+    EXPECT_GE(seen, 4);
+    EXPECT_THAT(cut, testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyRestShapes,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
 
 }
