@@ -11,6 +11,7 @@
 #include "model/equip/info_equip.h"
 #include "model/shop/shop_provider.h"
 #include "proto/equip.h"
+#include "proto/gm.h"
 #include "proto/notice.h"
 #include "proto/user.h"
 #include "rules/arena_seal.h"
@@ -21,6 +22,7 @@
 #include "standin/arena.h"
 #include "standin/arena_copy.h"
 #include "standin/chat.h"
+#include "standin/developer.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
@@ -369,6 +371,27 @@ void checkSeason(Account& account, const proto::arena_check_season&, proto::aren
     pushRecord(account);
 }
 
+/// The developer's season, division points and matching points; what the request leaves out stays. The points move
+/// the player up the areas as a fight's do.
+void setRecord(Account& account, const proto::gm_set_arena& request, proto::gm_set_arena::Reply&) {
+    proto::arenaInfo& record = recordOf(account);
+    if (request.season.has()) {
+        require(request.season >= 1);
+        record.season = *request.season;
+    }
+    if (request.points.has()) {
+        require(request.points >= 0);
+        record.points = *request.points;
+        record.ranking_level = areaFor(record.points, std::max<std::int64_t>(1, record.ranking_level));
+        record.max_ranking_level = std::max(record.max_ranking_level, record.ranking_level);
+    }
+    if (request.vs_points.has()) {
+        require(request.vs_points >= 0);
+        record.vs_points = *request.vs_points;
+    }
+    pushRecord(account);
+}
+
 void listOpponents(Server& server, Account& account, const proto::arena_opp_list& request,
                    proto::arena_opp_list::Reply& reply) {
     followSeason(account);
@@ -622,6 +645,7 @@ proto::arenaTeam robotTeam(const Row& robot) {
 
 void addArena(Server& server) {
     server.onNewAccount([](Account& account) { recordOf(account); });
+    onDeveloper<proto::gm_set_arena>(server, setRecord);
     server.on<proto::arena_query>([](Account& account, const auto&, auto& reply) {
         followSeason(account);
         proto::merge(reply, recordOf(account));

@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "model/arena/arena_copy.h"
 #include "model/attr/copy_attr.h"
+#include "proto/item.h"
 #include "proto/pet.h"
 #include "proto/quest.h"
 #include "runtime/game_config.h"
@@ -16,6 +17,7 @@
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "standin/pet.h"
 #include "standin/records.h"
 
 #include <cmath>
@@ -33,6 +35,26 @@ void setItem(Account& account, const proto::gm_set_item& request, proto::gm_set_
     const std::int64_t more = request.num - held(account, item);
     if (more > 0) grant(account, {{item, more}});
     if (more < 0) pay(account, {{item, -more}});
+}
+
+/// Counts that many drops of the item in the current period, as if the runs had dropped them.
+void setItemLimit(Account& account, const proto::gm_set_item_limit& request, proto::gm_set_item_limit::Reply&) {
+    const int item = rowOf("item", request.id).id();
+    require(request.num >= 0);
+    const proto::itemLimitInfo counted{item, *request.num, account.now()};
+    findOrAdd(account.state<proto::itemLimits>().list, &proto::itemLimitInfo::base_id, item) = counted;
+    account.push(proto::item_limit_sync{{.list = std::vector{counted}}});
+}
+
+/// Gives an owned pet the name, kind and level asked, each of which the sheets must know.
+void setPet(Account& account, const proto::gm_set_pet& request, proto::gm_set_pet::Reply&) {
+    proto::petInfo& pet = petOf(account, *request.id);
+    const int kind = rowOf("pet", request.base_id).id();
+    require(request.level >= 1 && static_cast<bool>(CsvParser::findCsvData("pet_base_num", request.level)));
+    pet.name = *request.name;
+    pet.base_id = kind;
+    pet.level = *request.level;
+    account.push(proto::pet_sync{.list = std::vector{pet}});
 }
 
 /// Writes a piece's dust attributes as given; an id that names no attribute empties its slot.
@@ -168,6 +190,8 @@ void addDeveloper(Server& server) {
     addDeveloperTests(server);
     onDeveloper<proto::gm_set_item>(server, setItem);
     onDeveloper<proto::gm_set_hero>(server, setHero);
+    onDeveloper<proto::gm_set_pet>(server, setPet);
+    onDeveloper<proto::gm_set_item_limit>(server, setItemLimit);
     onDeveloper<proto::gm_attrs>(server, getAttrs);
     onDeveloper<proto::gm_quest_state>(server, setQuestState);
     onDeveloper<proto::gm_item_usedrop_ui>(server, useDropUI);

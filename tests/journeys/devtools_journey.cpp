@@ -19,13 +19,17 @@
 #include "engine/edit_box.h"
 #include "engine/input.h"
 #include "engine/label.h"
+#include "model/arena/info_arena.h"
 #include "model/book/info_book.h"
+#include "model/building/info_building.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/furnace/info_furnace.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
+#include "model/item/info_item_limit.h"
 #include "model/mirror/info_mirror.h"
 #include "model/mission/info_mission.h"
+#include "model/pet/info_pet.h"
 #include "proto/gm.h"
 #include "proto/mission.h"
 #include "rules/attr_set.h"
@@ -36,8 +40,10 @@
 #include "runtime/localization.h"
 #include "runtime/notify.h"
 #include "runtime/ports/hud.h"
+#include "standin/building.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
+#include "standin/pet.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
@@ -62,6 +68,9 @@ namespace {
 using testing::HasSubstr;
 
 constexpr int kGold = 100100;
+constexpr int kFox = 200010;
+/// More than any cell of an editor shows, to be deleted before typing.
+constexpr std::size_t kLongestCell = 16;
 
 const ClientProcess::Question kHistory{"console-history", [](const std::string&) -> std::string {
                                            return Json::encode(Cookie::get("console_command_history"));
@@ -388,9 +397,12 @@ TEST_F(DevtoolsJourney, TheHeroEditorSetsALevelAndTheRowPickerFiltersItsRows) {
     EXPECT_TRUE(isShown("com_console"));
 }
 
-/// The book's and the mine's switches and the mirror's level are taken by the server: the player holds what the
-/// editor's first row asks, and the row reads it; a second tap on a switch takes it back.
-TEST_F(DevtoolsJourney, TheBookMineAndMirrorEditorsChangeWhatThePlayerHolds) {
+/// What the editors change is taken by the server: the book's and the mine's switches, the mirror's and the pet's
+/// levels, the count of an item's drops and the arena's points. The player holds what the editor's row asks, and the
+/// row reads it; a second tap on a switch takes it back.
+TEST_F(DevtoolsJourney, TheEditorsChangeWhatThePlayerHolds) {
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::PET, 1);
+    const PetId fox = standin::addPet(account(), kFox, 1, false);
     standInCamp();
     const auto firstRow = [this] { return find("frame_sheet.list").as<ListOf<Value>>()->getData(1); };
     const auto bookPage = [&] {
@@ -436,6 +448,27 @@ TEST_F(DevtoolsJourney, TheBookMineAndMirrorEditorsChangeWhatThePlayerHolds) {
     EXPECT_THAT(text("frame_sheet.list[1]"), testing::EndsWith("\n3"));
     typeInto("frame_sheet.list[1]", 0.75, "9");
     EXPECT_EQ(mirrorLevel(), 3) << "the sheet has no ninth level";
+    tap("frame_sheet.btn_back");
+    tap("com_console.btn_gm_pet");
+    typeInto("frame_sheet.list[1]", 0.875, "4");
+    EXPECT_EQ(InfoPet::getPet(fox)->level, 4) << testing::PrintToString(takeToasts());
+    EXPECT_THAT(text("frame_sheet.list[1]"), testing::EndsWith("\n4"));
+
+    tap("frame_sheet.btn_back");
+    tap("com_console.btn_gm_item");
+    int item = 0;
+    const std::string limited = rowWhere<Value>("frame_sheet.list", [&](const Value& row) {
+        if (item != 0 || !CsvParser::getCsvData("item", row["id"].integer()).isSet("abyss_drop_limit")) return false;
+        item = static_cast<int>(row["id"].integer());
+        return true;
+    });
+    typeInto(limited, 0.825, "5", kLongestCell);
+    EXPECT_EQ(InfoItemLimit::getCount(item), 5) << testing::PrintToString(takeToasts());
+
+    tap("frame_sheet.btn_back");
+    tap("com_console.btn_gm_arena");
+    typeInto("frame_sheet.list[3]", 0.75, "1234", kLongestCell);
+    EXPECT_EQ(InfoArena::selfPoints(), 1234) << testing::PrintToString(takeToasts());
 }
 
 TEST_F(DevtoolsJourney, EachToolButtonOpensItsEditorUnderItsTitlesAndAxisOpensNothing) {
