@@ -1,5 +1,6 @@
 #include "driver/game_fixture.h"
 #include "driver/ring_geometry.h"
+#include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "model/building/info_building.h"
 #include "proto/user.h"
@@ -12,9 +13,15 @@
 #include "view/hud/frame_main_head.h"
 #include "view/hud/map_hud.h"
 #include "view/ring/nav_base.h"
+#include "world/map/map.h"
+#include "world/map/map_focus.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
+
+#include <gmock/gmock.h>
+
+#include <set>
 
 namespace {
 
@@ -296,5 +303,90 @@ TEST_P(RingJourneyEdgesCrowded, ARingLeavesAGapToEveryPartOfTheHud) {
                 << open->ui_title << " button " << index << " over a hero at " << figure->x << "," << figure->y << " "
                 << figure->width << "x" << figure->height;
         }
+    }
+}
+
+namespace {
+
+constexpr int kLily = 10052, kCat = 10053;
+
+/// The camp at each shape of window, with the activities' banner.
+class RingJourneyEdgesStrollers : public RingJourneyEdges, public testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override {
+        RingJourneyEdges::SetUp();
+        const Shape shape = GetParam();
+        if (shape.isWindow) {
+            setWindowSize(shape.width, shape.height);
+        } else {
+            setViewSize(shape.width, shape.height);
+        }
+    }
+    bool withBanner() const override { return true; }
+};
+
+INSTANTIATE_TEST_SUITE_P(, RingJourneyEdgesStrollers,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         [](const testing::TestParamInfo<Shape>& info) { return nameOf(info); });
+
+}
+
+/// Lily and the cat stroll about the camp. One who stands under the open ring's buttons as it opens strolls out from
+/// under them, and no stroll takes either back under them, so that no button hides a character and no tap meant for
+/// a character lands on a button. One who had to leave its ground for that comes back to it once the ring has closed.
+TEST_P(RingJourneyEdgesStrollers, StrollersKeepOutFromUnderTheOpenRing) {
+    constexpr int kWalkOutFrames = 150, kStrollFrames = 1800;
+    standInCamp();
+    walkUpTo(kForge);
+    settle();
+    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    ASSERT_TRUE(ring);
+    const std::vector<engine::Rect> buttons = ring->buttonBoxes();
+    std::vector<Ref<Npc>> strollers;
+    for (const int id : {kLily, kCat}) {
+        const Ref<Npc> stroller = Npc::getInstance(id);
+        // The cat comes out only now and then.
+        if (!stroller || !stroller->patrolData || !stroller->patrolData->area) continue;
+        // Its feet at the middle of a button, on a tile of its round.
+        for (const engine::Rect& button : buttons) {
+            const MapPoint at = Map::current.lock()->screenToMap(button.center(), true);
+            stroller->draw(at.x, at.y, true);
+            if (stroller->tile && stroller->patrolData->area->contains(stroller->tile)) break;
+        }
+        ASSERT_TRUE(stroller->tile && stroller->patrolData->area->contains(stroller->tile)) << id << " under the ring";
+        strollers.push_back(stroller);
+    }
+    ASSERT_FALSE(strollers.empty()) << "nobody strolls in the camp";
+    shot("ring_strollers_under_" + nameOf(testing::TestParamInfo<Shape>{GetParam(), 0}));
+    std::set<std::string> under;
+    for (int frame = 0; frame < kWalkOutFrames + kStrollFrames; ++frame) {
+        frames(1);
+        ASSERT_EQ(FRAME_dungeon::instance->npcUI.lock(), ring) << "the ring stays open";
+        if (frame < kWalkOutFrames) continue;
+        for (const Ref<Npc>& stroller : strollers) {
+            const std::optional<engine::Rect> figure = stroller->figureOnScreen(0);
+            if (!figure) continue;
+            for (const engine::Rect& button : ring->buttonBoxes()) {
+                if (!testing_geometry::diamondOverlaps(button, *figure)) continue;
+                if (under.empty()) shot("ring_stroller_under_" + nameOf(testing::TestParamInfo<Shape>{GetParam(), 0}));
+                under.insert(
+                    fmt::format("{} under the button at {},{}", stroller->data.text("name"), button.x, button.y));
+            }
+        }
+    }
+    shot("ring_strollers_" + nameOf(testing::TestParamInfo<Shape>{GetParam(), 0}));
+    EXPECT_THAT(under, testing::IsEmpty());
+
+    // Away along the road to the west, where no ring opens.
+    constexpr int kComeBackFrames = 900, kRoadX = 16, kRoadY = 28;
+    const Ref<Map> camp = Map::current.lock();
+    const MapPoint road = camp->tileToMap(camp->getTile(kRoadX, kRoadY));
+    Player::current->goPath(MapUtils::getPathTo(road.x, road.y), true);
+    frames(kComeBackFrames);
+    ASSERT_FALSE(FRAME_dungeon::instance->npcUI.lock()) << "a ring is open on the road";
+    for (const Ref<Npc>& stroller : strollers) {
+        EXPECT_TRUE(stroller->tile && stroller->patrolData->area->contains(stroller->tile))
+            << stroller->data.text("name") << " back on its ground, at " << stroller->tile->x << ","
+            << stroller->tile->y;
     }
 }

@@ -49,6 +49,7 @@ constexpr const char* kTapGroup = "button_click";
 constexpr double kHoldSize = 13;
 constexpr char kClearOnceShown[] = "clear_once_shown";
 constexpr char kClearOnceStill[] = "clear_once_still";
+constexpr char kStrollersOut[] = "strollers_out";
 
 /// The one that is open, besides its inner rings.
 Weak<NAV_base> registered;
@@ -135,8 +136,9 @@ constexpr double kLeftmostFigure = 240;
 constexpr double kMostDrop = 120;
 constexpr double kSlideSeconds = 0.2;
 
-/// What the current map's offset holds for the rings, and the slide that is changing it.
+/// What the current map's offset holds for the rings, where the slide that is changing it ends, and that slide.
 engine::Vec2 mapShift;
+engine::Vec2 slideTarget;
 Weak<Map> shiftedMap;
 int slideAction = 0;
 
@@ -150,6 +152,7 @@ void slideMapTo(engine::Vec2 target) {
         map->stopAction(slideAction);
     }
     slideAction = 0;
+    slideTarget = target;
     if (target == mapShift) return;
     const engine::Vec2 from = mapShift;
     const Weak<Map> weakMap = map;
@@ -167,6 +170,11 @@ void slideMapTo(engine::Vec2 target) {
 engine::Vec2 currentShift() {
     const Ref<Map> map = Map::current.lock();
     return map && shiftedMap.lock() == map ? mapShift : engine::Vec2{};
+}
+
+bool isSliding() {
+    const Ref<Map> map = Map::current.lock();
+    return map && shiftedMap.lock() == map && mapShift != slideTarget;
 }
 
 }
@@ -692,6 +700,7 @@ void NAV_base::init() {
     }
     keepPartyInSight();
     runAction(action::sequence({action::delay(0), action::call([this] { stayClearOfHud(); })}));
+    addEnterFrame(kStrollersOut, [this](double) { sendStrollersOut(); });
     // A ring opens as the party comes near, and the view follows the party on to where it stands, which moves the
     // objects in sight under the buttons: a ring that then lies over one moves clear again once the party stands still.
     if (const Ref<Player> party = Player::current.lock(); party && party->moving) {
@@ -972,6 +981,32 @@ void NAV_base::keepPartyInSight() {
     const double plateReach = plate ? std::max(0.0, plate->getScreenBox().width / 2 - kFigureClearance) : 0;
     for (const engine::Rect& box : bubbleBoxes()) left = std::min(left, box.x - plateReach);
     slideMapTo(slideFor(figuresBeside(npc, shove_), left, right));
+}
+
+/// A character who strolls and stands under the buttons or their bubbles once the map has slid under them walks out
+/// at once, rather than wait there for its next stroll, and its strolls keep out from under them. One with no way out
+/// is not sent again from the same tile.
+void NAV_base::sendStrollersOut() {
+    if (closed_ || isSliding() || !isHudShown()) return;
+    std::vector<engine::Rect> boxes = buttonBoxes();
+    std::ranges::copy(bubbleBoxes(), std::back_inserter(boxes));
+    for (const Ref<Npc>& character : Npc::all()) {
+        if (!character->patrolData || !character->data.isSet("patrol_step") || character->moving ||
+            !character->isVisible() || !character->getParent() || !character->tile)
+            continue;
+        const auto stuck =
+            std::ranges::find_if(strollersStuck_, [&](const auto& entry) { return entry.first.lock() == character; });
+        if (stuck != strollersStuck_.end() && stuck->second == character->tile.get()) continue;
+        if (character->stepOutFrom(boxes)) continue;
+        const std::optional<engine::Rect> figure = character->figureOnScreen(0);
+        if (!figure || std::ranges::none_of(boxes, [&](const engine::Rect& box) { return overlaps(box, *figure); }))
+            continue;
+        if (stuck != strollersStuck_.end()) {
+            stuck->second = character->tile.get();
+        } else {
+            strollersStuck_.emplace_back(character, character->tile.get());
+        }
+    }
 }
 
 /// Infinite without any button.

@@ -4,6 +4,7 @@
 #include "ui/ui_base.h"
 
 class Npc;
+class Tile;
 class Unit;
 namespace engine::audio {
 class Source;
@@ -134,6 +135,7 @@ private:
     void keepClearOfHud();
     void keepBubblesClear(const std::vector<engine::Rect>& column, double scale);
     void keepPartyInSight();
+    void sendStrollersOut();
     void showSidePanel();
     void hideSidePanel();
     void popOut();
@@ -163,6 +165,8 @@ private:
     double size_ = 1;
     /// How far the map slides under the buttons at least, so that what they would cover passes from under them.
     engine::Vec2 shove_;
+    /// Strollers under the buttons with no way out, and the tile each stands on.
+    std::vector<std::pair<Weak<Npc>, const Tile*>> strollersStuck_;
     int buildingLvupIndex_ = 0;
     bool isUnion_ = false;
     int pressed_ = 0;

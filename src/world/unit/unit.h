@@ -250,6 +250,9 @@ public:
     void patrol(const std::string& flee = {}, const std::vector<Ref<Unit>>& fleeFrom = {});
     /// The first time it may set off at once, so that units that wake together do not walk together.
     void waitForPatrol(bool isFirst = false);
+    /// Where its picture lies under one of these boxes on the screen, it walks to the nearest tile where it would not,
+    /// on its ground or off it; false where it stands clear already or no way leads out.
+    bool stepOutFrom(const std::vector<engine::Rect>& boxes);
     void stopPatrolWaiting();
     void stopPatrol();
     /// For kinds that listen to the tiles around them.
@@ -405,6 +408,7 @@ private:
     void shineLoop(const Tick& tick);
     void stopShine();
     void patrolWaitLoop(const Tick& tick);
+    bool keepOutFromUnderTheRing(DigOptions& dig);
 
     bool preMoving_ = false;
     TimeoutId jumpWalkTimeoutID_;

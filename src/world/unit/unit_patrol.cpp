@@ -1,8 +1,10 @@
 // A unit's wandering inside an area, and its flight from heroes.
+#include "runtime/ports/hud.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
+#include "world/map/tile.h"
 #include "world/unit/unit.h"
 
 namespace {
@@ -37,6 +39,25 @@ double roll(const Cell& value) {
     return SheetUtil::getNumber(value).value_or(0);
 }
 
+/// How much of the unit's picture, were it standing on `at` rather than on its own tile, the open ring's buttons and
+/// bubbles would cover on the screen.
+double coveredOn(const Unit& unit, const Map& map, const Tile& at, const std::vector<engine::Rect>& ring) {
+    const std::optional<engine::Rect> figure = unit.figureWherever(0);
+    if (!figure || !unit.tile || !unit.getParent()) return 0;
+    const MapPoint from = map.tileToMap(*unit.tile);
+    const MapPoint to = map.tileToMap(at);
+    const MapPoint now = map.mapToDraw(unit.x, unit.y);
+    const MapPoint then = map.mapToDraw(unit.x + to.x - from.x, unit.y + to.y - from.y);
+    const engine::Vec2 by = unit.getParent()->toScreen({then.x, -then.y}) - unit.getParent()->toScreen({now.x, -now.y});
+    const engine::Rect moved{figure->x + by.x, figure->y + by.y, figure->width, figure->height};
+    double covered = 0;
+    for (const engine::Rect& box : ring) {
+        const engine::Rect common = box.intersection(moved);
+        if (common.width > 0 && common.height > 0) covered += common.width * common.height;
+    }
+    return covered;
+}
+
 }
 
 void Unit::setPatrolData(const Cell& step, const Cell& wait, const Cell& way) {
@@ -64,6 +85,7 @@ void Unit::patrol(const std::string& flee, const std::vector<Ref<Unit>>& fleeFro
     if (!flee.empty() && !fleeFrom.empty()) {
         dig.bestFunc = [&](const TileList& candidates) { return farthestFrom(fleeFrom, candidates); };
     }
+    if (keepOutFromUnderTheRing(dig)) return;
     Path route = map->digPath(tile, dig);
 
     const auto calmDown = [this, usualSpeed, isRunning = !stroll.action.empty()] {
@@ -83,6 +105,54 @@ void Unit::patrol(const std::string& flee, const std::vector<Ref<Unit>>& fleeFro
         setAction("walk");
     }
     if (!stroll.action.empty() || stroll.speed != usualSpeed) setPathFinishedCallback(calmDown);
+}
+
+/// A character of the map who strolls keeps out from under the open ring's buttons, where the player looks and taps:
+/// one that stands under them walks out to the nearest place clear of them, off its ground if its ground lies under
+/// them, and its strolls step only where they leave it clear. Off its ground, it strolls back onto the nearest part of
+/// it that no open ring covers, by a way that none covers. Monsters walk as they did. True where it has set off.
+bool Unit::keepOutFromUnderTheRing(DigOptions& dig) {
+    const Ref<Map> onMap = map.lock();
+    if (type != "npc" || !onMap) return false;
+    const std::vector<engine::Rect> ring = ports::openRingBoxes();
+    const auto covered = [this, onMap, ring](const Tile& at) {
+        return ring.empty() ? 0 : coveredOn(*this, *onMap, at, ring);
+    };
+    const bool isUnder = covered(*tile) > 0;
+    if (isUnder && stepOutFrom(ring)) return true;
+    if (!patrolData->area->contains(tile)) {
+        const auto isBack = [&](const Tile& at) { return patrolData->area->contains(at) && covered(at) <= 0; };
+        Path back = onMap->findPath(
+            tile, tile, {.walkLevel = walkLevel, .size = size, .endTileMap = isBack, .occupiedCheckUnit = this});
+        const bool clearWay = std::ranges::all_of(back, [&](const Ref<Tile>& at) { return covered(*at) <= 0; });
+        if (back.size() > 1 && clearWay && goPath(std::move(back))) return true;
+    }
+    if (ring.empty()) return false;
+    // Out from under them, as far as it takes, where no way leads out.
+    constexpr int kMostStepsOut = 12;
+    if (isUnder) dig.maxStep = kMostStepsOut;
+    dig.bestFunc = [covered, isUnder, choose = std::move(dig.bestFunc)](const TileList& candidates) -> Ref<Tile> {
+        const auto coveredAt = [&](const Ref<Tile>& at) { return covered(*at); };
+        TileList clear;
+        std::ranges::copy_if(candidates, std::back_inserter(clear),
+                             [&](const Ref<Tile>& at) { return coveredAt(at) <= 0; });
+        if (clear.empty()) return isUnder ? std::ranges::min(candidates, {}, coveredAt) : nullptr;
+        return choose ? choose(clear) : clear[Unseeded::nextInt(1, static_cast<int>(clear.size())) - 1];
+    };
+    return false;
+}
+
+bool Unit::stepOutFrom(const std::vector<engine::Rect>& boxes) {
+    const Ref<Map> onMap = map.lock();
+    if (!onMap || !tile || !patrolData) return false;
+    const auto isClear = [&](const Tile& at) { return coveredOn(*this, *onMap, at, boxes) <= 0; };
+    if (isClear(*tile)) return false;
+    // Searched towards its own tile, the nearest clear tile comes first.
+    Path way = onMap->findPath(
+        tile, tile, {.walkLevel = walkLevel, .size = size, .endTileMap = isClear, .occupiedCheckUnit = this});
+    if (way.size() < 2) return false;
+    stopPatrolWaiting();
+    return goPath(std::move(way));
 }
 
 void Unit::waitForPatrol(bool isFirst) {
