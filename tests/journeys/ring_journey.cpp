@@ -1,4 +1,6 @@
 #include "driver/game_fixture.h"
+#include "driver/shaped_journey.h"
+#include "engine/director.h"
 #include "engine/skeleton.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_lifecycle.h"
@@ -19,6 +21,7 @@
 #include "view/dungeon/dungeon_scene.h"
 #include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/map_hud.h"
 #include "view/ring/nav_base.h"
 #include "view/ring/rings.h"
 #include "world/clip/effect.h"
@@ -27,6 +30,7 @@
 #include "world/map/map_event_manager.h"
 #include "world/map/tile.h"
 #include "world/story/pop_hint.h"
+#include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
@@ -375,6 +379,47 @@ TEST_F(RingJourney, TheFirstShrinesLessonLeavesTheShrineInSight) {
         const engine::Rect under = words->intersection(find(strip)->getScreenBox());
         EXPECT_FALSE(under.width > 0 && under.height > 0)
             << "the words at " << words->x << ".." << words->right() << " over " << strip;
+    }
+}
+
+/// The shrine's hold bar, "Praying…", stands where it hides neither the party nor the shrine being held, nor the
+/// ring's buttons or a part of the HUD, at every shape of window.
+class RingJourneyShrineHold : public ShapedJourney<RingJourney> {};
+INSTANTIATE_TEST_SUITE_P(, RingJourneyShrineHold,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+TEST_P(RingJourneyShrineHold, TheHoldsBarLeavesThePartyAndTheShrineInSight) {
+    setLanguage("en");
+    standAtWayside();
+    const Ref<Npc> shrine = Npc::getShrine(9102);
+    walkTo(shrine->position());
+    ASSERT_EQ(shown(), "nav_eventset 12");
+    std::vector<std::pair<std::string, engine::Rect>> kept;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (const std::optional<engine::Rect> figure = hero->figureOnScreen(0))
+            kept.emplace_back(hero->data.text("name"), *figure);
+    }
+    const std::optional<engine::Rect> held = shrine->figureOnScreen(0);
+    ASSERT_TRUE(held);
+    kept.emplace_back("the shrine", *held);
+    for (int index = 1; index <= 2; ++index)
+        kept.emplace_back(fmt::format("button {}", index), button(index)->getScreenBox());
+    for (const engine::Rect& part : MapHud::shownArea().parts) kept.emplace_back("a part of the HUD", part);
+    press(centerOf(button(2)));
+    wait(0.3);
+    ASSERT_TRUE(showsText("Praying"));
+    shot("ring_shrine_hold_" + suffix());
+    const engine::Rect bar = find("pop_read.bg")->getScreenBox();
+    release();
+    const engine::Size view = engine::Director::viewSize();
+    EXPECT_TRUE(bar.x >= 0 && bar.y >= 0 && bar.right() <= view.width && bar.top() <= view.height)
+        << "the bar at " << bar.x << "," << bar.y << " leaves the view";
+    for (const auto& [what, box] : kept) {
+        const engine::Rect common = bar.intersection(box);
+        EXPECT_FALSE(common.width > 0 && common.height > 0)
+            << "the bar at " << bar.x << "," << bar.y << " " << bar.width << "x" << bar.height << " over " << what
+            << " at " << box.x << "," << box.y << " " << box.width << "x" << box.height;
     }
 }
 

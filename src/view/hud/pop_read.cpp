@@ -1,6 +1,8 @@
 #include "view/hud/pop_read.h"
 
 #include "engine/action.h"
+#include "engine/director.h"
+#include "ui/clear_place.h"
 #include "ui/layer_config.h"
 
 namespace action = engine::action;
@@ -9,6 +11,7 @@ namespace {
 
 constexpr double kReadFadeSeconds = 0.2;
 constexpr double kHeadOffset = 28;
+constexpr double kClearMargin = 6;
 
 Weak<POP_read> current;
 
@@ -35,6 +38,18 @@ void POP_read::close() {
     if (!shown || shown->isCleanedUp()) return;
     shown->stopAllActions();
     shown->runAction(action::sequence({action::fadeOut(kReadFadeSeconds), action::removeSelf()}));
+}
+
+void POP_read::keepClearOf(const std::vector<engine::Rect>& boxes) {
+    const auto shown = current.lock();
+    if (!shown || shown->isCleanedUp() || !shown->getParent()) return;
+    const engine::Rect band = shown->component("bg")->getScreenBox();
+    const std::optional<engine::Vec2> move =
+        ClearPlace::moveClear(band, boxes, engine::Director::viewSize(), kClearMargin);
+    if (!move) return;
+    const engine::Node& parent = *shown->getParent();
+    const engine::Vec2 at = parent.toScreen(shown->getPosition());
+    shown->setPosition(parent.toLocal(at + *move));
 }
 
 void POP_read::initUI() {

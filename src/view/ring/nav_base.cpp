@@ -1134,12 +1134,27 @@ void NAV_base::onRead(TouchPhase event, const Ref<Npc>& object, const Read& read
     if (event == TouchPhase::Ended) stopRead();
 }
 
+/// The party with their name plates, the object held, the ring's buttons and bubbles and the HUD: what a hold's bar
+/// leaves in sight.
+std::vector<engine::Rect> NAV_base::whatTheBarLeavesInSight(const Npc& object) const {
+    std::vector<engine::Rect> boxes = MapHud::shownArea().parts;
+    for (const auto& hero : TeamManager::getTeam()) {
+        if (const std::optional<engine::Rect> figure = hero->figureOnScreen(0)) boxes.push_back(*figure);
+        if (hero->titleLabel && hero->titleLabel->isShown()) boxes.push_back(hero->titleLabel->getScreenBox());
+    }
+    if (const std::optional<engine::Rect> figure = object.figureOnScreen(0)) boxes.push_back(*figure);
+    std::ranges::copy(buttonBoxes(), std::back_inserter(boxes));
+    std::ranges::copy(bubbleBoxes(), std::back_inserter(boxes));
+    return boxes;
+}
+
 void NAV_base::startRead(const Ref<Npc>& object, const Read& read) {
     // A read under way goes on as it was.
     if (object->gathering) return;
     stopRead();
     reading_ = object;
     POP_read::open(read.msg);
+    POP_read::keepClearOf(whatTheBarLeavesInSight(*object));
     if (!read.soundRead.empty()) {
         const auto keep = [this](const Ref<engine::audio::Source>& source) { readSound_ = source; };
         Sound::playSound(read.soundRead, {.onLoadSource = safeFunc(keep)});

@@ -148,6 +148,7 @@ private:
     void onButtonTouch(engine::TouchPhase event, engine::Vec2 point);
 
     void startRead(const Ref<Npc>& object, const Read& read);
+    std::vector<engine::Rect> whatTheBarLeavesInSight(const Npc& object) const;
     void stopRead();
 
     static void resizeButtonLabel(UILayout& ui);
