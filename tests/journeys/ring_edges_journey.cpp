@@ -3,11 +3,14 @@
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "model/building/info_building.h"
+#include "model/union/info_union.h"
+#include "proto/union.h"
 #include "proto/user.h"
 #include "runtime/localization.h"
 #include "runtime/ports/hud.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
+#include "standin/item.h"
 #include "ui/ui_component.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_main_head.h"
@@ -311,7 +314,7 @@ namespace {
 constexpr int kLily = 10052, kCat = 10053;
 
 /// The camp at each shape of window, with the activities' banner.
-class RingJourneyEdgesStrollers : public RingJourneyEdges, public testing::WithParamInterface<Shape> {
+class RingJourneyEdgesShapes : public RingJourneyEdges, public testing::WithParamInterface<Shape> {
 protected:
     void SetUp() override {
         RingJourneyEdges::SetUp();
@@ -325,7 +328,7 @@ protected:
     bool withBanner() const override { return true; }
 };
 
-INSTANTIATE_TEST_SUITE_P(, RingJourneyEdgesStrollers,
+INSTANTIATE_TEST_SUITE_P(, RingJourneyEdgesShapes,
                          testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
                          [](const testing::TestParamInfo<Shape>& info) { return nameOf(info); });
 
@@ -334,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(, RingJourneyEdgesStrollers,
 /// Lily and the cat stroll about the camp. One who stands under the open ring's buttons as it opens strolls out from
 /// under them, and no stroll takes either back under them, so that no button hides a character and no tap meant for
 /// a character lands on a button. One who had to leave its ground for that comes back to it once the ring has closed.
-TEST_P(RingJourneyEdgesStrollers, StrollersKeepOutFromUnderTheOpenRing) {
+TEST_P(RingJourneyEdgesShapes, StrollersKeepOutFromUnderTheOpenRing) {
     constexpr int kWalkOutFrames = 150, kStrollFrames = 1800;
     standInCamp();
     walkUpTo(kForge);
@@ -388,5 +391,38 @@ TEST_P(RingJourneyEdgesStrollers, StrollersKeepOutFromUnderTheOpenRing) {
         EXPECT_TRUE(stroller->tile && stroller->patrolData->area->contains(stroller->tile))
             << stroller->data.text("name") << " back on its ground, at " << stroller->tile->x << ","
             << stroller->tile->y;
+    }
+}
+
+/// A button that a ring shows once it is open, as the traveller's "Guild" once a guild has been founded at him, takes
+/// its place with the ring's others clear of the HUD, the activities' banner among it: the ring moves clear again.
+TEST_P(RingJourneyEdgesShapes, AButtonShownOnceTheRingIsOpenStaysClearOfTheHud) {
+    constexpr int kTraveller = 10015, kGold = 100100, kFoundingGold = 5000;
+    standin::grant(account(), {{kGold, kFoundingGold}});
+    standInCamp();
+    walkUpTo(kTraveller);
+    settle();
+    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    ASSERT_TRUE(ring && ring->ui_title == "nav_travel");
+    ASSERT_FALSE(ring->component("button_4")->isShown()) << "the guild's button before there is a guild";
+    InfoUnion::create({.union_name = "Lanterns", .union_type = 1, .union_notice = "Welcome.", .union_icon = {}},
+                      [](const auto&) {});
+    settle();
+    ASSERT_EQ(FRAME_dungeon::instance->npcUI.lock(), ring) << "the same ring stays open";
+    ASSERT_TRUE(ring->component("button_4")->isShown()) << "the guild's button once there is one";
+    shot("ring_travel_guild_" + nameOf(testing::TestParamInfo<Shape>{GetParam(), 0}));
+    const engine::Size view = engine::Director::viewSize();
+    const std::vector<engine::Rect> parts = MapHud::shownArea().parts;
+    for (int index = 1; index <= ring->countButtons(); ++index) {
+        const auto button = ring->component(fmt::format("button_{}", index));
+        if (!button->isShown()) continue;
+        const engine::Rect box = button->getScreenBox();
+        EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height)
+            << "button " << index << " at " << box.x << "," << box.y << " leaves the view";
+        for (const engine::Rect& part : parts) {
+            EXPECT_FALSE(testing_geometry::diamondOverlaps(box, part))
+                << "button " << index << " at " << box.x << "," << box.y << " over a part at " << part.x << ","
+                << part.y << " " << part.width << "x" << part.height;
+        }
     }
 }

@@ -715,7 +715,12 @@ void NAV_base::init() {
     // A ring built while a screen stands over the HUD, as the traveller's is under the journeys' board once a boat has
     // sailed, finds nothing to keep clear of: it moves clear once, when the HUD first shows. One built in sight of the
     // HUD stays where it stood, so that a screen opened from it and closed gives back the map as it found it.
-    if (isHudShown()) return;
+    if (!isHudShown()) placeAgain();
+}
+
+/// On the next frame in which the HUD shows: at once where it shows, or once the screen over it has gone.
+void NAV_base::placeAgain() {
+    if (closed_ || buttons_.empty()) return;
     addEnterFrame(kClearOnceShown, [this](double) {
         if (!isHudShown()) return;
         removeEnterFrame(kClearOnceShown);

@@ -132,6 +132,7 @@ private:
     void popToSize();
     static bool isHudShown();
     void stayClearOfHud();
+    void placeAgain();
     void keepClearOfHud();
     void keepBubblesClear(const std::vector<engine::Rect>& column, double scale);
     void keepPartyInSight();

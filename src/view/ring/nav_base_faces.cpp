@@ -63,8 +63,12 @@ UILayout& NAV_base::face(int index) const {
 void NAV_base::setButtonVisible(int index, bool visible) {
     const Button* const entry = find(index);
     if (!entry) return;
+    const bool comesIn = visible && !entry->button->isVisible();
     entry->button->setVisible(visible);
     if (entry->shadow) entry->shadow->setVisible(visible);
+    // A button shown once the ring is open, as the traveller's "Guild" once a guild is founded, may reach over the HUD
+    // where the others did not.
+    if (comesIn) placeAgain();
 }
 
 void NAV_base::follow(ManagerInfo::DataTopics topics, const Action& draw) {
