@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -387,6 +388,32 @@ TEST_F(StoryJourneyScreens, EveryHintsWordsFitTheirBoxInBothLanguages) {
         }
         POP_hint::close();
         EXPECT_THAT(overflowing, testing::IsEmpty()) << "in " << language << ", of " << hints.size() << " rows";
+    }
+}
+
+// A lesson whose spotlight keeps the taps for itself goes on only by a tap in its light, on its words or by the gesture
+// that it teaches, and a tap anywhere else does nothing: its words say what to do, in both languages.
+TEST_F(StoryJourneyScreens, ALessonWhoseSpotlightKeepsTheTapSaysWhatToDoInBothLanguages) {
+    constexpr int kSpotlightTakesTheTap = 1;
+    // What to do: tap, drag, hold, or try the gesture again ("据点", a spot, is no tap).
+    const std::map<std::string, std::vector<std::string>> cues{
+        {"cn", {"点一下", "点这", "点开", "拖", "按住", "再试一次"}},
+        {"en", {"Tap", "tap", "Drag", "drag", "pull", "Hold", "hold", "Try again"}}};
+    for (const auto& [language, words] : cues) {
+        setLanguage(language);
+        logIn();
+        std::vector<std::string> silent;
+        int lessons = 0;
+        for (const Row& row : CsvParser::getCsvList("hint")) {
+            if (row.integer("touch_mode") != kSpotlightTakesTheTap || !row.isSet("text")) continue;
+            ++lessons;
+            const std::string text = row.text("text");
+            const bool says =
+                std::ranges::any_of(words, [&](const std::string& cue) { return text.find(cue) != std::string::npos; });
+            if (!says) silent.push_back(fmt::format("{}: {}", row.text("id"), text));
+        }
+        EXPECT_GT(lessons, 3) << language;
+        EXPECT_THAT(silent, testing::IsEmpty()) << "in " << language;
     }
 }
 
