@@ -524,6 +524,15 @@ TEST_P(ChallengesJourneyNaraka, TheShrinesAndRuneStonesInSightAtTheCourtsEntrySt
     enterCourt(kNarakaLayer);
     ASSERT_FALSE(Player::current->moving);
     const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    // The tip of the picks left lies on a plate of the HUD, so that what is in sight stands clear of it too.
+    ASSERT_TRUE(isShown(kTip));
+    const engine::Rect tip = find(kTip)->getScreenBox();
+    EXPECT_TRUE(std::ranges::any_of(panels,
+                                    [&](const engine::Rect& panel) {
+                                        return panel.x <= tip.x && tip.right() <= panel.right() && panel.y <= tip.y &&
+                                               tip.top() <= panel.top();
+                                    }))
+        << "the tip " << testing::PrintToString(tip) << " is no part of the HUD";
     const engine::Size view = engine::Director::viewSize();
     int seen = 0;
     std::vector<std::string> cut;

@@ -53,6 +53,8 @@ namespace action = engine::action;
 namespace {
 
 constexpr double kBarFadeSeconds = 0.2;
+/// The room beside the words of a tip on its plate.
+constexpr double kTipMargin = 20;
 
 /// The player variable "scene": the screen that lay over the map when the player last left it.
 enum OverScreen { kNoScreen, kWildScreen, kGuildBossScreen };
@@ -148,6 +150,7 @@ void FRAME_dungeon::initModao() {
 
 void FRAME_dungeon::initUI() {
     mainUI = addPart<UILayout>("mainUI", "frame_dungeon_main", BIG_TYPE::BOTTOM);
+    mainUI->hide("tip_bg");
     const auto surface = mainUI->component("bg");
     surface->setOpacity(0);
     surface->setDepth(-1);
@@ -244,8 +247,14 @@ void FRAME_dungeon::openNarakaPrepare() {
     if (!selector) return;
     const auto refreshTip = [this, selector] {
         const int times = selector->parsedInfo()["num"].integer() - InfoDungeon::getEventInfo(selector->index)->fin;
+        mainUI->show("tip_bg", times > 0);
         if (times <= 0) return mainUI->removeLabelOnFlag("label_tip");
-        mainUI->createLabelOnFlag("label_tip", StringUtil::replace(getSrcText("选择{1}个神龛或符文石"), times));
+        const auto tip =
+            mainUI->createLabelOnFlag("label_tip", StringUtil::replace(getSrcText("选择{1}个神龛或符文石"), times));
+        // The plate reaches the margin beyond the words on either side.
+        const auto plate = mainUI->component("tip_bg");
+        plate->setSize(tip->rect().width + 2 * kTipMargin, std::nullopt);
+        plate->setPos(tip->rect().x - kTipMargin, std::nullopt);
     };
     notify::safeRegister(this, InfoDungeon::kEventFin, [selector, refreshTip](int index) {
         if (index == selector->index) refreshTip();
