@@ -131,6 +131,13 @@ TEST_F(WildJourneyTravel, ThreeHeroesFromTheBenchSailOnAJourneyAndAreCollectedWh
     standInCamp();
     openBoard();
     shot("travel_board");
+    // The season card's badge of its extra hours stands beside the board, whole in the view.
+    ASSERT_TRUE(isShown("frame_travel.flag_season_guide"));
+    const engine::Rect badge = find("frame_travel.flag_season_guide.bg")->getScreenBox();
+    const engine::Rect board = find("frame_travel.bg")->getScreenBox();
+    EXPECT_LE(badge.right(), board.x) << testing::PrintToString(badge) << " beside " << testing::PrintToString(board);
+    EXPECT_GE(badge.x, 0);
+    EXPECT_TRUE(showsText("可分配时间"));
     const double boardShift = Map::current->positionOffset.x;
     tap(destination(kBay) + ".bt_start");
     settle();

@@ -2,6 +2,7 @@
 
 #include "model/drop/drop_manager.h"
 #include "model/hero/info_hero.h"
+#include "model/order/info_order.h"
 #include "runtime/localization.h"
 #include "runtime/manager_info.h"
 #include "runtime/string_util.h"
@@ -12,6 +13,7 @@
 #include "ui/ui_manager.h"
 #include "view/common/drop_slot.h"
 #include "view/common/pop_reward.h"
+#include "view/pay/frame_season_guide.h"
 #include "view/probup/frame_probup.h"
 #include "view/travel/frame_travel_prepare.h"
 #include "view/travel/travel_departure.h"
@@ -24,6 +26,8 @@ constexpr double kHeaderHeight = 64;
 constexpr double kRowHeight = 214;
 constexpr int kShownRewards = 4;
 constexpr int kProbupType = 6;
+/// The season card's perk of extra hours for journeys in each period.
+constexpr int kExtraHoursPerk = 7;
 
 std::string rewardColumn(int n) {
     return fmt::format("show_reward{}", n);
@@ -166,6 +170,7 @@ void FRAME_travel::initUI() {
     list_->useHolder();
     list_->onButton = [this](const InfoTravel::Entry& entry) { onButton(entry); };
     FRAME_probup::createOnFlag(*this, "flag_probup", getSrcText("派遣"), {kProbupType});
+    FRAME_season_guide::addTo(*this, InfoOrder::kSeasonID, kExtraHoursPerk);
     departure_ = std::make_unique<TravelDeparture>(*this);
 }
 
