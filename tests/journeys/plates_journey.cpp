@@ -214,3 +214,59 @@ TEST_P(PlatesJourney, APopUpsCoverLiesOverOtherPlayersTheirPlatesAndWords) {
     }
     Unit::focusUnit = followed;
 }
+
+/// Two players who stand together show their plates one above the other, and the guild flag of the one in front stands
+/// beside its own plate, where the plate behind rose clear of the name alone and stood beside the flag: the plate
+/// behind is clear of the row that the front one's flag stands in.
+TEST_P(PlatesJourney, AGuildFlagStandsBesideItsOwnPlate) {
+    campWithRobots();
+    auto shown = OnlineCamp::shownPlayers().begin();
+    const Ref<OnlinePlayer> front = (shown++)->second;
+    const Ref<OnlinePlayer> behind = shown->second;
+    const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    front->setTitle(
+        "Brom", "", 3, Hero::kTitleGap, {},
+        TitleUnion{.union_id = 7, .union_icon = {.icon1 = 1002, .icon2 = 1000, .icon3 = 2000, .icon4 = 2001}});
+    ASSERT_TRUE(front->titleUnion && front->titleLabel && behind->titleLabel);
+    const engine::Vec2 feet = Player::current->toScreen({}) + engine::Vec2{160, -120};
+    standAt(*front, feet);
+    standAt(*behind, feet + engine::Vec2{6, 6});
+    frames(2);
+    shot("plates_flag_" + suffix());
+    const engine::Rect flag = engine::drawnBox(*front->titleUnion);
+    const engine::Rect own = front->titleLabel->getScreenBox();
+    const engine::Rect other = behind->titleLabel->getScreenBox();
+    const engine::Rect row{flag.x, flag.y, own.right() - flag.x, flag.height};
+    EXPECT_FALSE(overlap(row, other)) << "the flag at " << boxText(flag) << " of the plate at " << boxText(own)
+                                      << " beside the plate behind at " << boxText(other);
+    Unit::focusUnit = followed;
+}
+
+/// Words said over the map are read over the name plates: the player's plate, of a hero who stands nearer the viewer
+/// than a character who speaks, lies under the character's words where it comes under them, as a plate drawn with
+/// its hero lies under all that the map draws over the units.
+TEST_P(PlatesJourney, ThePlayersPlateLiesUnderACharactersWords) {
+    constexpr int kGatekeeper = 10051;
+    campWithRobots();
+    walkUpTo(kGatekeeper);
+    const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+    const Ref<Player> player = Player::current.lock();
+    ASSERT_TRUE(keeper && player->titleLabel);
+    const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    // The keeper a little apart from the party, where his words stand just over his head.
+    standAt(*keeper, player->toScreen({}) + engine::Vec2{0, 150});
+    keeper->say("It's dark below. Mind your torch.", 600);
+    settle();
+    const engine::Rect words = keeper->sayBallon->box->getScreenBox();
+    // The plate along the words' foot, the player in front of the keeper; the words stay where they were.
+    const engine::Rect before = player->titleLabel->getScreenBox();
+    const engine::Vec2 plateOverFeet = before.origin() - player->toScreen({});
+    standAt(*player, engine::Vec2{words.center().x - before.width / 2, words.y + 2} - plateOverFeet);
+    const engine::Rect plate = player->titleLabel->getScreenBox();
+    ASSERT_GT(player->drawY, keeper->drawY) << "the player stands nearer the viewer: its plate at " << boxText(plate)
+                                            << ", the words at " << boxText(words);
+    const int unchanged = widestBandUnchangedWithout(*player->titleLabel, "plates_under_words_" + suffix());
+    EXPECT_GE(unchanged, static_cast<int>(plate.width) - 1)
+        << "the plate at " << boxText(plate) << " is written over the words at " << boxText(words);
+    Unit::focusUnit = followed;
+}

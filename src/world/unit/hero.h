@@ -60,6 +60,9 @@ public:
     void clearTitle();
     /// How high above its feet the name plate ends, medals included; 0 without one.
     double titleTop() const;
+    /// The name plate's box on the screen with its guild flag and medals, which go where its line goes; absent without
+    /// one.
+    std::optional<engine::Rect> plateOnScreen() const;
     /// On a map the plate stands in its high layer, over every prop, following the hero's place, visibility and
     /// opacity.
     double setBmpY() override;

@@ -15,6 +15,7 @@
 #include "world/unit/hero.h"
 #include "world/unit/player.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +28,9 @@ constexpr double kFlagSide = 52;
 constexpr double kShiftForFlag = 5;
 constexpr double kMedalSide = 35;
 constexpr double kMedalOverlap = 2;
+/// Taken from the depth of a plate in the high layer, which holds the words said over the map too: as a plate among
+/// the units would be, it lies under all of them, however near the viewer its hero stands.
+constexpr int kUnderWords = 1 << 24;
 /// Kept between the player's plate and the view's edges while a screen beside a character lays notes over the map.
 constexpr double kPlateMargin = 6;
 
@@ -104,6 +108,20 @@ double Hero::titleTop() const {
     return 0;
 }
 
+std::optional<engine::Rect> Hero::plateOnScreen() const {
+    if (!titleLabel) return std::nullopt;
+    engine::Rect box = titleLabel->getScreenBox();
+    for (const Ref<engine::Node>& part : {titleUnion, titleMedals}) {
+        if (!part || !part->isVisible()) continue;
+        const engine::Rect other = engine::drawnBox(*part);
+        if (other.width <= 0 || other.height <= 0) continue;
+        const double left = std::min(box.x, other.x);
+        const double bottom = std::min(box.y, other.y);
+        box = {left, bottom, std::max(box.right(), other.right()) - left, std::max(box.top(), other.top()) - bottom};
+    }
+    return box;
+}
+
 void Hero::clearTitle() {
     for (Ref<engine::Node>* part : {&titleLabel, &titleMedals, &titleUnion, &titlePlate}) {
         if (*part) std::exchange(*part, {})->removeFromParent();
@@ -158,7 +176,7 @@ void Hero::placeTitle() {
     const bool isOwn = &holder == this;
     titlePlate->setPosition(isOwn ? engine::Vec2{} : getPosition());
     if (!isOwn) keepPlateClearOfNotes(*this, holder);
-    const int depth = isOwn ? 0 : under.value_or(depthAt(drawY));
+    const int depth = isOwn ? 0 : under.value_or(depthAt(drawY) - kUnderWords);
     if (titlePlate->getDepth() != depth) titlePlate->setDepth(depth);
     titlePlate->setVisible(isVisible());
 }

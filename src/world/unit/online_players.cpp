@@ -72,9 +72,9 @@ void liftPlate(OnlinePlayer& leader, Lift& lift, double by, double across = 0) {
     lift.across = across;
 }
 
-/// Lifts the plate, and slides it across, to stand where `box` is on the screen.
+/// Lifts the plate, and slides it across, so that with its flag and medals it stands where `box` is on the screen.
 void movePlateTo(OnlinePlayer& leader, Lift& lift, const engine::Rect& box) {
-    const engine::Rect now = leader.titleLabel->getScreenBox();
+    const engine::Rect now = leader.plateOnScreen().value_or(box);
     const Ref<engine::Node> holder = leader.titleLabel->getParent();
     if (!holder) return;
     const engine::Vec2 foot = holder->toScreen({});
@@ -114,11 +114,11 @@ std::optional<engine::Rect> slidClearOf(const engine::Rect& box, const HudArea& 
     return nearest;
 }
 
-/// Where the plate starts from: over its player's head, or, past the view's top edge over a player who stands at the
-/// top, just inside the view, from where the strips that it meets lower it; and inside the view's sides. A player
-/// wholly past an edge keeps its plate with it, out of sight.
+/// Where the plate, with its flag and medals, starts from: over its player's head, or, past the view's top edge over a
+/// player who stands at the top, just inside the view, from where the strips that it meets lower it; and inside the
+/// view's sides. A player wholly past an edge keeps its plate with it, out of sight.
 engine::Rect boxInView(const OnlinePlayer& leader) {
-    engine::Rect box = leader.titleLabel->getScreenBox();
+    engine::Rect box = *leader.plateOnScreen();
     const engine::Size view = engine::Director::viewSize();
     const engine::Vec2 foot = leader.toScreen({});
     if (foot.y < view.height && box.top() > view.height) box.y = view.height - box.height;
@@ -154,7 +154,7 @@ void stackPlates() {
     // The player's own plate keeps its place, as those in front do.
     std::vector<engine::Rect> inFront;
     const Ref<Player> player = Player::current.lock();
-    if (player && player->titleLabel) inFront.push_back(player->titleLabel->getScreenBox());
+    if (const auto own = player ? player->plateOnScreen() : std::nullopt) inFront.push_back(*own);
     // The buttons of an open ring, drawn over the map as the strips are, are kept clear of as the strips are.
     HudArea hud = ports::hudArea();
     std::ranges::copy(ports::openRingBoxes(), std::back_inserter(hud.strips));
@@ -357,12 +357,12 @@ std::vector<engine::Rect> plateBoxes() {
     std::vector<engine::Rect> boxes;
     for (const auto& [userId, leader] : shown) {
         if (leader->titleLabel && leader->isVisible() && leader->titleLabel->isShown())
-            boxes.push_back(leader->titleLabel->getScreenBox());
+            boxes.push_back(*leader->plateOnScreen());
     }
     for (const KeptPlate& kept : keptPlates) {
         const Ref<OnlinePlayer> figure = kept.figure.lock();
         if (figure && figure->titleLabel && figure->isVisible() && figure->titleLabel->isShown())
-            boxes.push_back(figure->titleLabel->getScreenBox());
+            boxes.push_back(*figure->plateOnScreen());
     }
     return boxes;
 }

@@ -279,8 +279,7 @@ std::vector<engine::Rect> hudObstacles() {
 std::vector<engine::Rect> balloonObstacles() {
     std::vector<engine::Rect> boxes = hudObstacles();
     const Ref<Player> player = Player::current.lock();
-    if (player && player->titleLabel && player->titleLabel->isShown())
-        boxes.push_back(player->titleLabel->getScreenBox());
+    if (player && player->titleLabel && player->titleLabel->isShown()) boxes.push_back(*player->plateOnScreen());
     std::ranges::copy(OnlineCamp::plateBoxes(), std::back_inserter(boxes));
     return boxes;
 }
