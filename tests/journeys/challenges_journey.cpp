@@ -29,6 +29,7 @@
 #include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_switch.h"
 #include "world/map/tile.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
@@ -295,6 +296,8 @@ constexpr int kNarakaLayer = 5;
 constexpr int kMark = 370001;
 constexpr int kNarakaMilestone = 1;
 constexpr int kGiantsCourt = 301;
+/// The wyrm's court, which comes first once the area below the wyrm has been beaten.
+constexpr int kWyrmsCourt = 302, kWyrmsAreaBeaten = 22;
 
 /// The naraka run, played in each language.
 class ChallengesJourneyNaraka : public ChallengesJourney, public testing::WithParamInterface<std::string> {};
@@ -488,8 +491,6 @@ TEST_P(ChallengesJourneyNaraka, TheCourtLetsThePartyTakeTwoOfItsShrinesAndRuneSt
 }
 
 TEST_P(ChallengesJourneyNaraka, TheWyrmsCourtHasPicksOfItsOwnAndAHollowBeyondItsGate) {
-    constexpr int kWyrmsCourt = 302;
-    constexpr int kWyrmsAreaBeaten = 22;
     const std::string lang = GetParam();
     setLanguage(lang);
     enterCourt(kWyrmsAreaBeaten);
@@ -673,6 +674,75 @@ TEST_P(ChallengesJourneyNarakaShapes, ATapOnTheRuneOverAStoneWalksUpToTheStone) 
         break;
     }
     EXPECT_EQ(tapped, 1) << "no rune in sight to tap";
+}
+
+/// Through a court's gate, the party stands at the mouth of the hollow where the court's boss waits: the boss is drawn
+/// whole in the view and clear of the HUD, the Trials panel at the right and the corner map above it too, as the party
+/// stands there and as it walks up toward the boss. The giant's hollow once ended so near its mouth that the view could
+/// go no further, and at 1136 the giant's head stood under the Trials panel.
+class ChallengesJourneyNarakaHollow : public ShapedJourney<ChallengesJourney> {
+protected:
+    void expectTheBossClearInItsHollow(int abyssLayer, int court) {
+        enterCourt(abyssLayer);
+        ASSERT_EQ(InfoNaraka::getNarakaCSV().id(), court);
+        const MapSwitch still(global.ignore, true);
+        walkUpTo(MapEventManager::getEventByTagOne("chance"));
+        tap(ringButton());
+        ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
+        settle();
+        awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
+        ASSERT_TRUE(InfoNaraka::inNarakaBoss());
+        settle();
+        const int bossID = CsvParser::getCsvData("naraka_stage", court).integer("monster_display");
+        const Ref<Monster> boss = Monster::getMonsterByBaseID(bossID);
+        ASSERT_TRUE(boss && boss->bmp) << "the court's boss waits in its hollow";
+        const engine::Size view = engine::Director::viewSize();
+        const std::string name = fmt::format("naraka_hollow_{}_{}", court, suffix());
+        std::set<std::string> cut;
+        const auto look = [&](const std::string& when) {
+            const engine::Rect box = boss->bmp->getScreenBox();
+            const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+            const std::vector<engine::Rect> panels = ports::hudArea().parts;
+            const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+                const engine::Rect both = panel.intersection(box);
+                return both.width > 0 && both.height > 0;
+            });
+            if (isWhole && under == panels.end()) return;
+            if (cut.empty()) shot(name + "_cut");
+            cut.insert(fmt::format("{}: the boss drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}", when, box.x, box.y,
+                                   box.width, box.height,
+                                   isWhole ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x,
+                                                         under->y, under->width, under->height)
+                                           : std::string("past the view's edge")));
+        };
+        shot(name);
+        look("at the hollow's mouth");
+        // Up toward the boss, a tile at a time, until it is two tiles away.
+        const Path way = [&] {
+            const MapSwitch through(Map::NO_UNIT_BLOCK, true);
+            return Map::current->findPath(Player::current->tile, boss->tile);
+        }();
+        for (std::size_t step = 1; step + 2 < way.size(); ++step) {
+            const Ref<Tile>& stop = way[step];
+            walkTo(Map::current->tileToMap(stop),
+                   [&] { return !Player::current->moving && Player::current->tile == stop; });
+            settle();
+            look(fmt::format("standing at {},{}", stop->x, stop->y));
+        }
+        EXPECT_GT(way.size(), 3U);
+        EXPECT_THAT(cut, testing::IsEmpty());
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, ChallengesJourneyNarakaHollow,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+TEST_P(ChallengesJourneyNarakaHollow, TheStoneGiantStandsWholeClearOfTheHudInItsHollow) {
+    expectTheBossClearInItsHollow(kNarakaLayer, kGiantsCourt);
+}
+
+TEST_P(ChallengesJourneyNarakaHollow, TheWyrmStandsWholeClearOfTheHudInItsHollow) {
+    expectTheBossClearInItsHollow(kWyrmsAreaBeaten, kWyrmsCourt);
 }
 
 TEST_F(ChallengesJourney, TheReclaimKeeperSellsTheNarakaShop) {
