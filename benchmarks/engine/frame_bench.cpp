@@ -19,6 +19,8 @@
 #include "engine/internal/draw_list.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "runtime/global.h"
+#include "world/map/map.h"
 #include "world/unit/player.h"
 
 #include <chrono>
@@ -133,6 +135,39 @@ void battle(benchmark::State& state) {
     if (!WarMachine::on() || placed < kMonsters) state.SkipWithError("not the battle to measure");
 }
 
+/// The party walking to and fro on the first layer, its monsters paying it no heed, drawn with the map and the HUD: the
+/// camera looks at what the party walks past at every frame of it.
+void abyssWalk(benchmark::State& state) {
+    constexpr int kLegTiles = 6;
+    Traveller& player = Traveller::get();
+    player.enterAbyss();
+    global.ignore = true;
+    const Tile& start = *Player::current->tile;
+    std::vector<Ref<Tile>> ends{Player::current->tile};
+    for (Tile* tile : openGroundAroundPlayer()) {
+        const int far = std::max(std::abs(tile->x - start.x), std::abs(tile->y - start.y));
+        if (far == kLegTiles &&
+            !Map::current->findPath(Player::current->tile, Map::current->getTile(tile->x, tile->y)).empty()) {
+            ends.push_back(Map::current->getTile(tile->x, tile->y));
+            break;
+        }
+    }
+    if (ends.size() < 2) return state.SkipWithError("no open ground to walk to");
+    std::size_t leg = 0;
+    int walking = 0, frames = 0;
+    measure(state, [&] {
+        if (!Player::current->moving) {
+            const MapPoint to = Map::current->tileToMap(ends[++leg % ends.size()]);
+            Player::current->go(to.x, to.y);
+        }
+        player.frames(1);
+        ++frames;
+        walking += Player::current->moving ? 1 : 0;
+    });
+    global.ignore = false;
+    if (Map::current->isBattle() || walking * 2 < frames) state.SkipWithError("not the walk to measure");
+}
+
 // ./bench runs each of these in a process of its own, as they walk the one traveller from the camp into the abyss.
 BENCHMARK(camp)->Name("frame/camp")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(campToDungeon)
@@ -142,9 +177,14 @@ BENCHMARK(campToDungeon)
     ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(battle)->Name("frame/battle_30")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(abyssWalk)->Name("frame/abyss_walk")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const bench::Target campShare{.what = "logic and scene graph of a camp frame, against drawing it in software",
                               .measured = "frame/camp",
+                              .counter = "share",
+                              .atMost = 0.25};
+const bench::Target walkShare{.what = "logic and scene graph of a frame of a walk in the abyss, against its drawing",
+                              .measured = "frame/abyss_walk",
                               .counter = "share",
                               .atMost = 0.25};
 const bench::Target battleShare{.what = "logic and scene graph of a 30-monster battle frame, against its drawing",

@@ -1119,6 +1119,101 @@ TEST_P(RunWayJourneyWalk, TheBossAtWhoseDoorThePartyStopsIsDrawnWholeClearOfTheH
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
+/// The forge's layer walked on foot at the wide screens' shapes of view. At 960 wide the corner map's window reaches
+/// down to where the giant paces while the party stands at the room's doorway, and a frame or two of the walk below
+/// leave the giant's shoulder a few pixels under it.
+class RunWayJourneyPacing : public RunWayJourneyWalk {};
+INSTANTIATE_TEST_SUITE_P(, RunWayJourneyPacing, testing::Values(kView, ViewSize{1422, 640}), nameOfView);
+
+/// The stone giant paces the forge's heart while a party walks to and fro inside it: once the giant has been near
+/// and in the view for the time that the view takes to glide, it is drawn whole clear of the HUD at every frame, as
+/// the party walks and as it stands. The camera once looked only every tenth frame of a walk, and at every quarter of a
+/// tile that a monster paced while the party stood, and glided after what it aimed at by a tenth of the way a frame:
+/// the giant walked under the corner map, the floor's name or the mana bar between two looks.
+TEST_P(RunWayJourneyPacing, ThePacingBossIsDrawnWholeClearOfTheHudAtEveryFrame) {
+    standOnTheForge(30);
+    const MapSwitch still(global.ignore, true);
+    const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms);
+    const RoomPlan& rooms = *map->top->rooms;
+    const MapEventRef stairs = MapEventManager::getEventByTagOne("go_next");
+    const std::optional<int> lair = rooms.roomAt(stairs->x, stairs->y);
+    const auto packs = MapEventManager::getEventByTagArray("monster");
+    const auto pack =
+        std::ranges::find_if(packs, [&](const MapEventRef& each) { return rooms.roomAt(each->x, each->y) == lair; });
+    ASSERT_NE(pack, packs.end()) << "no pack waits in the room of the way down";
+    const auto bossOf = [&] {
+        Ref<Monster> boss;
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+            if (monster->eventPack && monster->eventPack->eventData.get() == pack->get() && monster->bmp)
+                boss = monster;
+        }
+        return boss;
+    };
+    // What a glide of the view takes to come within a few pixels of where it goes.
+    constexpr int kGlideFrames = 40;
+    const engine::Size view = engine::Director::viewSize();
+    std::set<std::string> cut;
+    int judged = 0, inSightFor = 0;
+    // How far the boss's feet ranged over the frames judged.
+    std::optional<engine::Rect> paced;
+    const auto look = [&](const Ref<Tile>& goal) {
+        const Ref<Monster> boss = bossOf();
+        if (!boss || !boss->isShown()) return;
+        const std::vector<engine::Rect> panels = ports::hudArea().parts;
+        const engine::Rect box = boss->bmp->getScreenBox();
+        const bool isNear = Player::current->getRange(boss->position()) < kNearTiles * map->ptPerTile;
+        inSightFor = isNear && isInView(box.center()) ? inSightFor + 1 : 0;
+        if (inSightFor < kGlideFrames) return;
+        ++judged;
+        const engine::Rect at(boss->x, boss->y, 0, 0);
+        paced = !paced ? at
+                       : engine::Rect(std::min(paced->x, at.x), std::min(paced->y, at.y),
+                                      std::max(paced->right(), at.x) - std::min(paced->x, at.x),
+                                      std::max(paced->top(), at.y) - std::min(paced->y, at.y));
+        const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+        const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+            const engine::Rect both = panel.intersection(box);
+            return both.width > 0 && both.height > 0;
+        });
+        if (isWhole && under == panels.end()) return;
+        if (cut.empty()) shot(fmt::format("run_way_pacing_boss_cut_{}", GetParam().width));
+        cut.insert(fmt::format("the boss drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party {} at {},{} for {},{}",
+                               box.x, box.y, box.width, box.height,
+                               isWhole ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x,
+                                                     under->y, under->width, under->height)
+                                       : std::string("past the view's edge"),
+                               Player::current->moving ? "walking" : "standing", Player::current->tile->x,
+                               Player::current->tile->y, goal->x, goal->y));
+    };
+    for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
+        if (rooms.roomAt(doorway->x, doorway->y) != lair) continue;
+        const Ref<Tile> door = map->getTile(doorway->x, doorway->y);
+        walkTo(map->tileToMap(door), [&] { return Player::current->tile == door && !Player::current->moving; });
+        Path in = map->findPath(door, map->getTile((*pack)->x, (*pack)->y));
+        // To and fro inside the room, and a while standing at each end.
+        ASSERT_GT(in.size(), 5U);
+        for (int leg = 0; leg < 3; ++leg) {
+            for (const Ref<Tile>& goal : {in[4], in[1]}) {
+                walkTo(map->tileToMap(goal), [&] {
+                    look(goal);
+                    return Player::current->tile == goal && !Player::current->moving;
+                });
+                for (int frame = 0; frame < 90; ++frame) {
+                    frames(1);
+                    look(goal);
+                }
+            }
+        }
+    }
+    shot(fmt::format("run_way_pacing_boss_{}", GetParam().width));
+    EXPECT_GT(judged, 300);
+    ASSERT_TRUE(paced);
+    EXPECT_GE(paced->width + paced->height, map->ptPerTile) << "the boss hardly paced";
+    EXPECT_THAT(cut, testing::IsEmpty());
+}
+
 /// A view held still as the party walks to a tap lets go as soon as the party would go under the HUD or past the view's
 /// edge: a player who taps toward the lower right from the middle of each room of the forge, where the quick bar,
 /// Setup and Map stand, sees the heroes whole at every frame of the walk, the followers who trail toward the heroes'

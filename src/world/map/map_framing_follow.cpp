@@ -28,14 +28,15 @@ namespace {
 
 /// Of what is left of a glide, what is left after each frame.
 constexpr double kSettleShare = 0.9;
-
-/// How often, in frames of the map clock, a walking party looks again at what lies ahead.
-constexpr int kLookFrames = 10;
+/// How far a glide goes at least in a frame, in the view's pixels: a glide that only took a share of what is left
+/// would trail for good behind an aim that moves, as a monster's that paces beside a walking party, and leave it that
+/// far under a panel. A step of the shifts that the camera tries: where the aim moves on by one as a figure comes
+/// near a panel, the view is there at the next frame.
+constexpr double kLeastGlide = kShiftStep;
 
 LoopId following;
 /// The shift that the camera glides to.
 engine::Vec2 aimed;
-int sinceLook = kLookFrames;
 /// Whether the party walked at the last frame: where it stops, it looks once more from where it stands.
 bool wasMoving = false;
 /// Whether the camera has framed the party, as after a fight, and takes what it weighs once the view is back on the
@@ -45,21 +46,25 @@ bool isSeenToTake = false;
 /// its fight was framed, maybe while the view is still on its way back to the party, and is new to the camera then.
 std::size_t leftByPacksSeen = 0;
 /// What the camera weighed when it last looked: while the party stands, it looks again as soon as that changes. On a
-/// run's map of one piece that is anything weighed, as a map object that comes into view; on a floor of rooms only a
-/// monster near the party that moves a quarter of a tile, as a boar that roams or a boss that paces its room does; on
-/// either, what a beaten pack leaves as it appears.
+/// run's map of one piece that is anything weighed that moves a quarter of a tile, as a map object that comes into
+/// view; on a floor of rooms only a monster near the party, at every step of its way, as a boar that roams or a boss
+/// that paces its room; on either, what a beaten pack leaves as it appears.
 std::vector<Watched> seen;
 constexpr double kMovedTiles = 0.25;
+/// A point of the map: a monster near that moves at all.
+constexpr double kMovedAtAll = 1;
 
 /// How much a figure's box may change and still be the figure seen: a monster that idles is drawn a few pixels taller
 /// or shorter from one picture of its loop to the next.
 constexpr double kSameBox = 2 * kShiftStep;
 
-/// Whether the camera weighs the things that it weighed before, each where it was and drawn as large, give or take
-/// what a figure's loop of pictures changes. How much each counts goes by where the party's last way led, which it lets
-/// go of a frame or two after it stops: that is not what the view shows changing.
+/// Whether the camera weighs the things that it weighed before, each where it was, give or take the points moved given
+/// (a quarter of a tile unless given), and drawn as large, give or take what a figure's loop of pictures changes. How
+/// much each counts goes by where the party's last way led, which it lets go of a frame or two after it stops: that is
+/// not what the view shows changing.
 bool isAsSeen(const Map& map, const std::vector<Watched>& before, const std::vector<Watched>& now,
-              bool isWhereOnly = false) {
+              bool isWhereOnly = false, std::optional<double> movedPoints = {}) {
+    const double moved = movedPoints.value_or(kMovedTiles * map.ptPerTile);
     const auto isNear = [](double first, double second) { return std::abs(first - second) < kSameBox; };
     const auto isSame = [&](const Watched& was, const Watched& is) {
         if (was.points.size() != is.points.size()) return false;
@@ -67,7 +72,7 @@ bool isAsSeen(const Map& map, const std::vector<Watched>& before, const std::vec
             return false;
         for (std::size_t index = 0; index < was.points.size(); ++index) {
             const MapPoint step = is.points[index] - was.points[index];
-            if (std::abs(step.x) + std::abs(step.y) >= kMovedTiles * map.ptPerTile) return false;
+            if (std::abs(step.x) + std::abs(step.y) >= moved) return false;
         }
         return !was.drawn || isWhereOnly ||
                (isNear(was.drawn->x, is.drawn->x) && isNear(was.drawn->y, is.drawn->y) &&
@@ -95,7 +100,6 @@ void frameAfterFight(Map& map, MapPoint party) {
                                : engine::Vec2{};
     map.holdView(std::nullopt);
     map.setFrameShift(aimed);
-    sinceLook = 0;
     // What the view shows once it is back on the party is what the camera has looked at: it looks again when that
     // changes, as when more loot drops or a monster near wakes.
     seen.clear();
@@ -175,7 +179,6 @@ bool isFollowing(const Map& map, const Player& party) {
 /// The camera forgets what it looked at, as a fight begins or the map is new.
 void forget(Map& map) {
     aimed = {};
-    sinceLook = kLookFrames;
     wasMoving = false;
     seen.clear();
     goalSeen.reset();
@@ -183,23 +186,21 @@ void forget(Map& map) {
     map.holdView(std::nullopt);
 }
 
-/// A walking party looks at once where it sets off or is sent elsewhere, and again every few frames. A view that shows
-/// the party, where it goes and what the camera weighs clear of the panels does not move as it walks there: a second
-/// tap lands where the player aimed it.
+/// A walking party looks at every frame, as what it walks past moves across the view, and keeps its aim while that
+/// shows as much; where it sets off or is sent elsewhere, it looks afresh. A view that shows the party, where it goes
+/// and what the camera weighs clear of the panels does not move as it walks there: a second tap lands where the player
+/// aimed it.
 void lookWhileWalking(Map& shown, const Player& party) {
     const std::optional<MapPoint> goal = goalOf(shown, party);
     const bool isSentOn = goal != goalSeen;
     goalSeen = goal;
-    // A held view lets go, and the camera looks at once, as soon as a hero of the party would go under a panel or past
-    // the view's edge, here or where the party stops; what else it weighs the camera looks at every few frames.
-    const bool mustLetGo = shown.heldView() && goal && !mayHoldTheView(shown, party, goal);
-    if (mustLetGo) shown.holdView(std::nullopt);
-    if (!isSentOn && !mustLetGo && ++sinceLook < kLookFrames) return;
-    sinceLook = 0;
+    // A held view lets go as soon as a hero of the party would go under a panel or past the view's edge, here or where
+    // the party stops.
+    if (shown.heldView() && goal && !mayHoldTheView(shown, party, goal)) shown.holdView(std::nullopt);
     seen = whatToSee(shown, party.position(), Moment::Outside, &party);
     leftByPacksSeen = leftByPacks(shown);
     const engine::Vec2 still = shiftOfTheView(shown, party);
-    const engine::Vec2 best = aimFor(shown, party, seen);
+    const engine::Vec2 best = aimFor(shown, party, seen, isSentOn ? std::nullopt : std::optional(aimed));
     const bool isHeld = mayHoldTheView(shown, party, goal) && showsAsClear(shown, party.position(), seen, still, best);
     aimed = isHeld ? still : best;
     const MapPoint middle = shown.heldView().value_or(MapPoint{shown.x, shown.y});
@@ -233,9 +234,8 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
     };
     const bool isOfRooms = shown.top && shown.top->rooms;
     const bool hasChanged =
-        isOfRooms ? !isAsSeen(shown, nearOnly(seen), nearOnly(now), true) : !isAsSeen(shown, seen, now);
+        isOfRooms ? !isAsSeen(shown, nearOnly(seen), nearOnly(now), true, kMovedAtAll) : !isAsSeen(shown, seen, now);
     if (!hasStopped && !hasChanged && !hasAppeared) return;
-    sinceLook = 0;
     const bool hasLost = !hasStopped && now.size() < seen.size();
     if (!hasLost || hasAppeared) aimed = aimFor(shown, party, now, hasStopped ? std::nullopt : std::optional(aimed));
     seen = std::move(now);
@@ -249,9 +249,15 @@ void glide(Map& shown, const Player& party) {
     const engine::Vec2 shift = shown.frameShift();
     const engine::Vec2 rest = aimed - shift;
     if (rest.x == 0 && rest.y == 0) return;
-    const bool isThere = std::abs(rest.x) + std::abs(rest.y) < 1;
+    const double left = std::hypot(rest.x, rest.y);
+    const bool isThere = left <= kLeastGlide;
     wasGliding = !isThere;
-    shown.setFrameShift(isThere ? aimed : shift + rest * (1 - kSettleShare));
+    // A glide goes a share of what is left, and further where that would leave under a panel what the aim shows
+    // clear, as a monster that the party walks past, which moves across the view as the view follows the party.
+    double share = std::max(left * (1 - kSettleShare), kLeastGlide) / left;
+    while (!isThere && share < 1 && !showsAsClear(shown, party.position(), seen, shift + rest * share, aimed))
+        share = std::min(1.0, share + 1 - kSettleShare);
+    shown.setFrameShift(isThere ? aimed : shift + rest * share);
     const MapPoint aim = shown.framed(party.position());
     shown.scrollTo(aim.x, aim.y);
 }

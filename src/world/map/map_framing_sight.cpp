@@ -21,6 +21,7 @@
 #include <array>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 // What the player must see, and how much each thing counts against the others.
@@ -152,6 +153,30 @@ bool isInView(const Map& map, MapPoint point) {
 /// fallen by dragging a feather onto them, and the party fights without them until then; loot is only picked up.
 constexpr long kFallenOverLoot = 100;
 
+/// The box that the monster has been drawn in so far around its foot, over the pictures of its loops and the ways it
+/// has faced: a figure that idles or walks is drawn a fifth wider or taller from one picture to the next, and the
+/// camera, which leaves a few pixels around a figure, keeps the largest clear, or the next picture would reach under a
+/// panel.
+std::optional<engine::Rect> drawnSoFar(const Map& map, const Monster& monster) {
+    static Weak<const Map> boxesOf;
+    static std::unordered_map<int, engine::Rect> boxes;
+    if (boxesOf.lock().get() != &map) {
+        boxes.clear();
+        boxesOf = weakOf(&map);
+    }
+    const std::optional<engine::Rect> drawn = figureOf(map, monster);
+    if (!drawn) return drawn;
+    const auto [seen, isNew] = boxes.try_emplace(monster.id, *drawn);
+    engine::Rect& box = seen->second;
+    if (!isNew) {
+        const double left = std::min(box.x, drawn->x);
+        const double low = std::min(box.y, drawn->y);
+        box = engine::Rect(left, low, std::max(box.right(), drawn->right()) - left,
+                           std::max(box.top(), drawn->top()) - low);
+    }
+    return box;
+}
+
 /// Whether the item is the rune that floats over a rune stone: the stone's, weighed with it as a map object, and no
 /// loot. Weighed as loot, it came before all else on a map of one piece, and the view went where its float happened
 /// to leave it clear of the panels, with the gate of naraka's court under the quick bar.
@@ -228,10 +253,23 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
         const std::optional<int> room = rooms->roomAt(pack.x, pack.y);
         return room && std::ranges::find(*ahead, *room) == ahead->end();
     };
+    // Where a monster near will stand from the party a moment later is kept from under the panels as well: once it is
+    // on the tile that it heads for, as a boss that paces its room; and once a walking party is on the tile that it
+    // heads for, since the view follows the party and a monster that it walks past moves across the view. The view
+    // that leaves it under no panel there keeps it clear on the way, and need not glide after it. A monster that
+    // stands is where it will be, so what the camera weighs does not change as one sets off or stops.
+    const MapPoint onward = party.moving && !party.path.empty() ? at - map.tileToMap(*party.path.front()) : MapPoint{};
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         const bool isNear = party.getRange(monster->position()) < kNearTiles * map.ptPerTile;
-        if (isNear && !monster->isDead() && monster->map.lock().get() == &map && !isOfARoomLeft(*monster))
-            watched.push_back({{monster->position()}, kFightWeight, true, figureOf(map, *monster)});
+        if (!isNear || monster->isDead() || monster->map.lock().get() != &map || isOfARoomLeft(*monster)) continue;
+        const std::optional<engine::Rect> drawn = drawnSoFar(map, *monster);
+        const bool isOnItsWay = monster->moving && !monster->path.empty() && monster->tile;
+        const MapPoint next =
+            isOnItsWay ? monster->position() + (map.tileToMap(*monster->path.front()) - map.tileToMap(*monster->tile))
+                       : monster->position();
+        watched.push_back({{monster->position()}, kFightWeight, true, drawn});
+        watched.push_back({{next}, kFightWeight, false, drawn});
+        watched.push_back({{monster->position() + onward}, kFightWeight, false, drawn});
     }
     // Each hero of the party drawn whole as it walks, as a monster near counts: the view follows the leader's feet,
     // and the others trail behind, maybe toward a panel. A party that stands has gathered.
