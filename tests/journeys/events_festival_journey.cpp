@@ -28,6 +28,7 @@
 #include "world/map/map_event_manager.h"
 #include "world/map/map_focus.h"
 #include "world/unit/monster.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 
 namespace {
@@ -35,6 +36,7 @@ namespace {
 constexpr std::int64_t kHour = 3600;
 constexpr int kFestivalActivity = 110;
 constexpr int kHost = 89001;
+constexpr int kLanterns[] = {89011, 89012, 89013, 89014, 89015, 89016};
 constexpr int kFirework = 890001;
 constexpr int kRocket = 890002;
 constexpr int kConfetti = 890003;
@@ -101,6 +103,23 @@ protected:
 
     std::int64_t now_ = 0;
 };
+
+// The plaza's lanterns stand around the fire, none on the tile where the party comes into the camp nor on the tiles
+// drawn in front of it, where one hid the leader's feet each time the party came back.
+TEST_F(EventsJourneyFestival, NoLanternStandsBeforeThePartyWhereItComesIntoTheCamp) {
+    ASSERT_EQ(mapName(), "camp_festival");
+    const Ref<Tile> arrival = Player::current->tile;
+    for (const int lantern : kLanterns) {
+        const Ref<Npc> npc = Npc::getInstance(lantern);
+        ASSERT_TRUE(npc && npc->tile) << lantern;
+        const int across = npc->tile->x - arrival->x;
+        const int down = npc->tile->y - arrival->y;
+        EXPECT_FALSE(across >= 0 && across <= 1 && down >= 0 && down <= 1)
+            << "lantern " << lantern << " at " << npc->tile->x << "," << npc->tile->y << " before the party at "
+            << arrival->x << "," << arrival->y;
+    }
+    shot("festival_camp_arrival");
+}
 
 TEST_F(EventsJourneyFestival, TheCampChangesAndItsHostShowsThePreviewAndSellsUntilSoldOut) {
     EXPECT_EQ(mapName(), "camp_festival");
