@@ -22,9 +22,13 @@
 #include "runtime/csv_parser.h"
 #include "standin/dungeon.h"
 #include "standin/login.h"
+#include "ui/labels.h"
 #include "ui/layer_config.h"
+#include "ui/list.h"
+#include "ui/pop_manager.h"
 #include "ui/ui_manager.h"
 #include "view/chat/list_chat.h"
+#include "view/tower/frame_tower.h"
 #include "view/tower/frame_tower_spot.h"
 
 namespace {
@@ -122,6 +126,43 @@ TEST_F(PlayersJourneyRooms, TheTowerSpotHoldsTheChatStripOverItselfAndUnderTheCh
     tap("frame_tower_spot.close_pb");
     settle();
     EXPECT_FALSE(strip.lock()) << "the strip goes soon after the spot";
+}
+
+// Every floor's name is written whole at its heading's size, in both languages, and a locked floor's lock and words
+// keep clear of it: their room is not taken from the name while they are hidden.
+TEST_F(PlayersJourneyRooms, EveryFloorsNameIsWrittenAtItsHeadingsSize) {
+    prepare(account(), "Ann");
+    standInCamp();
+    for (const char* lang : {"en", "cn"}) {
+        setLanguage(lang);
+        for (const Row& type : CsvParser::getCsvList("tower_type")) {
+            FRAME_tower::open(type);
+            settle();
+            ASSERT_EQ(topPopUp(), "frame_tower");
+            shot(fmt::format("players_tower_floors_{}_{}", type.id(), lang));
+            const int count = find("frame_tower.flag_list").as<List>()->getItemCount();
+            for (int row = 1; row <= count; ++row) {
+                const auto cell = screen(fmt::format("frame_tower.flag_list[{}]", row));
+                const auto names = cell->getLabelsOnFlag("flag_name");
+                ASSERT_FALSE(names.empty());
+                const auto name = names.at(0).as<PlacedLabel>();
+                ASSERT_TRUE(name);
+                EXPECT_EQ(name->getStyle().size, cell->getStyleByTag("flag_name")->size.value_or(0))
+                    << lang << ": " << name->getText();
+                std::vector<Ref<engine::Node>> lockParts = cell->getLabelsOnFlag("closed");
+                for (const auto& words : cell->getLabelsOnFlag("flag_unlock")) lockParts.push_back(words);
+                lockParts.push_back(cell->component("lock"));
+                for (const Ref<engine::Node>& part : lockParts) {
+                    if (!part || !part->isVisible()) continue;
+                    const engine::Rect common = part->getScreenBox().intersection(name->getScreenBox());
+                    EXPECT_FALSE(common.width > 0 && common.height > 0)
+                        << lang << ": the lock over " << name->getText();
+                }
+            }
+            PopManager::closeAll();
+            settle();
+        }
+    }
 }
 
 TEST_F(PlayersJourneyRooms, WithLiveChatOffTheTowerSpotHasNoChatStrip) {
