@@ -5,6 +5,7 @@
 #include "driver/game_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/desktop_store.h"
+#include "engine/label.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
 #include "model/dust/info_dust_codex.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kSeason = 1;
 constexpr int kBoard = 14604;
+constexpr int kStair = 14601;
 constexpr int kDiamonds = 100200;
 constexpr int kGold = 100100;
 
@@ -278,6 +280,39 @@ TEST_P(DustJourneyPassShapes, ThePassStandsUnderTheWayOutWithNoEmptyPlaceBetween
     const engine::Rect dot = boxOf("frame_dungeon.bottomUI.redot_pass");
     EXPECT_GT(dot.intersection(pass).height, 0) << "the pass's dot moves with it: " << testing::PrintToString(dot);
     shot("dust_camp_pass_" + suffix());
+}
+
+
+// The mirror's panel is as tall as its words, with no band between its paragraphs.
+TEST_P(DustJourneyPassShapes, TheMirrorsPanelIsAsTallAsItsWords) {
+    setLanguage("en");
+    prepare();
+    enterDustCamp();
+    walkUpTo(kStair);
+    tap("frame_dungeon.nav_dust_enter.button_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dust_mirror");
+    shot("dust_mirror_" + suffix());
+
+    const engine::Rect panel = boxOf("frame_dust_mirror.bg");
+    std::vector<engine::Rect> words;
+    const std::function<void(const Ref<engine::Node>&)> collect = [&](const Ref<engine::Node>& node) {
+        if (!node->isVisible()) return;
+        if (const auto label = node.as<engine::Label>(); label && !label->getText().empty()) {
+            const engine::Rect box = label->getScreenBox();
+            if (panel.contains(box.center())) words.push_back(box);
+        }
+        for (const auto& child : node->getChildren()) collect(child);
+    };
+    collect(screen("frame_dust_mirror"));
+    ASSERT_GE(words.size(), 3u) << "the heading and two paragraphs";
+    std::ranges::sort(words, [](const engine::Rect& a, const engine::Rect& b) { return a.top() > b.top(); });
+    for (std::size_t index = 1; index < words.size(); ++index) {
+        EXPECT_LE(words[index - 1].y - words[index].top(), 24)
+            << "between " << testing::PrintToString(words[index - 1]) << " and " << testing::PrintToString(words[index]);
+    }
+    EXPECT_LE(words.back().y - panel.y, 48) << "below the last words " << testing::PrintToString(words.back())
+                                            << " in the panel " << testing::PrintToString(panel);
 }
 
 }
