@@ -5,6 +5,7 @@
 #include "driver/game_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/desktop_store.h"
+#include "engine/director.h"
 #include "engine/label.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/dust/info_dust.h"
@@ -18,6 +19,11 @@
 #include "runtime/time.h"
 #include "standin/dust_pass.h"
 #include "standin/item.h"
+#include "ui/list.h"
+#include "view/dust/frame_dust_next.h"
+#include "world/map/map_event_manager.h"
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -256,7 +262,10 @@ TEST_F(DustJourneyPass, ThePassIsClaimedBoughtUnlockedAndTheCodexPaysItsFind) {
 }
 
 /// The dust camp's HUD at each shape of window.
-class DustJourneyPassShapes : public ShapedJourney<DustJourneyPass> {};
+class DustJourneyPassShapes : public ShapedJourney<DustJourneyPass> {
+protected:
+    void expectTheNextFloorsChoiceWhole(int level, const std::string& name);
+};
 
 INSTANTIATE_TEST_SUITE_P(, DustJourneyPassShapes,
                          testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
@@ -315,4 +324,58 @@ TEST_P(DustJourneyPassShapes, TheMirrorsPanelIsAsTallAsItsWords) {
                                             << " in the panel " << testing::PrintToString(panel);
 }
 
+
+/// The choice of the next floor from a floor of the record's `level`, where the floor's way down opens it: it lies
+/// whole in the view, its cards and its way in inside its panel.
+void DustJourneyPassShapes::expectTheNextFloorsChoiceWhole(int level, const std::string& name) {
+    auto& list = account().state<proto::dustState>().list.edit();
+    const auto record = std::ranges::find(list, kSeason, [](const auto& one) { return *one.base_id; });
+    if (record == list.end()) {
+        list.push_back({.base_id = kSeason, .curr_level = level, .max_level = level});
+    } else {
+        record->curr_level = level;
+        record->max_level = level;
+    }
+    enterDustCamp();
+    walkUpTo(kStair);
+    tap("frame_dungeon.nav_dust_enter.button_1");
+    settle();
+    tap("frame_dust_enter.bt_enter");
+    awaitParty();
+    ASSERT_TRUE(InfoDungeon::inDust());
+    const MapEventRef down = MapEventManager::getEventByTagOne("go_next");
+    ASSERT_TRUE(down);
+    FRAME_dust_next::open(down->index);
+    settle();
+    const std::string next = topPopUp();
+    ASSERT_THAT(next, testing::StartsWith("frame_dust_next_"));
+    shot(name + "_" + suffix());
+    const engine::Size view = engine::Director::viewSize();
+    const engine::Rect panel = boxOf(next + ".bg");
+    const std::string where = testing::PrintToString(panel);
+    EXPECT_GE(panel.x, 0) << where;
+    EXPECT_GE(panel.y, 0) << where;
+    EXPECT_LE(panel.right(), view.width) << where;
+    EXPECT_LE(panel.top(), view.height) << where;
+    const auto cards = find(next + ".flag_list").as<List>();
+    ASSERT_TRUE(cards);
+    for (int card = 1; card <= cards->getItemCount(); ++card) {
+        const engine::Rect box = boxOf(fmt::format("{}.flag_list[{}].bg", next, card));
+        EXPECT_TRUE(panel.intersection(box) == box) << "card " << card << " " << testing::PrintToString(box);
+    }
+    const engine::Rect enter = boxOf(next + ".bt_enter");
+    EXPECT_TRUE(panel.intersection(enter) == enter) << testing::PrintToString(enter);
+}
+
+TEST_P(DustJourneyPassShapes, TheNextFloorsChoiceOfThreeStagesLiesWholeInTheView) {
+    setLanguage("en");
+    prepare();
+    expectTheNextFloorsChoiceWhole(1, "dust_next_cards");
+}
+
+TEST_P(DustJourneyPassShapes, TheNextFloorsChoiceOfALordsFloorLiesWholeInTheView) {
+    setLanguage("en");
+    prepare();
+    expectTheNextFloorsChoiceWhole(2, "dust_next_lord");
+}
 }
