@@ -20,6 +20,7 @@
 #include "proto/mygift.h"
 #include "proto/order.h"
 #include "proto/params.h"
+#include "proto/user.h"
 #include "proto/vars.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
@@ -39,6 +40,8 @@
 #include "view/shop/frame_single_shop.h"
 #include "world/clip/drop_item.h"
 #include "world/map/map.h"
+#include "world/unit/hero.h"
+#include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -667,6 +670,31 @@ TEST_P(ShopsJourneyShow, TheLuckyStallsPanelEndsUnderItsDraws) {
     const double view = engine::Director::viewSize().height;
     EXPECT_NEAR(panel.center().y, view / 2, 2) << testing::PrintToString(panel);
     shot("gacha_panel_" + suffix());
+}
+
+// The month card's tip beside the lucky stall's panel leaves the party that walked up to the keeper in sight, their
+// figures and the leader's name plate, which is as long as the player's name.
+TEST_P(ShopsJourneyShow, TheMoonKeysTipLeavesThePartyInSight) {
+    setLanguage("en");
+    account().state<proto::userInfo>().nickname = "Adalbertina";
+    standInCamp();
+    walkUpTo(kKeeper);
+    tap("frame_dungeon.nav_gacha.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gacha");
+    ASSERT_TRUE(isShown("frame_gacha.guide"));
+    shot("gacha_moon_tip_" + suffix());
+    const engine::Rect tip = find("frame_gacha.guide.bg")->getScreenBox();
+    for (const auto& hero : TeamManager::getTeam()) {
+        std::vector<engine::Rect> parts;
+        if (const auto figure = hero->figureOnScreen(0)) parts.push_back(*figure);
+        if (hero->titleLabel && hero->titleLabel->isShown()) parts.push_back(hero->titleLabel->getScreenBox());
+        for (const engine::Rect& part : parts) {
+            const engine::Rect common = tip.intersection(part);
+            EXPECT_FALSE(common.width > 2 && common.height > 2)
+                << "the tip " << testing::PrintToString(tip) << " over " << testing::PrintToString(part);
+        }
+    }
 }
 
 // The offers that pop up at log-in fit their panels at every shape of the window: a personal offer's goods stand in

@@ -35,11 +35,14 @@
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_event_manager.h"
+#include "world/unit/hero.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace action = engine::action;
 
@@ -206,14 +209,46 @@ void FRAME_gacha::initUI() {
     if (!options_.empty()) chosen_ = options_.front();
     const Row first = chosen_;
     if (first && first.isSet("group") && InfoGacha::hasScoreReward(first.integer("group"))) buildScore();
-    // The month card's guide card, for its daily free single draw, beside the panel's top.
+    // The month card's guide card, for its daily free single draw, beside the panel.
     if (!festivalID_) {
         guide_ = make<FRAME_season_guide>(InfoOrder::kMoonID, kFreeDrawPerk);
-        const auto panel = component("bg");
         addChild(guide_, UILayout::kListDepth + 1);
-        guide_->setPosition({panel->x - kGuideWidth - kGuideGap, panel->y + panel->height - kGuideHeight});
         expose("guide", guide_);
+        // The view turns and zooms to the keeper as the screen opens, and the party moves on the screen with it.
+        placeGuide();
+        addEnterFrame("guide_place", [this](double) {
+            if (!isPanelAway_) placeGuide();
+        });
     }
+}
+
+/// The month card's tip stands beside the panel's top, or beside its foot where the party that walked up to the keeper
+/// stands under the top: of the two, the place that covers less of the heroes and their name plates.
+void FRAME_gacha::placeGuide() {
+    if (!guide_) return;
+    std::vector<engine::Rect> party;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (const auto figure = hero->figureOnScreen(0)) party.push_back(*figure);
+        if (hero->titleLabel && hero->titleLabel->isShown()) party.push_back(hero->titleLabel->getScreenBox());
+    }
+    const auto panel = component("bg");
+    const double x = panel->x - kGuideWidth - kGuideGap;
+    double leastCovered = std::numeric_limits<double>::max();
+    double bestY = 0;
+    for (const double y : {panel->y + panel->height - kGuideHeight, panel->y}) {
+        guide_->setPosition({x, y});
+        const engine::Rect tip = guide_->component("bg")->getScreenBox();
+        double covered = 0;
+        for (const engine::Rect& part : party) {
+            const engine::Rect common = tip.intersection(part);
+            if (common.width > 0 && common.height > 0) covered += common.width * common.height;
+        }
+        if (covered < leastCovered) {
+            leastCovered = covered;
+            bestY = y;
+        }
+    }
+    guide_->setPosition({x, bestY});
 }
 
 void FRAME_gacha::buildScore() {

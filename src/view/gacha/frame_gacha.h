@@ -45,6 +45,7 @@ private:
     Framing framing() const override { return {.zoom = kZoom}; }
 
     void buildScore();
+    void placeGuide();
     void refreshScore();
     void tapOption(const Row& option, const Ref<UILayout>& cell, engine::Vec2 point);
     void drawFor(InfoGacha::COST_TYPE costType, const Callback<void()>& onConfirm);
