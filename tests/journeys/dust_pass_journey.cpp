@@ -291,7 +291,6 @@ TEST_P(DustJourneyPassShapes, ThePassStandsUnderTheWayOutWithNoEmptyPlaceBetween
     shot("dust_camp_pass_" + suffix());
 }
 
-
 // The mirror's panel is as tall as its words, with no band between its paragraphs.
 TEST_P(DustJourneyPassShapes, TheMirrorsPanelIsAsTallAsItsWords) {
     setLanguage("en");
@@ -317,13 +316,12 @@ TEST_P(DustJourneyPassShapes, TheMirrorsPanelIsAsTallAsItsWords) {
     ASSERT_GE(words.size(), 3u) << "the heading and two paragraphs";
     std::ranges::sort(words, [](const engine::Rect& a, const engine::Rect& b) { return a.top() > b.top(); });
     for (std::size_t index = 1; index < words.size(); ++index) {
-        EXPECT_LE(words[index - 1].y - words[index].top(), 24)
-            << "between " << testing::PrintToString(words[index - 1]) << " and " << testing::PrintToString(words[index]);
+        EXPECT_LE(words[index - 1].y - words[index].top(), 24) << "between " << testing::PrintToString(words[index - 1])
+                                                               << " and " << testing::PrintToString(words[index]);
     }
     EXPECT_LE(words.back().y - panel.y, 48) << "below the last words " << testing::PrintToString(words.back())
                                             << " in the panel " << testing::PrintToString(panel);
 }
-
 
 /// The choice of the next floor from a floor of the record's `level`, where the floor's way down opens it: it lies
 /// whole in the view, its cards and its way in inside its panel.
