@@ -204,6 +204,17 @@ TEST_F(PlayersJourneyRooms, APlayerMakesARoomAnotherJoinsByItsCodeAndBothMarkThe
     ASSERT_EQ(topPopUp(), "frame_unified_room");
     ASSERT_EQ(OnlineRoom::getList().size(), 1U);
     shot("players_room_alone");
+    {
+        // The panel widens for the tower's other seats; the code stays centred over it, as the seats are.
+        const auto code = screen("frame_unified_room")->getLabelsOnFlag("flag_code");
+        ASSERT_FALSE(code.empty());
+        const engine::Rect panel = find("frame_unified_room.bg")->getScreenBox();
+        const engine::Rect seats = find("frame_unified_room.flag_list")->getScreenBox();
+        EXPECT_NEAR(code.front()->getScreenBox().center().x, panel.center().x, 2)
+            << "the code at " << testing::PrintToString(code.front()->getScreenBox()) << " on the panel at "
+            << testing::PrintToString(panel);
+        EXPECT_NEAR(seats.center().x, panel.center().x, 2);
+    }
 
     // The lobby shows the room's code, which spells its instance number; a private room is offered to nobody.
     const std::string shown = text("frame_unified_room.flag_code");

@@ -77,8 +77,8 @@ void FRAME_unified_room::initUI() {
     if (invites) button("bt_invite", [this] { OnlineChat::addTowerRoom(csv_.id(), roomData_.inst_id); });
 }
 
-// The layout holds one slot. Each further slot widens the panel by its width on both sides alike, and the title and
-// the code, which stand at its left edge, keep their place on it.
+// The layout holds one slot. Each further slot widens the panel by its width on both sides alike; the title and the
+// code, centred over the panel as the slots and the buttons are, stay where they are.
 void FRAME_unified_room::widen() {
     const double extra = kSlotWidth * std::max(0, csv_.integer("user_max", 1) - 1);
     if (extra <= 0) return;
@@ -88,7 +88,6 @@ void FRAME_unified_room::widen() {
     UIFlag& slots = flag("flag_list");
     slots.width += extra;
     slots.x -= extra / 2;
-    for (const char* tag : {"flag_title", "flag_private", "flag_code"}) flag(tag).x -= extra / 2;
 }
 
 void FRAME_unified_room::refresh() {
