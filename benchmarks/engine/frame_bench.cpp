@@ -177,7 +177,13 @@ BENCHMARK(campToDungeon)
     ->Repetitions(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(battle)->Name("frame/battle_30")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(abyssWalk)->Name("frame/abyss_walk")->UseManualTime()->Unit(benchmark::kMillisecond);
+// Frames enough for some walks to and fro, in one repetition: the walk goes on where the last frame left it.
+BENCHMARK(abyssWalk)
+    ->Name("frame/abyss_walk")
+    ->UseManualTime()
+    ->Iterations(240)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 
 const bench::Target campShare{.what = "logic and scene graph of a camp frame, against drawing it in software",
                               .measured = "frame/camp",
