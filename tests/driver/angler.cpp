@@ -59,7 +59,7 @@ void Angler::dropOnWater(const std::string& slotFlag) {
     player_.frames(10);
     const MapPoint target = MapEventManager::getEventCenter(InfoFishing::getFishingEvent().target);
     player_.moveTo(hud->quickSlots->aim->drag->mapToFinger(target));
-    player_.frames(5);
+    player_.frames(20);
     player_.release();
     player_.frames(2);
 }

@@ -1,18 +1,22 @@
 // Name plates and the words of characters on the camp's map while the stand-in's players walk it, at every shape of
 // window: readable, frame after frame.
 
+#include "driver/angler.h"
 #include "driver/game_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "engine/drawn_box.h"
+#include "model/fishing/info_fishing.h"
 #include "model/online/online_camp.h"
 #include "proto/guide.h"
 #include "runtime/csv_parser.h"
 #include "runtime/ports/hud.h"
 #include "standin/dungeon.h"
 #include "ui/pop_manager.h"
+#include "view/hud/frame_dungeon.h"
 #include "view/hud/map_hud.h"
 #include "world/map/map.h"
+#include "world/map/map_event_manager.h"
 #include "world/unit/npc.h"
 #include "world/unit/online_player.h"
 #include "world/unit/online_players.h"
@@ -268,5 +272,46 @@ TEST_P(PlatesJourney, ThePlayersPlateLiesUnderACharactersWords) {
     const int unchanged = widestBandUnchangedWithout(*player->titleLabel, "plates_under_words_" + suffix());
     EXPECT_GE(unchanged, static_cast<int>(plate.width) - 1)
         << "the plate at " << boxText(plate) << " is written over the words at " << boxText(words);
+    Unit::focusUnit = followed;
+}
+
+/// While the player fishes, the HUD fades away, and a strip that is no longer drawn keeps no plate from its place: a
+/// walker who stands under where a strip of the top was shows its name over its head, as it does in the open, where
+/// the plate came down below the faded strip, far under the walker's feet.
+TEST_P(PlatesJourney, APlateKeepsItsPlaceUnderAStripFadedAwayWhileThePlayerFishes) {
+    campWithRobots();
+    const MapEventRef jetty = MapEventManager::getEventByTagOne("fishing");
+    ASSERT_TRUE(jetty) << "the camp has a fishing spot";
+    walkByTapsTo(Map::current->getTile(jetty->x, jetty->y),
+                 [] { return InfoFishing::inPond() && !Player::current->moving; });
+    ASSERT_TRUE(InfoFishing::inPond());
+    settle();
+    const engine::Size view = engine::Director::viewSize();
+    std::vector<engine::Rect> topStrips = MapHud::shownArea().strips;
+    std::erase_if(topStrips, [&](const engine::Rect& strip) { return strip.center().y > view.height / 2; });
+    ASSERT_FALSE(topStrips.empty()) << "strips along the top before the cast";
+    Angler angler(*this);
+    angler.dropOnWater("flag_item_5");
+    ASSERT_TRUE(angler.game()) << "a worm on the water opens the cast";
+    angler.readLessons();
+    ASSERT_TRUE(waitUntil([] { return FRAME_dungeon::instance->getOpacity() == 0; })) << "the HUD fades away";
+    wait(1.5); // the view closes in on the water
+    const Ref<OnlinePlayer> walker = OnlineCamp::shownPlayers().begin()->second;
+    ASSERT_TRUE(walker->titleLabel);
+    const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    // Where the plate stands over the walker's feet in the open, in the middle of the view.
+    standAt(*walker, {view.width / 2, view.height / 2});
+    frames(2);
+    const engine::Vec2 plateOverFeet = walker->titleLabel->getScreenBox().origin() - walker->toScreen({});
+    int index = 0;
+    for (const engine::Rect& strip : topStrips) {
+        standAt(*walker, strip.center() - plateOverFeet);
+        frames(2);
+        if (index++ == 0) shot("plates_fishing_" + suffix());
+        const engine::Rect plate = walker->titleLabel->getScreenBox();
+        const engine::Vec2 moved = plate.origin() - walker->toScreen({}) - plateOverFeet;
+        EXPECT_LT(std::abs(moved.y), 1) << "the plate at " << boxText(plate) << " moved " << moved.y
+                                        << " px from the walker's head by the faded strip at " << boxText(strip);
+    }
     Unit::focusUnit = followed;
 }

@@ -109,30 +109,34 @@ HudArea MapHud::shownArea() {
     if (!hud || !hud->isShown()) return {};
     HudArea area;
     collectParts(*hud, engine::Director::viewSize(), std::nullopt, area.parts);
-    if (hud->headUI) area.strips = hud->headUI->shownBoxes();
-    if (const auto strip = FRAME_main_resource::current.lock())
+    // A strip faded away, as the whole HUD is while the player fishes, draws nothing that the map's words and plates
+    // would have to keep clear of.
+    const auto drawn = [](const auto& strip) { return strip && strip->getDisplayedColor().a > 0; };
+    if (drawn(hud->headUI)) area.strips = hud->headUI->shownBoxes();
+    if (const auto strip = FRAME_main_resource::current.lock(); drawn(strip))
         std::ranges::copy(strip->shownBoxes(), std::back_inserter(area.strips));
     const auto walking = FRAME_dungeon::instance.lock();
-    if (walking && walking.get() == hud.get() && walking->bottomUI) area.bottomRow = walking->bottomUI->shownBoxes();
-    if (walking && walking.get() == hud.get() && walking->mainTaskUI) {
+    const bool isWalking = walking && walking.get() == hud.get();
+    if (isWalking && drawn(walking->bottomUI)) area.bottomRow = walking->bottomUI->shownBoxes();
+    if (isWalking && drawn(walking->mainTaskUI)) {
         std::ranges::copy(walking->mainTaskUI->shownBoxes(), std::back_inserter(area.strips));
         if (walking->mainTaskUI->isShown()) area.topRows = walking->mainTaskUI->topRowBoxes();
     }
     // A run's strips: the runes and the shrines at the lower left, the floor's name, the corner map and the buttons
     // at the right.
-    if (walking && walking.get() == hud.get()) {
+    if (isWalking) {
         for (const Ref<engine::Node>& strip :
              {Ref<engine::Node>(walking->shrineUI), Ref<engine::Node>(walking->exitUI)})
-            if (strip && strip->isShown())
+            if (drawn(strip) && strip->isShown())
                 collectParts(*strip, engine::Director::viewSize(), std::nullopt, area.strips);
     }
     // A fight's: the bars of its elites and bosses along the top, and the slots, runes and buttons along the foot.
     if (const auto fight = FRAME_dungeon_battle::instance.lock(); fight && fight.get() == hud.get()) {
-        if (fight->monsterUI) std::ranges::copy(fight->monsterUI->barBoxes(), std::back_inserter(area.strips));
-        if (fight->bottomUI && fight->bottomUI->isShown())
+        if (drawn(fight->monsterUI)) std::ranges::copy(fight->monsterUI->barBoxes(), std::back_inserter(area.strips));
+        if (drawn(fight->bottomUI) && fight->bottomUI->isShown())
             collectParts(*fight->bottomUI, engine::Director::viewSize(), std::nullopt, area.strips);
     }
-    if (const auto home = FRAME_main_home::instance.lock(); home && home->isShown())
+    if (const auto home = FRAME_main_home::instance.lock(); drawn(home) && home->isShown())
         std::ranges::copy(home->shownBoxes(), std::back_inserter(area.strips));
     return area;
 }
