@@ -155,6 +155,14 @@ proto::cardInfo takeSpareCard(Account& account, std::int64_t id) {
     return spare;
 }
 
+void removeSpareCards(Account& account) {
+    std::vector<std::int64_t> spare;
+    for (const cardInfo& card : Cards::all(account)) {
+        if (card.hero_id == 0) spare.push_back(card.id);
+    }
+    for (const std::int64_t id : spare) Cards::remove(account, id);
+}
+
 std::int64_t addCard(Account& account, cardInfo card) {
     card.level_limit = card.level_limit.valueOr(InfoCard::getLimitByLevel(card).value_or(1));
     return Cards::add(account, std::move(card));

@@ -14,6 +14,8 @@ proto::cardInfo rollCard(Account& account, int kind);
 
 /// Removes a card and returns it. Refuses one that is worn or locked.
 proto::cardInfo takeSpareCard(Account& account, std::int64_t id);
+/// Removes every card that no hero wears.
+void removeSpareCards(Account& account);
 /// Gives a card of that kind, unless the account holds a spare card that the hero can wear, or that kind does not suit
 /// the hero.
 void keepCardFor(Account& account, const proto::heroInfo& hero, int kind);

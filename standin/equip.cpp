@@ -230,6 +230,14 @@ void removeEquip(Account& account, EquipId id) {
     account.push(proto::equip_sync_remove{.list = std::vector{id}});
 }
 
+void removeUnwornEquips(Account& account) {
+    std::vector<EquipId> unworn;
+    for (const equipInfo& piece : piecesOf(account)) {
+        if (piece.hero_id == 0 && piece.show_hero_id == 0) unworn.push_back(piece.id);
+    }
+    for (const EquipId id : unworn) removeEquip(account, id);
+}
+
 void addEquipment(Server& server) {
     onHeroDismissed(undress);
     onDiscard(DropType::EQUIP, throwAway);

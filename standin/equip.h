@@ -20,6 +20,8 @@ proto::equipInfo rollEquip(Account& account, int baseID, int level = 1, int qual
 proto::serverReward grantEquip(Account& account, proto::equipInfo piece);
 /// Also out of the bag. Its gems go back to the store.
 void removeEquip(Account& account, EquipId id);
+/// Removes every piece that no hero wears, neither for battle nor for its looks.
+void removeUnwornEquips(Account& account);
 /// Each hero of the team puts on the pieces of the store that suit it, where it wears nothing, as the player's own
 /// choice would.
 void armTeam(Account& account);

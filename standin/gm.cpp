@@ -9,7 +9,9 @@
 #include "proto/quest.h"
 #include "runtime/game_config.h"
 #include "standin/arena_copy.h"
+#include "standin/bag.h"
 #include "standin/building.h"
+#include "standin/card.h"
 #include "standin/developer.h"
 #include "standin/drop.h"
 #include "standin/dungeon.h"
@@ -35,6 +37,19 @@ void setItem(Account& account, const proto::gm_set_item& request, proto::gm_set_
     const std::int64_t more = request.num - held(account, item);
     if (more > 0) grant(account, {{item, more}});
     if (more < 0) pay(account, {{item, -more}});
+}
+
+/// Drops that many of the item into the run's bag, where the store does not count them.
+void bagItem(Account& account, const proto::gm_bag_item& request, proto::gm_bag_item::Reply&) {
+    const int item = rowOf("item", request.id).id();
+    require(request.num > 0);
+    putInBag(account, {.type = DropType::ITEM, .item_id = item, .item_num = request.num});
+}
+
+/// A new card of that kind, held in the run's bag.
+void bagCard(Account& account, const proto::gm_bag_card& request, proto::gm_bag_card::Reply&) {
+    const std::int64_t card = addCard(account, rollCard(account, rowOf("card", request.id).id()));
+    putInBag(account, {.type = DropType::CARD, .card_id = card});
 }
 
 /// Counts that many drops of the item in the current period, as if the runs had dropped them.
@@ -192,6 +207,12 @@ void addDeveloper(Server& server) {
     onDeveloper<proto::gm_set_hero>(server, setHero);
     onDeveloper<proto::gm_set_pet>(server, setPet);
     onDeveloper<proto::gm_set_item_limit>(server, setItemLimit);
+    onDeveloper<proto::gm_bag_item>(server, bagItem);
+    onDeveloper<proto::gm_bag_card>(server, bagCard);
+    onDeveloper<proto::gm_equip_remove_unequiped>(
+        server, [](Account& account, const auto&, auto&) { removeUnwornEquips(account); });
+    onDeveloper<proto::gm_card_remove_unequiped>(
+        server, [](Account& account, const auto&, auto&) { removeSpareCards(account); });
     onDeveloper<proto::gm_attrs>(server, getAttrs);
     onDeveloper<proto::gm_quest_state>(server, setQuestState);
     onDeveloper<proto::gm_item_usedrop_ui>(server, useDropUI);

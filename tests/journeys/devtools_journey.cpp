@@ -20,9 +20,12 @@
 #include "engine/input.h"
 #include "engine/label.h"
 #include "model/arena/info_arena.h"
+#include "model/bag/info_bag.h"
 #include "model/book/info_book.h"
 #include "model/building/info_building.h"
+#include "model/card/info_card.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/equip/info_equip.h"
 #include "model/furnace/info_furnace.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
@@ -41,7 +44,9 @@
 #include "runtime/notify.h"
 #include "runtime/ports/hud.h"
 #include "standin/building.h"
+#include "standin/card.h"
 #include "standin/dungeon.h"
+#include "standin/equip.h"
 #include "standin/hero.h"
 #include "standin/pet.h"
 #include "ui/list_of.h"
@@ -69,6 +74,8 @@ using testing::HasSubstr;
 
 constexpr int kGold = 100100;
 constexpr int kFox = 200010;
+constexpr int kSword = 211001;
+constexpr int kRatCard = 5001;
 /// More than any cell of an editor shows, to be deleted before typing.
 constexpr std::size_t kLongestCell = 16;
 
@@ -469,6 +476,48 @@ TEST_F(DevtoolsJourney, TheEditorsChangeWhatThePlayerHolds) {
     tap("com_console.btn_gm_arena");
     typeInto("frame_sheet.list[3]", 0.75, "1234", kLongestCell);
     EXPECT_EQ(InfoArena::selfPoints(), 1234) << testing::PrintToString(takeToasts());
+}
+
+/// The console's requests for the bag put an item and a new card into it; the clean-ups take away every piece and card
+/// that no hero wears, and leave those that one does.
+TEST_F(DevtoolsJourney, TheBagCommandsFillTheBagAndTheCleanUpsTakeWhatNoHeroWears) {
+    hireParty();
+    const HeroId wearer = standin::teamOf(account()).front().id;
+    proto::equipInfo worn = standin::rollEquip(account(), kSword);
+    worn.hero_id = wearer;
+    const EquipId wornSword = *standin::grantEquip(account(), worn).equip_id;
+    const EquipId spareSword = *standin::grantEquip(account(), standin::rollEquip(account(), kSword)).equip_id;
+    proto::cardInfo wornCard = standin::rollCard(account(), kRatCard);
+    wornCard.hero_id = wearer;
+    wornCard.pos = 1;
+    const CardId onHero = standin::addCard(account(), wornCard);
+    const CardId spareCard = standin::addCard(account(), standin::rollCard(account(), kRatCard));
+    standInCamp();
+    const auto cardsInBag = [] {
+        return std::ranges::count_if(InfoBag::getRaw(),
+                                     [](const auto& slot) { return slot.second->type == DropType::CARD; });
+    };
+    const std::int64_t goldInBag = InfoBag::getItemNum(kGold);
+    const auto bagCards = cardsInBag();
+    openConsole();
+
+    enter("bagitem:100100,3");
+    EXPECT_EQ(InfoBag::getItemNum(kGold), goldInBag + 3) << consoleText();
+    enter(fmt::format("bagcard:{}", kRatCard));
+    EXPECT_EQ(cardsInBag(), bagCards + 1) << consoleText();
+
+    ASSERT_TRUE(InfoEquip::getInfo(spareSword) && InfoCard::getCardInfo(spareCard));
+    enter("remove_equip");
+    EXPECT_FALSE(InfoEquip::getInfo(spareSword));
+    EXPECT_TRUE(InfoEquip::getInfo(wornSword)) << "a piece that a hero wears stays";
+    EXPECT_TRUE(InfoEquip::select([](const proto::equipInfo& piece) {
+                    return piece.hero_id == 0 && piece.show_hero_id == 0;
+                }).empty());
+    enter("remove_card");
+    EXPECT_FALSE(InfoCard::getCardInfo(spareCard));
+    EXPECT_TRUE(InfoCard::getCardInfo(onHero)) << "a card that a hero wears stays";
+    EXPECT_EQ(InfoCard::count(true).owned, 0);
+    EXPECT_EQ(cardsInBag(), 0) << "the bag's card went with it";
 }
 
 TEST_F(DevtoolsJourney, EachToolButtonOpensItsEditorUnderItsTitlesAndAxisOpensNothing) {
