@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "model/arena/arena_copy.h"
 #include "model/attr/copy_attr.h"
+#include "proto/gacha.h"
 #include "proto/item.h"
 #include "proto/pet.h"
 #include "proto/quest.h"
@@ -50,6 +51,26 @@ void bagItem(Account& account, const proto::gm_bag_item& request, proto::gm_bag_
 void bagCard(Account& account, const proto::gm_bag_card& request, proto::gm_bag_card::Reply&) {
     const std::int64_t card = addCard(account, rollCard(account, rowOf("card", request.id).id()));
     putInBag(account, {.type = DropType::CARD, .card_id = card});
+}
+
+/// Takes away the records of items that the sheet no longer knows, and counts them.
+void clearUnknownItems(Account& account, const proto::gm_clear_nonexist_item&,
+                       proto::gm_clear_nonexist_item::Reply& reply) {
+    auto& records = account.state<proto::itemState>().list.edit();
+    std::vector<proto::itemInfo> gone;
+    for (const proto::itemInfo& record : records) {
+        if (!CsvParser::findCsvData("item", record.base_id)) gone.push_back({.base_id = record.base_id, .num = 0});
+    }
+    std::erase_if(records,
+                  [](const proto::itemInfo& record) { return !CsvParser::findCsvData("item", record.base_id); });
+    reply.count = std::ssize(gone);
+    if (!gone.empty()) account.push(proto::item_sync{.list = gone});
+}
+
+/// The lucky stall's meters. The stand-in's draws keep no hidden count, which reads as none.
+void gachaInfo(Account& account, const proto::gm_gacha_info&, proto::gm_gacha_info::Reply& reply) {
+    for (const proto::gachaScore& meter : *account.state<proto::gachaInfo>().score_group)
+        reply.score_group.edit().push_back({.group = meter.group, .score = meter.score, .hide_count = 0});
 }
 
 /// Counts that many drops of the item in the current period, as if the runs had dropped them.
@@ -208,6 +229,8 @@ void addDeveloper(Server& server) {
     onDeveloper<proto::gm_set_pet>(server, setPet);
     onDeveloper<proto::gm_set_item_limit>(server, setItemLimit);
     onDeveloper<proto::gm_bag_item>(server, bagItem);
+    onDeveloper<proto::gm_clear_nonexist_item>(server, clearUnknownItems);
+    onDeveloper<proto::gm_gacha_info>(server, gachaInfo);
     onDeveloper<proto::gm_bag_card>(server, bagCard);
     onDeveloper<proto::gm_equip_remove_unequiped>(
         server, [](Account& account, const auto&, auto&) { removeUnwornEquips(account); });

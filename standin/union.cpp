@@ -13,6 +13,7 @@
 #include "model/shop/shop_provider.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user_show.h"
+#include "proto/gm.h"
 #include "proto/union.h"
 #include "proto/user.h"
 #include "rules/run_type.h"
@@ -21,6 +22,7 @@
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet_util.h"
 #include "runtime/ubb.h"
+#include "standin/developer.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
@@ -1177,7 +1179,19 @@ int guildBuildingLevel(Server& server, std::int64_t guildID, int tag) {
     return guild == nullptr ? 0 : levelOf(*guild, tag);
 }
 
+/// Writes the sender's guild's funds and supplies, each that the request names; every member sees them.
+void setFunds(Account& account, const proto::gm_union_set_money_and_res& request,
+              proto::gm_union_set_money_and_res::Reply&) {
+    proto::unionGuild& guild = requireGuild(account);
+    require(request.money.valueOr(0) >= 0 && request.res.valueOr(0) >= 0);
+    proto::unionInfo& info = guild.info.edit();
+    if (request.money.has()) info.union_money = *request.money;
+    if (request.res.has()) info.union_res = *request.res;
+    tellMembers(account.server(), guild);
+}
+
 void addUnion(Server& server) {
+    onDeveloper<proto::gm_union_set_money_and_res>(server, setFunds);
     server.on<proto::union_query>(query);
     server.on<proto::union_create>(create);
     server.on<proto::union_modify>(modify);

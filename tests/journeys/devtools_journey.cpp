@@ -33,7 +33,10 @@
 #include "model/mirror/info_mirror.h"
 #include "model/mission/info_mission.h"
 #include "model/pet/info_pet.h"
+#include "model/union/info_union.h"
+#include "proto/gacha.h"
 #include "proto/gm.h"
+#include "proto/item.h"
 #include "proto/mission.h"
 #include "rules/attr_set.h"
 #include "runtime/app.h"
@@ -405,8 +408,8 @@ TEST_F(DevtoolsJourney, TheHeroEditorSetsALevelAndTheRowPickerFiltersItsRows) {
 }
 
 /// What the editors change is taken by the server: the book's and the mine's switches, the mirror's and the pet's
-/// levels, the count of an item's drops and the arena's points. The player holds what the editor's row asks, and the
-/// row reads it; a second tap on a switch takes it back.
+/// levels, the count of an item's drops, the arena's points and the guild's funds. The player holds what the editor's
+/// row asks, and the row reads it; a second tap on a switch takes it back.
 TEST_F(DevtoolsJourney, TheEditorsChangeWhatThePlayerHolds) {
     standin::setBuildingLevel(account(), InfoBuilding::TAG::PET, 1);
     const PetId fox = standin::addPet(account(), kFox, 1, false);
@@ -476,6 +479,42 @@ TEST_F(DevtoolsJourney, TheEditorsChangeWhatThePlayerHolds) {
     tap("com_console.btn_gm_arena");
     typeInto("frame_sheet.list[3]", 0.75, "1234", kLongestCell);
     EXPECT_EQ(InfoArena::selfPoints(), 1234) << testing::PrintToString(takeToasts());
+
+    tap("frame_sheet.btn_back");
+    bool founded = false;
+    InfoUnion::create({.union_name = "Lamplighters", .union_type = 1, .union_icon = {1000, 1000, 2000, 2000}},
+                      [&](const auto&) { founded = true; });
+    settle();
+    ASSERT_TRUE(founded) << testing::PrintToString(takeToasts());
+    const auto fund = [](const char* key) {
+        return InfoUnion::getResourceNum(static_cast<int>(InfoUnion::getConfig(key).integer()));
+    };
+    tap("com_console.btn_gm_union");
+    typeInto("frame_sheet.list[1]", 0.75, "4321", kLongestCell);
+    EXPECT_EQ(fund("union_coin"), 4321) << testing::PrintToString(takeToasts());
+    typeInto("frame_sheet.list[2]", 0.75, "65", kLongestCell);
+    EXPECT_EQ(fund("union_res"), 65) << testing::PrintToString(takeToasts());
+    EXPECT_EQ(fund("union_coin"), 4321) << "the other fund is sent as it reads";
+}
+
+/// The clean-up of items takes away those that the sheet no longer knows, and says how many; the lucky stall's report
+/// reads the server's meters.
+TEST_F(DevtoolsJourney, TheItemCleanUpCountsWhatTheSheetNoLongerKnowsAndTheStallsReportReadsItsMeters) {
+    constexpr int kGone = 999999;
+    account().state<proto::itemState>().list.edit().push_back({.base_id = kGone, .num = 2});
+    account().state<proto::gachaInfo>().score_group.edit().push_back({.group = 1, .score = 37});
+    standInCamp();
+    const std::int64_t gold = InfoItem::getNum(kGold);
+    openConsole();
+    enter("clear_non_item");
+    EXPECT_THAT(consoleText(), HasSubstr("清理,1,个物品"));
+    EXPECT_EQ(InfoItem::getNum(kGone), 0);
+    EXPECT_EQ(InfoItem::getNum(kGold), gold) << "an item that the sheet knows stays";
+    enter("clear_non_item");
+    EXPECT_THAT(consoleText(), HasSubstr("清理,0,个物品")) << "it went for good";
+
+    enter("gachainfo");
+    EXPECT_THAT(consoleText(), HasSubstr(getSrcText("明保分数：") + "37"));
 }
 
 /// The console's requests for the bag put an item and a new card into it; the clean-ups take away every piece and card
