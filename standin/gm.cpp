@@ -239,6 +239,11 @@ void addDeveloper(Server& server) {
     onDeveloper<proto::gm_attrs>(server, getAttrs);
     onDeveloper<proto::gm_quest_state>(server, setQuestState);
     onDeveloper<proto::gm_item_usedrop_ui>(server, useDropUI);
+    // The same test, whose statistics stay on the server.
+    onDeveloper<proto::gm_item_usedrop>(server, [](Account& account, const auto& request, auto&) {
+        proto::gm_item_usedrop_ui::Reply unread;
+        useDropUI(account, {.item_id = request.item_id, .num = request.num}, unread);
+    });
     onDeveloper<proto::gm_dust_modify>(server, setDust);
     onDeveloper<proto::gm_building_level>(server, [](Account& account, const auto& request, auto&) {
         const Row level = CsvParser::getFilteredData("building", {{"tag", request.tag}, {"level", request.level}});

@@ -51,6 +51,7 @@
 #include "standin/dungeon.h"
 #include "standin/equip.h"
 #include "standin/hero.h"
+#include "standin/item.h"
 #include "standin/pet.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
@@ -515,6 +516,21 @@ TEST_F(DevtoolsJourney, TheItemCleanUpCountsWhatTheSheetNoLongerKnowsAndTheStall
 
     enter("gachainfo");
     EXPECT_THAT(consoleText(), HasSubstr(getSrcText("明保分数：") + "37"));
+}
+
+/// The console's use-drop test uses the item on the server that many times, and the player holds what the uses give.
+TEST_F(DevtoolsJourney, TheUseDropCommandUsesTheItemThatManyTimes) {
+    constexpr int kPouch = 440001;
+    constexpr int kPotion = 300101;
+    standin::grant(account(), {{kPouch, 20}});
+    standInCamp();
+    const std::int64_t pouches = InfoItem::getNum(kPouch);
+    const std::int64_t potions = InfoItem::getNum(kPotion);
+    openConsole();
+    enter("usedrop:440001,20");
+    EXPECT_EQ(InfoItem::getNum(kPouch), pouches - 20) << consoleText();
+    EXPECT_GT(InfoItem::getNum(kPotion), potions);
+    EXPECT_THAT(consoleText(), HasSubstr(getSrcText("测试结束")));
 }
 
 /// The console's requests for the bag put an item and a new card into it; the clean-ups take away every piece and card
