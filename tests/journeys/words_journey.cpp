@@ -3,6 +3,7 @@
 #include "driver/game_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
+#include "engine/drawn_box.h"
 #include "world/map/camp_utils.h"
 #include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(, WordsJourney,
 
 /// Beside each of the camp's characters in turn, each hero of the party says a long line, in English and in Chinese:
 /// its words stand in the view and over no character's face, the keepers of the stalls among them, even where the room
-/// over the speaker's head is too short to leave every figure near it in sight.
+/// over the speaker's head is too short to leave every figure near it in sight; and the balloon's tail points at the
+/// speaker, up from words that had to go below it.
 TEST_P(WordsJourney, AHerosWordsCoverNoCharactersFace) {
     standInCamp();
     const engine::Rect view({0, 0}, engine::Director::viewSize());
@@ -82,7 +84,14 @@ TEST_P(WordsJourney, AHerosWordsCoverNoCharactersFace) {
                         << where << " over the face of " << id << " at " << boxText(face);
                     isOver = isOver || overlap(words, face);
                 }
-                if (isOver || one + 1 == team.size())
+                // The tail sticks out of the side of the words that faces the speaker: up from words below it.
+                const Ref<Hero>& speaker = team[one];
+                const engine::Rect tail = engine::drawnBox(*speaker->sayBallon->box->getChildren().front());
+                const bool isBelow = words.center().y < speaker->toScreen({0, speaker->getTotalHeight() / 2}).y;
+                const bool isAwry = isBelow ? tail.top() <= words.top() : tail.y >= words.y;
+                EXPECT_FALSE(isAwry) << where << (isBelow ? ", below the speaker," : ", over the speaker,")
+                                     << " with its tail at " << boxText(tail) << ", pointing away";
+                if (isOver || isAwry || one + 1 == team.size())
                     shot(fmt::format("words_beside_{}_{}_{}_{}", beside, line, one, suffix()));
                 team[one]->removeSay(true);
             }

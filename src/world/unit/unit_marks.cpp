@@ -47,6 +47,8 @@ constexpr double kNearHead = 100;
 constexpr double kLeastSpeakerWidth = 40;
 constexpr double kTailOffset = 10;
 constexpr double kTailInset = 16;
+/// How far the tail's root lies inside the balloon's edge.
+constexpr double kTailRoot = 5;
 /// Words are broken into lines only for a room at least this wide, into lines a little longer than even, so that a
 /// word that does not break evenly does not make one more line; a room that changes by less keeps its lines.
 constexpr double kLeastWrap = 120;
@@ -104,8 +106,19 @@ Ref<Node> balloonBox(engine::Size size) {
 
     const auto tail = box->add<engine::Sprite>("#map_assets_say_ballon_tail");
     tail->setAnchor({0.5, 1});
-    tail->setPosition(box->getContentSize().width / 2 + kTailOffset, 5);
+    tail->setPosition(box->getContentSize().width / 2 + kTailOffset, kTailRoot);
     return box;
+}
+
+/// The tail points at the speaker wherever the words stand: down from the foot of words over it, and up from the top
+/// of words that had to go below it, `across` from the box's left.
+void pointTail(engine::Node& box, double across, bool isBelow) {
+    const auto children = box.getChildren();
+    if (children.empty()) return;
+    const Ref<engine::Node>& tail = children.front();
+    const double height = box.getContentSize().height;
+    tail->setPosition(across, isBelow ? height - kTailRoot : kTailRoot);
+    tail->setScaleY(isBelow ? -1 : 1);
 }
 
 /// Waves between 20 and 220, in 32 frames.
@@ -498,15 +511,18 @@ bool Unit::keepBalloonInView() {
         return true;
     }
     const engine::Vec2 move = inView + place.move.value_or(engine::Vec2{});
-    if (move.x == 0 && move.y == 0) return false;
-    const engine::Vec2 from = sayBallon->node->toScreen({});
-    const engine::Vec2 local = parent->toLocal(from + move) - parent->toLocal(from);
-    sayBallon->node->setPosition(sayBallon->node->getPosition() + local);
-    const auto children = sayBallon->box->getChildren();
-    if (children.empty()) return false;
+    double back = 0;
+    if (move.x != 0 || move.y != 0) {
+        const engine::Vec2 from = sayBallon->node->toScreen({});
+        const engine::Vec2 local = parent->toLocal(from + move) - parent->toLocal(from);
+        sayBallon->node->setPosition(sayBallon->node->getPosition() + local);
+        back = -local.x / std::max(1e-6, scale) * sayBallon->box->getScaleX();
+    }
+    // Words below the speaker's middle, as those that no room over the head is left for, point up at it.
+    const double middle = toScreen({0, getTotalHeight() / 2}).y;
     const double width = sayBallon->box->getContentSize().width;
-    const double back = -local.x / std::max(1e-6, scale) * sayBallon->box->getScaleX();
-    children.front()->setPositionX(std::clamp(width / 2 + kTailOffset + back, kTailInset, width - kTailInset));
+    pointTail(*sayBallon->box, std::clamp(width / 2 + kTailOffset + back, kTailInset, width - kTailInset),
+              sayBallon->box->getScreenBox().center().y < middle);
     return false;
 }
 
