@@ -546,6 +546,35 @@ TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWi
     ASSERT_THAT(InfoOrder::getNewgiftList(true, 1), testing::SizeIs(1)) << "back at log-in after seven days";
 }
 
+/// A lone page has no dots or arrows, and where they would stand is the darkness around the page, which closes it.
+TEST_P(ShopsJourney, ATapOnTheDarknessAroundALoneNewbiePageClosesIt) {
+    account().state<proto::varsInfo>().ignore_record = "{}";
+    for (const auto& [width, height] : {std::pair{1136, 640}, {960, 640}, {1422, 640}, {720, 720}}) {
+        setWindowSize(width, height);
+        standInCamp();
+        PopManager::closeAll();
+        settle();
+        for (const char* where : {"below", "left", "right"}) {
+            FRAME_newgift::open({}, true, 1);
+            settle();
+            ASSERT_EQ(topPopUp(), "frame_newgift") << width << "x" << height;
+            ASSERT_THAT(PopManager::top().as<FRAME_newgift>()->pages(), testing::SizeIs(1));
+            const engine::Rect panel = find("frame_newgift.page[1].bg")->getScreenBox();
+            const std::string_view side = where;
+            const engine::Vec2 spot = side == "below"  ? engine::Vec2{panel.center().x, panel.y * 0.3}
+                                      : side == "left" ? engine::Vec2{panel.x - 30, panel.center().y}
+                                                       : engine::Vec2{panel.right() + 30, panel.center().y};
+            if (side == "below" && width == 960) shots("newgift_lone_page");
+            tap(spot);
+            settle();
+            EXPECT_EQ(topPopUp(), "") << width << "x" << height << ": a tap " << where << " the page at "
+                                      << testing::PrintToString(spot);
+            PopManager::closeAll();
+            settle();
+        }
+    }
+}
+
 TEST_P(ShopsJourney, TheSecondSeasonsPagesAreSweptThroughAndAGoodIsPaidForWhileItsPageStays) {
     server().world().state<proto::paramList>().list.edit().push_back({.code = "newgift", .value = 2});
     engine::desktop_store::setServer(server().web().address());

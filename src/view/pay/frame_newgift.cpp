@@ -243,7 +243,11 @@ void FRAME_newgift::initSwipe() {
 
 void FRAME_newgift::initPageButtons() {
     const int listed = static_cast<int>(pages_.size());
-    if (listed <= 1) removeComponentByTag("pager_bg");
+    // The paging dots' ground and the blocker that keeps taps on it from closing the screen go together: without
+    // them, that spot is the darkness around the page.
+    if (listed <= 1) {
+        for (const char* tag : {"pager_bg", "mask2"}) removeComponentByTag(tag);
+    }
     const double shift = (total_ - listed) * kButtonStep;
     for (int i = 1; i <= total_; ++i) {
         const std::string button = fmt::format("page_{}", i);
@@ -272,7 +276,9 @@ void FRAME_newgift::initPageButtons() {
 void FRAME_newgift::initArrows() {
     constexpr std::array kArrows{"left", "right", "bt_left", "bt_right"};
     if (pages_.size() <= 1) {
+        // The band of the arrows' blocker goes with them.
         for (const char* tag : kArrows) removeComponentByTag(tag);
+        removeComponentByTag("mask3");
         return;
     }
     component("left").as<engine::Sprite>()->setFlippedX(!component("right").as<engine::Sprite>()->isFlippedX());
