@@ -19,11 +19,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace {
 
 constexpr int kRunePedestal = 10017;
+/// How far a ring may stand beside what it acts on, or beside the party between them: a figure's width and a gap.
+constexpr double kBesideIt = 120;
 
 class RingObjectsJourney : public ShapedJourney<RunFixture> {};
 
@@ -44,7 +47,8 @@ bool diamondMeets(const engine::Rect& face, const engine::Rect& box) {
 
 /// The ring of a map object that the party walks up to, a rune's pedestal with its "Take" or an ore vein with its
 /// "Mine", leaves the map's objects in sight, its own and those beside it: no button's diamond lies over their
-/// pictures. The ring once stood over the next vein, its point on the vein's picture.
+/// pictures. The ring once stood over the next vein, its point on the vein's picture. It stands by what it acts on,
+/// or beside the party or another object between them, not across the view at the HUD's column.
 TEST_P(RingObjectsJourney, TheRingOfAMapObjectLeavesTheObjectInSight) {
     setLanguage("en");
     furnishLayers(kRunePedestal);
@@ -54,12 +58,42 @@ TEST_P(RingObjectsJourney, TheRingOfAMapObjectLeavesTheObjectInSight) {
     std::vector<MapEventRef> objects = MapEventManager::getEventByTagArray("gather");
     objects.push_back(MapEventManager::getEventByTagOne("chance"));
     std::set<std::string> covered;
+    std::set<std::string> far;
     int seen = 0;
     for (const MapEventRef& event : objects) {
         const Ref<Npc> object = walkUpTo(event);
         const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
         if (!object || !ring || ring->npc != object) continue;
         ++seen;
+        // Across from the object's picture to the nearest button, or from what stands between them that the buttons
+        // keep off: the party, or another object beside the buttons' rows.
+        const std::optional<engine::Rect> own = object->figureOnScreen(0);
+        ASSERT_TRUE(own);
+        const std::vector<engine::Rect> buttons = ring->buttonBoxes();
+        double ringLeft = std::numeric_limits<double>::infinity();
+        double ringLow = ringLeft;
+        double ringHigh = -ringLeft;
+        for (const engine::Rect& box : buttons) {
+            ringLeft = std::min(ringLeft, box.x);
+            ringLow = std::min(ringLow, box.y);
+            ringHigh = std::max(ringHigh, box.top());
+        }
+        double between = own->right();
+        for (const auto& hero : TeamManager::getTeam()) {
+            if (const auto figure = hero->figureOnScreen(0); figure && figure->x < ringLeft)
+                between = std::max(between, figure->right());
+        }
+        for (const Ref<Npc>& other : Npc::all()) {
+            if (other == object || !other->getParent() || !other->isShown()) continue;
+            const auto figure = other->figureOnScreen(0);
+            if (figure && figure->x < ringLeft && figure->y < ringHigh && figure->top() > ringLow)
+                between = std::max(between, figure->right());
+        }
+        const double across = ringLeft - between;
+        if (across > kBesideIt && far.empty()) shot("ring_object_far_" + suffix());
+        if (across > kBesideIt)
+            far.insert(fmt::format("{} of {},{}: {:.0f} px from the object's side or what stands between",
+                                   ring->ui_title, event->x, event->y, across));
         for (const Ref<Npc>& other : Npc::all()) {
             if (!other->getParent() || !other->isShown() || !other->eventData) continue;
             const std::optional<engine::Rect> figure = other->figureOnScreen(0);
@@ -78,6 +112,7 @@ TEST_P(RingObjectsJourney, TheRingOfAMapObjectLeavesTheObjectInSight) {
     shot("ring_object_" + suffix());
     EXPECT_GE(seen, 3);
     EXPECT_THAT(covered, testing::IsEmpty());
+    EXPECT_THAT(far, testing::IsEmpty());
 }
 
 /// A hero fallen in a fight lies where the ring of the chest that the fight left stands: the ring keeps off the body,

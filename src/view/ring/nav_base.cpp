@@ -5,6 +5,7 @@
 #include "engine/audio.h"
 #include "engine/clip_node.h"
 #include "engine/director.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/task/info_task_quest.h"
 #include "runtime/localization.h"
 #include "runtime/looper.h"
@@ -667,6 +668,40 @@ std::optional<RingPlace> bestPlace(const std::vector<engine::Rect>& buttons, con
     return best;
 }
 
+/// How much further left than `place` the ring of one of a run's objects may stand, toward what it acts on: the place
+/// nearest to it, a step at a time on the way, that leaves the HUD `gap` clear, lies over no map object in sight (it
+/// may pass over one on the way), keeps off the party's whole pictures and asks the map to slide no further than the
+/// place did. It goes no further than beside the object's picture.
+double slideTowardItsObject(const std::vector<engine::Rect>& buttons, const RingPlace& place,
+                            const std::vector<engine::Rect>& parts, Figures figures, const engine::Rect& object,
+                            double gap) {
+    constexpr double kStep = 8;
+    // The view may still ease on a little after the ring has taken its place, carrying the map with it: the ring keeps
+    // that much further off the pictures beside it than where it has to stand.
+    constexpr double kDrift = 30;
+    figures.wholePictures = true;
+    const auto grow = [](engine::Rect& box) {
+        box = {box.x - kDrift, box.y - kDrift, box.width + 2 * kDrift, box.height + 2 * kDrift};
+    };
+    std::ranges::for_each(figures.objects, grow);
+    for (Figure& figure : figures.party) {
+        if (figure.drawn) grow(*figure.drawn);
+    }
+    const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
+    const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed));
+    const double furthest = leftmostOf(placed) - (object.right() + asked.x) - gap - kDrift;
+    double slide = place.slide;
+    for (double extra = kStep; extra <= furthest; extra += kStep) {
+        const std::vector<engine::Rect> at = moved(buttons, place.slide + extra, place.drop);
+        if (leftmostOf(at) < kClearGap || shiftLeftOf(at, parts, gap) > 0 ||
+            slideFor(figures, leftmostOf(at), rightmostOf(at)) != asked || !objectsUnder(at, figures).empty() ||
+            hidesAFigure(at, figures))
+            continue;
+        slide = place.slide + extra;
+    }
+    return slide;
+}
+
 double quakeOf(double progress) {
     return 9 * std::pow(progress, 0.8) + 1;
 }
@@ -906,6 +941,7 @@ void NAV_base::keepClearOfHud() {
             resize(1);
         }
     }
+    const bool bestIsClear = best.has_value();
     kept.wholePictures = false;
     // Where no place leaves both the whole HUD and the figures clear, even with the buttons' points touching the parts,
     // the foot row is what it may reach over. At each of those steps the map's objects in sight are left clear where
@@ -918,6 +954,16 @@ void NAV_base::keepClearOfHud() {
     }
     resize(size);
     if (size_ != sizeBefore) popToSize();
+    // The ring of a chest, a vein or a shrine of a run stands as near to it as it may, where the layout's place leaves
+    // it across the view.
+    if (bestIsClear && best && !options_.isInner && !InfoDungeon::isCamp()) {
+        const auto object = npc.as<Npc>();
+        if (const std::optional<engine::Rect> drawn = object ? mapObjectOf(*object) : std::nullopt) {
+            const engine::Vec2 shift = currentShift();
+            const engine::Rect unslidBox{drawn->x - shift.x, drawn->y - shift.y, drawn->width, drawn->height};
+            best->slide = slideTowardItsObject(buttonBoxes(), *best, obstacles.all, kept, unslidBox, kClearGap);
+        }
+    }
     shove_ = best ? best->shove : engine::Vec2{};
     if (best) {
         shiftButtons(-best->slide / factor, -best->drop / factor);
