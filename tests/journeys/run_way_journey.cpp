@@ -87,6 +87,26 @@ bool isInView(engine::Vec2 point) {
            point.y < view.height - kTapRoom;
 }
 
+/// The pack that waits in the room of the floor's way down, where its boss stands.
+std::optional<MapEventRef> packByTheWayDown(const RoomPlan& rooms) {
+    const MapEventRef stairs = MapEventManager::getEventByTagOne("go_next");
+    const std::optional<int> lair = rooms.roomAt(stairs->x, stairs->y);
+    const auto packs = MapEventManager::getEventByTagArray("monster");
+    const auto pack =
+        std::ranges::find_if(packs, [&](const MapEventRef& each) { return rooms.roomAt(each->x, each->y) == lair; });
+    if (pack == packs.end()) return std::nullopt;
+    return *pack;
+}
+
+/// The drawn monster of that pack, once its monsters stand: the last of them, its boss.
+Ref<Monster> bossOf(const MapEventRef& pack) {
+    Ref<Monster> boss;
+    for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+        if (monster->eventPack && monster->eventPack->eventData.get() == pack.get() && monster->bmp) boss = monster;
+    }
+    return boss;
+}
+
 class RunWayJourney : public GameFixture {
 protected:
     /// Every map that a layer of the abyss is played on. The wild map's stages are played on the same.
@@ -1067,27 +1087,15 @@ TEST_P(RunWayJourneyWalk, TheBossAtWhoseDoorThePartyStopsIsDrawnWholeClearOfTheH
     const Ref<Map> map = Map::current.lock();
     ASSERT_TRUE(map->top && map->top->rooms);
     const RoomPlan& rooms = *map->top->rooms;
-    const MapEventRef stairs = MapEventManager::getEventByTagOne("go_next");
-    const std::optional<int> lair = rooms.roomAt(stairs->x, stairs->y);
-    const auto packs = MapEventManager::getEventByTagArray("monster");
-    const auto pack =
-        std::ranges::find_if(packs, [&](const MapEventRef& each) { return rooms.roomAt(each->x, each->y) == lair; });
-    ASSERT_NE(pack, packs.end()) << "no pack waits in the room of the way down";
+    const std::optional<MapEventRef> pack = packByTheWayDown(rooms);
+    ASSERT_TRUE(pack) << "no pack waits in the room of the way down";
     // Its monsters stand once the party comes near.
-    const auto bossOf = [&] {
-        Ref<Monster> boss;
-        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
-            if (monster->eventPack && monster->eventPack->eventData.get() == pack->get() && monster->bmp)
-                boss = monster;
-        }
-        return boss;
-    };
     const std::vector<engine::Rect> panels = ports::hudArea().parts;
     const engine::Size view = engine::Director::viewSize();
     std::set<std::string> cut;
     int stops = 0;
     for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
-        if (rooms.roomAt(doorway->x, doorway->y) != lair) continue;
+        if (rooms.roomAt(doorway->x, doorway->y) != rooms.roomAt((*pack)->x, (*pack)->y)) continue;
         const Ref<Tile> door = map->getTile(doorway->x, doorway->y);
         walkTo(map->tileToMap(door), [&] { return Player::current->tile == door && !Player::current->moving; });
         Path in = map->findPath(door, map->getTile((*pack)->x, (*pack)->y));
@@ -1097,7 +1105,7 @@ TEST_P(RunWayJourneyWalk, TheBossAtWhoseDoorThePartyStopsIsDrawnWholeClearOfTheH
             walkTo(map->tileToMap(stop), [&] { return Player::current->tile == stop && !Player::current->moving; });
             frames(60);
             if (Player::current->tile != stop) continue;
-            const Ref<Monster> boss = bossOf();
+            const Ref<Monster> boss = bossOf(*pack);
             ASSERT_TRUE(boss) << "the boss does not stand, the party at " << stop->x << "," << stop->y;
             if (stops++ == 0) shot(fmt::format("run_way_boss_at_its_door_{}", GetParam().width));
             const engine::Rect box = boss->bmp->getScreenBox();
@@ -1137,20 +1145,8 @@ TEST_P(RunWayJourneyPacing, ThePacingBossIsDrawnWholeClearOfTheHudAtEveryFrame) 
     const Ref<Map> map = Map::current.lock();
     ASSERT_TRUE(map->top && map->top->rooms);
     const RoomPlan& rooms = *map->top->rooms;
-    const MapEventRef stairs = MapEventManager::getEventByTagOne("go_next");
-    const std::optional<int> lair = rooms.roomAt(stairs->x, stairs->y);
-    const auto packs = MapEventManager::getEventByTagArray("monster");
-    const auto pack =
-        std::ranges::find_if(packs, [&](const MapEventRef& each) { return rooms.roomAt(each->x, each->y) == lair; });
-    ASSERT_NE(pack, packs.end()) << "no pack waits in the room of the way down";
-    const auto bossOf = [&] {
-        Ref<Monster> boss;
-        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
-            if (monster->eventPack && monster->eventPack->eventData.get() == pack->get() && monster->bmp)
-                boss = monster;
-        }
-        return boss;
-    };
+    const std::optional<MapEventRef> pack = packByTheWayDown(rooms);
+    ASSERT_TRUE(pack) << "no pack waits in the room of the way down";
     // What a glide of the view takes to come within a few pixels of where it goes.
     constexpr int kGlideFrames = 40;
     const engine::Size view = engine::Director::viewSize();
@@ -1159,7 +1155,7 @@ TEST_P(RunWayJourneyPacing, ThePacingBossIsDrawnWholeClearOfTheHudAtEveryFrame) 
     // How far the boss's feet ranged over the frames judged.
     std::optional<engine::Rect> paced;
     const auto look = [&](const Ref<Tile>& goal) {
-        const Ref<Monster> boss = bossOf();
+        const Ref<Monster> boss = bossOf(*pack);
         if (!boss || !boss->isShown()) return;
         const std::vector<engine::Rect> panels = ports::hudArea().parts;
         const engine::Rect box = boss->bmp->getScreenBox();
@@ -1188,7 +1184,7 @@ TEST_P(RunWayJourneyPacing, ThePacingBossIsDrawnWholeClearOfTheHudAtEveryFrame) 
                                Player::current->tile->y, goal->x, goal->y));
     };
     for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
-        if (rooms.roomAt(doorway->x, doorway->y) != lair) continue;
+        if (rooms.roomAt(doorway->x, doorway->y) != rooms.roomAt((*pack)->x, (*pack)->y)) continue;
         const Ref<Tile> door = map->getTile(doorway->x, doorway->y);
         walkTo(map->tileToMap(door), [&] { return Player::current->tile == door && !Player::current->moving; });
         Path in = map->findPath(door, map->getTile((*pack)->x, (*pack)->y));
