@@ -20,6 +20,7 @@
 #include "view/festival/frame_festival_stage.h"
 #include "world/unit/player.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 namespace {
@@ -241,6 +242,66 @@ TEST_F(EventsJourneyFestivalPages, AFestivalsCellIsAsHighAsItsPicture) {
     EXPECT_EQ(text("frame_festival_stage.flag_list[1].flag_name"), "灯笼夜行") << "the stage's cell rises alike";
     EXPECT_TRUE(cell->component("bt_go")->isVisible()) << "the festival has a host";
     shot("festival_cells_cn");
+}
+
+/// The festival's picture shows whole on both its pages, in every window's shape: the festivals' page draws all of it,
+/// and the activities window, whose place is lower, cuts off only night sky and ground, none of the lanterns, the
+/// rocket, the firework or the popper, whose crimson and blue the scene itself does not hold.
+TEST_F(EventsJourneyFestivalPages, ThePagesPictureShowsWholeOnBothPages) {
+    putActivities();
+    for (const auto& [width, height] : {std::pair{1136, 640}, {720, 720}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", width, height));
+        setViewSize(width, height);
+        standInCamp();
+        FRAME_actv::open(kFestivalActivity);
+        settle();
+        const auto events = find("frame_actv.FRAME_actv_main").as<UILayout>();
+        ASSERT_TRUE(events->getComponentByTag<engine::Node>("pic_mask__pic"));
+        const engine::Size shownThere = events->component("pic_mask")->rect().size();
+        shot(fmt::format("festival_events_page_{}x{}", width, height));
+        PopManager::closeAll();
+        settle();
+
+        openList();
+        const auto page = screen("frame_festival");
+        const auto picture = page->getComponentByTag<engine::Node>("pic_mask__pic");
+        ASSERT_TRUE(picture);
+        // The picture stands in a window that cuts it to its place.
+        Ref<engine::Node> sprite = picture;
+        while (sprite->getScreenBox().height <= 0 && !sprite->getChildren().empty()) {
+            sprite = sprite->getChildren().front();
+        }
+        const engine::Rect drawn = sprite->getScreenBox();
+        const engine::Rect place = page->getTransformToScreen().bounds(page->component("pic_mask")->rect());
+        ASSERT_GT(drawn.height, 0);
+        EXPECT_LE(drawn.width - place.width, 0.02 * drawn.width) << "cut at its sides";
+        EXPECT_LE(drawn.height - place.height, 0.02 * drawn.height) << "cut above and below";
+        shot(fmt::format("festival_list_{}x{}", width, height));
+
+        // The bands above and below what the activities window shows, on the screen: both places are as wide, so the
+        // activities window draws the picture as large and shows a band of its height.
+        ASSERT_NEAR(shownThere.width, page->component("pic_mask")->rect().width, 1);
+        const double shown = drawn.width * shownThere.height / shownThere.width;
+        const double band = (drawn.height - shown) / 2;
+        // The help button stands over the picture's upper right corner.
+        const engine::Rect help = find("frame_festival.bt_info")->getScreenBox();
+        int pieces = 0;
+        for (const auto& [from, to] : {std::pair{drawn.y, drawn.y + band}, {drawn.top() - band, drawn.top()}}) {
+            for (double y = from + 1; y < to - 1; y += 2) {
+                for (double x = place.x + 2; x < place.right() - 2; x += 2) {
+                    if (help.contains({x, y})) continue;
+                    const engine::Color c = pixel({x, y});
+                    const bool crimson = c.r > c.g + 70 && c.r > c.b + 40 && c.g < 90;
+                    const bool blue = c.b > c.r + 60 && c.b > c.g + 30;
+                    if (crimson || blue) ++pieces;
+                }
+            }
+        }
+        EXPECT_EQ(pieces, 0) << "points of the pieces in the bands of " << band
+                             << " px that the activities window cuts";
+        PopManager::closeAll();
+        settle();
+    }
 }
 
 }
