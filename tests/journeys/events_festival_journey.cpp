@@ -75,6 +75,24 @@ protected:
     }
 
     /// Back to the camp, which is built again from what runs now.
+    /// The about panel's words reach down near the foot of their well: the lowest row of their ink, against the well's
+    /// dark ground, stands no more than two lines above the foot of the place they are written in.
+    void expectNoEmptyBandUnderTheAbout() {
+        const engine::Rect place = find("frame_festival_preview.flag_content")->getScreenBox();
+        double lowest = place.top();
+        for (double y = place.y; y < place.top() && lowest == place.top(); y += 1) {
+            for (double x = place.x; x < place.right(); x += 1) {
+                const engine::Color c = pixel({x, y});
+                if (c.r > 150 && c.g > 120) {
+                    lowest = y;
+                    break;
+                }
+            }
+        }
+        EXPECT_LE(lowest - place.y, 56) << "an empty band under the words in " << testing::PrintToString(place);
+        EXPECT_LT(lowest, place.top()) << "no words";
+    }
+
     void reenterCamp() {
         InfoDungeon::enterCamp();
         awaitParty();
@@ -132,6 +150,7 @@ TEST_F(EventsJourneyFestival, TheCampChangesAndItsHostShowsThePreviewAndSellsUnt
     ASSERT_EQ(topPopUp(), "frame_festival_preview");
     EXPECT_EQ(text("frame_festival_preview.flag_title"), "火炬节");
     shot("festival_preview_cn");
+    expectNoEmptyBandUnderTheAbout();
     PopManager::closeAll();
     settle();
 
@@ -293,6 +312,7 @@ TEST_F(EventsJourneyFestival, TheFestivalInEnglish) {
     settle();
     EXPECT_TRUE(showsNoChinese());
     shot("festival_preview_en");
+    expectNoEmptyBandUnderTheAbout();
     PopManager::closeAll();
     settle();
     tap("frame_dungeon.nav_festival.button_1");
