@@ -125,6 +125,7 @@ void FRAME_tower_spot::onExit() {
     Connection::removeListen<proto::room_kill>();
     InfoTower::leaveUI();
     if (const auto strip = chatStrip_.lock(); strip && !MyApp::sceneChanging()) strip->delayRemove();
+    if (const auto strip = hiddenStrip_.lock()) strip->setVisible(true);
     UI_base::onExit();
 }
 
@@ -139,6 +140,10 @@ void FRAME_tower_spot::addChatStrip() {
     expose("chat_strip", strip);
     LayerConfig::addToScene(strip, kStripDepth);
     strip->refreshPosition();
+    if (const auto mapStrip = FRAME_main_bard::main_bard.lock(); mapStrip && mapStrip->isVisible()) {
+        mapStrip->setVisible(false);
+        hiddenStrip_ = mapStrip;
+    }
 }
 
 void FRAME_tower_spot::refresh() {

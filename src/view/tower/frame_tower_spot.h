@@ -37,4 +37,6 @@ private:
     Ref<LIST_rooms> rooms_;
     std::vector<proto::openRoom> entries_;
     Weak<FRAME_main_bard> chatStrip_;
+    /// The map's own strip, out of sight while this one's is shown, so that the player sees one.
+    Weak<FRAME_main_bard> hiddenStrip_;
 };

@@ -295,6 +295,7 @@ void FRAME_wild::initGrowth() {
         if (!nav_->getFlagByTag(flagName)) continue;
         const auto widget = ItemGrowth::createOnFlag(*nav_, flagName, itemID, index);
         expose(flagName, widget);
+        growth_.push_back(widget);
     }
 }
 
@@ -302,12 +303,18 @@ void FRAME_wild::placeBard() {
     const auto strip = FRAME_main_bard::main_bard.lock();
     if (!strip || !nav_->getFlagByTag("growth_1")) return;
     strip->setDepth(kBardDepth);
+    const auto covers = [&strip](const engine::Node& node) {
+        const engine::Rect common = strip->component("bg")->getScreenBox().intersection(node.getScreenBox());
+        return common.width > 0 && common.height > 0;
+    };
     strip->refreshPosition(nav_->flag("growth_1").x);
-    const double listRight = left_->component("bg")->getScreenBox().x + left_->component("bg")->getScreenBox().width;
-    if (strip->getScreenBox().x >= listRight) return;
-    // Left of the exit button it would cover the growth widgets, so it stands on the bar.
-    const auto exitBox = nav_->component("bt_exit")->getScreenBox();
-    strip->refreshPosition(exitBox.x, nav_->component("nav_bg")->getScreenBox().height + kBardLift);
+    if (!covers(*left_->component("bg"))) return;
+    const double exitX = nav_->component("bt_exit")->getScreenBox().x;
+    strip->refreshPosition(exitX);
+    // Left of the exit button over the growth widgets, it stands on the bar instead.
+    if (std::ranges::any_of(growth_, [&](const auto& widget) { return covers(*widget); })) {
+        strip->refreshPosition(exitX, nav_->component("nav_bg")->getScreenBox().height + kBardLift);
+    }
 }
 
 void FRAME_wild::initSpots() {

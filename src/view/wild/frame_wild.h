@@ -9,6 +9,7 @@
 #include <vector>
 
 class COM_spot;
+class ItemGrowth;
 class LIST_wild_spot;
 class ScrollMap;
 
@@ -51,7 +52,8 @@ private:
     void initMap();
     void initSpots();
     void initGrowth();
-    /// The bard's strip stands against the leftmost growth widget, or left of the exit button if the list is there.
+    /// The bard's strip stands against the leftmost growth widget, or left of the exit button if the list is there;
+    /// only where that covers the growth widgets does it rise onto the bar.
     void placeBard();
     void refreshLiuhai();
     void placeSpot(const std::string& tag, Spot spot);
@@ -65,6 +67,7 @@ private:
     Ref<LIST_wild_spot> list_;
     std::map<std::string, Spot> spots_;
     std::vector<Ref<COM_spot>> markers_;
+    std::vector<Ref<ItemGrowth>> growth_;
     double leftX_ = 0;
     bool exiting_ = false;
 };

@@ -1,0 +1,126 @@
+// The wild map's bottom bar, its chat strip and the towers' panel at each shape of window.
+#include "driver/game_fixture.h"
+#include "driver/shaped_journey.h"
+#include "engine/director.h"
+#include "proto/dungeon.h"
+#include "proto/guide.h"
+#include "runtime/csv_parser.h"
+#include "runtime/global.h"
+#include "runtime/localization.h"
+#include "ui/list_of.h"
+#include "view/hud/frame_main_bard.h"
+#include "view/wild/frame_wild.h"
+
+#include <fmt/format.h>
+
+#include <functional>
+
+namespace {
+
+bool overlaps(const engine::Rect& one, const engine::Rect& other) {
+    const engine::Rect common = one.intersection(other);
+    return common.width > 0 && common.height > 0;
+}
+
+class WildJourneyMap : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        global.ignore = true;
+        account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+        auto& progress = account().state<proto::abyssProgress>();
+        progress.abyss_max_layer = 2;
+        progress.abyss_max_level = 2;
+    }
+
+    void openWildMap() {
+        tap("frame_dungeon.bottomUI.bt_wild");
+        settle();
+        ASSERT_TRUE(FRAME_wild::ui()) << "the wild map did not open";
+    }
+
+    std::string spotRow(const std::string& tag) {
+        return rowWhere<std::pair<std::string, FRAME_wild::Spot>>("frame_wild.left.flag_list",
+                                                                  [&](const auto& item) { return item.first == tag; });
+    }
+
+    /// The strips of chat that the player sees: shown, and not wholly under a panel drawn over them.
+    std::vector<engine::Rect> chatStripsInSight(const std::vector<engine::Rect>& panelsOver) const {
+        std::vector<engine::Rect> seen;
+        const std::function<void(const Ref<engine::Node>&)> walk = [&](const Ref<engine::Node>& node) {
+            if (!node->isVisible()) return;
+            if (const auto strip = node.as<FRAME_main_bard>()) {
+                const engine::Rect box = strip->component("bg")->getScreenBox();
+                const bool isHidden = std::ranges::any_of(panelsOver, [&](const engine::Rect& panel) {
+                    return panel.intersection(box).width == box.width && panel.intersection(box).height == box.height;
+                });
+                if (strip->component("bg")->isShown() && !isHidden) seen.push_back(box);
+            }
+            for (const auto& child : node->getChildren()) walk(child);
+        };
+        walk(engine::Director::runningScene());
+        return seen;
+    }
+};
+
+class WildJourneyShapes : public ShapedJourney<WildJourneyMap> {};
+
+INSTANTIATE_TEST_SUITE_P(, WildJourneyShapes,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+// The chat strip stands on the map's foot beside the growth bar, as the HUD's does beside its slots: whole enough to
+// say its line, and over neither the growth widgets, the way out nor the spot list.
+TEST_P(WildJourneyShapes, TheChatStripStandsAtTheFootBesideTheGrowthBar) {
+    setLanguage("en");
+    standInCamp();
+    openWildMap();
+    const auto strip = FRAME_main_bard::main_bard.lock();
+    ASSERT_TRUE(strip);
+    const engine::Rect box = strip->component("bg")->getScreenBox();
+    const engine::Rect bar = boxOf("frame_wild.nav.nav_bg");
+    const std::string where = testing::PrintToString(box);
+    EXPECT_LT(box.y, bar.y + bar.height / 2) << "the strip is lifted off the map's foot: " << where;
+    EXPECT_GE(box.x, 0) << where;
+    std::vector<std::string> covered{"frame_wild.left.bg", "frame_wild.nav.bt_exit"};
+    for (int index = 1; index <= 4; ++index) covered.push_back(fmt::format("frame_wild.growth_{}", index));
+    for (const std::string& what : covered) {
+        EXPECT_FALSE(overlaps(box, boxOf(what)))
+            << "the strip lies over " << what << ": " << where << " over " << testing::PrintToString(boxOf(what));
+    }
+    EXPECT_EQ(text("frame_main_bard.chatBar"), getSrcText("点这里和大家聊天")) << "the strip's line is cut: " << where;
+    shot("wild_chat_strip_" + suffix());
+}
+
+// The towers' panel is as tall as its towers and the open rooms beside them, and the player sees one chat strip
+// while it is open, over the panel: the map's own strip keeps out of sight while the panel holds its own.
+TEST_P(WildJourneyShapes, TheTowersPanelFitsItsTowersAndOneChatStripShows) {
+    setLanguage("en");
+    standInCamp();
+    openWildMap();
+    tap(spotRow("tower") + ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_tower_spot");
+    shot("wild_towers_" + suffix());
+    const engine::Rect panel = boxOf("frame_tower_spot.bg");
+    using Types = ListOf<Row>;
+    const auto types = find("frame_tower_spot.flag_types").as<Types>();
+    ASSERT_TRUE(types);
+    ASSERT_GE(types->getItemCount(), 2);
+    const engine::Rect last = types->getCellUI(types->getItemCount())->getScreenBox();
+    EXPECT_LE(last.y - panel.y, 48) << "an empty band under the last tower " << testing::PrintToString(last)
+                                    << " in the panel " << testing::PrintToString(panel);
+    const auto strips = chatStripsInSight({panel});
+    EXPECT_EQ(strips.size(), 1U) << "strips in sight: " << testing::PrintToString(strips);
+    for (const engine::Rect& strip : strips) {
+        EXPECT_FALSE(overlaps(strip, panel)) << testing::PrintToString(strip) << " over the panel";
+    }
+    tap("frame_tower_spot.close_pb");
+    settle();
+    frames(10);
+    ASSERT_EQ(topPopUp(), "");
+    EXPECT_TRUE(isShown("frame_main_bard.bg")) << "the map's strip comes back with the panel gone";
+    EXPECT_EQ(chatStripsInSight({}).size(), 1U);
+}
+
+}
