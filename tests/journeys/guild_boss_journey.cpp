@@ -538,6 +538,10 @@ TEST_P(GuildWarJourneyBossShapes, TheOpenBossStandsBesideItsCard) {
     const double hidden = covered.width > 0 && covered.height > 0 ? covered.width * covered.height : 0;
     EXPECT_LE(hidden, 0.1 * figure.width * figure.height)
         << "the figure " << testing::PrintToString(figure) << " under the card " << testing::PrintToString(card);
+    // Its label over its head too, in both languages.
+    const engine::Rect label = find("frame_union_pve.spot_boss_1.label.bg")->getScreenBox();
+    EXPECT_LE(label.intersection(card).width, 0)
+        << "the label " << testing::PrintToString(label) << " under the card " << testing::PrintToString(card);
     shot("guild_boss_beside_" + std::to_string(GetParam().first));
 }
 
