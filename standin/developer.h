@@ -13,4 +13,9 @@ void onDeveloper(Server& server, Callback<void(Account&, const Request&, typenam
     });
 }
 
+/// Whether the developer has switched the abyss's item limits on for every drop of the account. The switch belongs to
+/// the line that set it, as the client's belongs to its process: a client that starts again, or comes back on a new
+/// line, finds it off, so that the server never limits a drop that the client does not.
+bool limitsEveryDrop(Account& account);
+
 }

@@ -3,6 +3,7 @@
 #include "proto/hero.h"
 #include "proto/item.h"
 #include "rules/item_limit.h"
+#include "standin/developer.h"
 #include "standin/equip.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
@@ -15,20 +16,17 @@ namespace {
 
 std::map<int, GrantPiece> givers;
 
-ItemLimit::Player limitsOf(Account& account) {
-    const auto recordOf = [&account](int itemID) {
-        const auto* record = find(account.state<proto::itemLimits>().list, &proto::itemLimitInfo::base_id, itemID);
-        return record ? std::optional(*record) : std::nullopt;
-    };
-    return {account.id(), static_cast<double>(account.now()),
-            static_cast<double>(account.server().options().zoneOffset), recordOf};
+/// The abyss's limits, and every drop's while the developer has switched them on for all.
+bool isLimited(Account& account, const DropRoll& roll) {
+    return roll.isAbyss || limitsEveryDrop(account);
 }
 
 /// This server has every kind of drop open.
 Loot::Finder finderOf(Account& account, const DropRoll& roll) {
     Loot::Finder finder{.isOpen = [] { return true; },
                         .held = [&account](int itemID) { return held(account, itemID); }};
-    if (roll.isAbyss) finder.limit = [&account](int itemID) { return ItemLimit::factor(limitsOf(account), itemID); };
+    if (isLimited(account, roll))
+        finder.limit = [&account](int itemID) { return ItemLimit::factor(limitsOf(account), itemID); };
     return finder;
 }
 
@@ -69,6 +67,15 @@ void grantLibrary(Account& account, const Row& library, const DropRoll& roll, Ra
 
 }
 
+ItemLimit::Player limitsOf(Account& account) {
+    const auto recordOf = [&account](int itemID) {
+        const auto* record = find(account.state<proto::itemLimits>().list, &proto::itemLimitInfo::base_id, itemID);
+        return record ? std::optional(*record) : std::nullopt;
+    };
+    return {account.id(), static_cast<double>(account.now()),
+            static_cast<double>(account.server().options().zoneOffset), recordOf};
+}
+
 std::vector<Loot::itemStack> rollItems(Account& account, int dropID, const DropRoll& roll) {
     return runDrop(account, dropID, roll, {});
 }
@@ -90,7 +97,7 @@ std::vector<proto::serverReward> grantDrop(Account& account, int dropID, const D
     };
     std::vector<ItemCount> items;
     for (const auto& stack : runDrop(account, dropID, roll, grantPieces)) items.push_back({stack.base_id, stack.num});
-    if (roll.isAbyss) countAbyssDrops(account, items);
+    if (isLimited(account, roll)) countAbyssDrops(account, items);
     std::ranges::copy(grant(account, items), std::back_inserter(rewards));
     return rewards;
 }

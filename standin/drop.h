@@ -2,6 +2,7 @@
 
 #include "proto/records/drop.h"
 #include "rules/gear_loot.h"
+#include "rules/item_limit.h"
 
 namespace standin {
 
@@ -14,6 +15,9 @@ struct DropRoll {
     std::optional<double> seed;
     bool isAbyss = false;
 };
+
+/// The account's drops of the period, as the limits count them.
+ItemLimit::Player limitsOf(Account& account);
 
 /// The items of a drop, as the client works them out from the same seed. Nothing is granted.
 std::vector<Loot::itemStack> rollItems(Account& account, int dropID, const DropRoll& roll);

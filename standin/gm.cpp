@@ -8,7 +8,9 @@
 #include "proto/item.h"
 #include "proto/pet.h"
 #include "proto/quest.h"
+#include "rules/item_limit.h"
 #include "runtime/game_config.h"
+#include "runtime/random.h"
 #include "standin/arena_copy.h"
 #include "standin/bag.h"
 #include "standin/building.h"
@@ -24,6 +26,7 @@
 #include "standin/records.h"
 
 #include <cmath>
+#include <set>
 
 namespace standin {
 namespace {
@@ -31,6 +34,58 @@ namespace {
 constexpr std::size_t kReportsKept = 100;
 /// What one test of a use-drop may ask for, so that the stand-in stays responsive.
 constexpr std::int64_t kMostUses = 100000;
+/// The console's own test of the generator draws as many from the same seed.
+constexpr double kGeneratorSeed = 65043;
+constexpr int kGeneratorDraws = 10;
+
+/// The lines, by their serial, on which the developer has switched the item limits on for every drop.
+std::set<std::int64_t>& limitedLines() {
+    static std::set<std::int64_t> lines;
+    return lines;
+}
+
+void setDropLimit(Client& client, const proto::gm_drop_limit& request, proto::gm_drop_limit::Reply&) {
+    require(client.account() != nullptr, "not_logged_in");
+    require(client.server().options().devMode, "gm_deny");
+    require(request.value == 0 || request.value == 1);
+    if (request.value == 1) {
+        limitedLines().insert(client.serial());
+    } else {
+        limitedLines().erase(client.serial());
+    }
+}
+
+// ---- The numbered tests. Each tells what it found in one line.
+
+/// The server's draws from the seed of the console's own test of the generator, which writes the client's to its
+/// log: a client and a server that repeat each other's seeded rolls draw the same.
+std::string generatorTest(Account&) {
+    Random random(kGeneratorSeed);
+    std::vector<std::string> draws;
+    for (int draw = 0; draw < kGeneratorDraws; ++draw) draws.push_back(fmt::format("{}", random.next(true)));
+    return fmt::format("{}", fmt::join(draws, " "));
+}
+
+/// Whether every drop is limited, and each limited item's drops of the period against its limit.
+std::string dropLimitTest(Account& account) {
+    std::vector<std::string> items;
+    const ItemLimit::Player player = limitsOf(account);
+    for (const Row& item : CsvParser::getCsvList("item")) {
+        if (ItemLimit::isLimited(item))
+            items.push_back(
+                fmt::format("{}: {} of {}", item.id(), ItemLimit::count(player, item), ItemLimit::limit(player, item)));
+    }
+    return fmt::format("limits {}; {}", limitsEveryDrop(account) ? "every drop" : "the abyss only",
+                       fmt::join(items, "; "));
+}
+
+using ServerTest = std::string (*)(Account&);
+constexpr ServerTest kServerTests[] = {generatorTest, dropLimitTest};
+
+void runTest(Account& account, const proto::gm_test& request, proto::gm_test::Reply& reply) {
+    require(request.id >= 1 && request.id <= std::ssize(kServerTests), "gm_no_test");
+    reply.result = kServerTests[static_cast<std::size_t>(*request.id - 1)](account);
+}
 
 void setItem(Account& account, const proto::gm_set_item& request, proto::gm_set_item::Reply&) {
     const int item = rowOf("item", request.id).id();
@@ -213,6 +268,12 @@ void getAttrs(Account& account, const proto::gm_attrs&, proto::gm_attrs::Reply& 
 
 }
 
+bool limitsEveryDrop(Account& account) {
+    if (limitedLines().empty()) return false;
+    const Client* const line = account.server().clientOf(account);
+    return line != nullptr && limitedLines().contains(line->serial());
+}
+
 /// The statistical tests (gm_tests.cpp).
 void addDeveloperTests(Server& server);
 
@@ -224,6 +285,9 @@ void addDeveloper(Server& server) {
     });
 
     addDeveloperTests(server);
+    server.onAnyClient<proto::gm_drop_limit>(setDropLimit);
+    server.onDisconnect([](Client& client) { limitedLines().erase(client.serial()); });
+    onDeveloper<proto::gm_test>(server, runTest);
     onDeveloper<proto::gm_set_item>(server, setItem);
     onDeveloper<proto::gm_set_hero>(server, setHero);
     onDeveloper<proto::gm_set_pet>(server, setPet);

@@ -2,6 +2,7 @@
 
 #include "model/building/info_building.h"
 #include "model/item/info_item.h"
+#include "proto/gm.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/refresh_manager.h"
@@ -10,6 +11,7 @@
 #include "standin/bag.h"
 #include "standin/building.h"
 #include "standin/card.h"
+#include "standin/developer.h"
 #include "standin/drop.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
@@ -242,6 +244,8 @@ void setShopRefreshTime(Account& account, int type, int id, std::int64_t time) {
 void addItems(Server& server) {
     onItemUse(InfoItem::USE_TYPE::ON_HERO, feedHero);
     server.onNewAccount(giveFirstItems);
+    // The developer's test account is given them again.
+    onDeveloper<proto::gm_init_item>(server, [](Account& account, const auto&, auto&) { giveFirstItems(account); });
     server.on<proto::item_query>([](Account& account, const auto&, auto& reply) {
         keepValuables(account);
         proto::merge(reply, account.state<proto::itemState>());

@@ -4,14 +4,17 @@
 
 #include "standin/order.h"
 
+#include "proto/gm.h"
 #include "proto/order.h"
 #include "rules/daily_order.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/sheet_util.h"
+#include "standin/developer.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
+#include "standin/paygift.h"
 #include "standin/records.h"
 
 #include <cmath>
@@ -262,6 +265,29 @@ void setUpRecord(Account& account) {
     for (const Row& pack : CsvParser::getCsvList("rmb_shop")) record.first[pack.integer("commodity")] = 0;
 }
 
+/// The fields that are set become 0, so that the push carries them.
+template <class Family>
+void zeroSet(Family& family) {
+    for (long long number = Family::kFirst; number <= Family::kLast; ++number) {
+        if (family[number].has()) family[number] = 0;
+    }
+}
+
+/// Every pack, one-time goods and daily offer may be bought again as if never bought, and the daily rewards and the
+/// cards' rewards of today may be taken again. What was paid, the cards' days and the gifts for the paid total stay.
+void resetOrders(Account& account, const proto::gm_order_reset&, proto::gm_order_reset::Reply&) {
+    proto::orderInfo& record = orderRecordOf(account);
+    for (const Row& pack : CsvParser::getCsvList("rmb_shop")) record.first[pack.integer("commodity")] = 0;
+    zeroSet(record.once);
+    zeroSet(record.daily);
+    for (Field<std::int64_t>* taken : {&record.daily_order_reward_time, &record.mooncard_zuan_day,
+                                       &record.free_gacha_day, &record.safe_return_day, &record.safe_return_used}) {
+        if (taken->has()) *taken = 0;
+    }
+    account.push(proto::order_sync{record});
+    resetGiftSales(account);
+}
+
 }
 
 void onPayment(const std::string& feature, Callback<void(Account&, std::int64_t)> listener) {
@@ -297,6 +323,7 @@ void addOrder(Server& server) {
     server.on<proto::order_daily_level>(dailyLevel);
     server.on<proto::order_get_daily_order_reward>(dailyReward);
     server.on<proto::order_get_gift>(payTotalGift);
+    onDeveloper<proto::gm_order_reset>(server, resetOrders);
     server.web().onCommand("store_pay", [&server](const WebRequest& request) { return pay(server, request); });
     server.web().onCommand("store_consume", [&server](const WebRequest& request) { return consume(server, request); });
 }

@@ -1,6 +1,8 @@
 // Gift packs sold for an item or for money. Each account is offered every pack of the sheet; the counts of the
 // periodic limits begin anew at the resets of their refresh types.
 
+#include "standin/paygift.h"
+
 #include "proto/paygift.h"
 #include "runtime/csv_parser.h"
 #include "runtime/refresh_manager.h"
@@ -73,6 +75,17 @@ std::vector<proto::serverReward> sell(Account& account, int shopID) {
     return rewards;
 }
 
+}
+
+void resetGiftSales(Account& account) {
+    proto::paygiftInfo& shelf = shelfOf(account);
+    std::vector<proto::paygiftItem> sold;
+    for (auto& entry : shelf.list.edit()) {
+        if (entry.soldout.get() == 0) continue;
+        entry.soldout = 0;
+        sold.push_back(entry);
+    }
+    if (!sold.empty()) account.push(proto::paygift_sync{{.list = sold}});
 }
 
 void addPaygift(Server& server) {

@@ -1,12 +1,15 @@
 // Rankings: each board of "ranking_type" ranks the made-up members of the stand-in's guilds together with the real
-// accounts, by what the board counts: the depth reached in the abyss, the likes received, the gold held. The boards
-// are worked out at each request, so they follow the accounts.
+// accounts, by what the board counts: the depth reached in the abyss, the likes received, the gold held, and what the
+// developer has added to a player's points. The boards are worked out at each request, so they follow the accounts.
 
 #include "proto/ranking.h"
+#include "base/checked_math.h"
 #include "model/item/item_count.h"
+#include "proto/gm.h"
 #include "proto/likes.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
+#include "standin/developer.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
@@ -54,26 +57,44 @@ std::optional<std::int64_t> accountPoints(int type, Account& account) {
     }
 }
 
+proto::rankingAdded* addedTo(Server& server, int type, std::int64_t userID) {
+    for (proto::rankingAdded& added : server.world().state<proto::rankingAdditions>().list.edit()) {
+        if (added.type == type && added.user_id == userID) return &added;
+    }
+    return nullptr;
+}
+
+std::int64_t addedPoints(Server& server, int type, std::int64_t userID) {
+    const proto::rankingAdded* added = addedTo(server, type, userID);
+    return added ? *added->points : 0;
+}
+
+/// What the board counts of the account, and what the developer added.
+std::int64_t standingOf(int type, Account& account) {
+    return saturatingAdd(accountPoints(type, account).value_or(0), addedPoints(account.server(), type, account.id()));
+}
+
 std::vector<proto::rankingRow> boardOf(Server& server, int type) {
     std::vector<proto::rankingRow> rows;
     std::int64_t place = 0;
     for (const auto& guild : allGuilds(server)) {
         for (const auto& member : *guild.made_up) {
             const auto& user = *member.user_info;
-            rows.push_back({.user_id = user.user_id,
-                            .name = user.nickname,
-                            .points = madeUpPoints(type, place++),
-                            .head = user.head,
-                            .head_frame = user.head_frame});
+            rows.push_back(
+                {.user_id = user.user_id,
+                 .name = user.nickname,
+                 .points = saturatingAdd(madeUpPoints(type, place++), addedPoints(server, type, user.user_id)),
+                 .head = user.head,
+                 .head_frame = user.head_frame});
         }
     }
     for (Account* account : server.accounts()) {
-        const auto points = accountPoints(type, *account);
-        if (!points || *points <= 0) continue;
+        const std::int64_t points = standingOf(type, *account);
+        if (points <= 0) continue;
         const proto::userInfo& user = account->state<proto::userInfo>();
         rows.push_back({.user_id = account->id(),
                         .name = user.nickname,
-                        .points = *points,
+                        .points = points,
                         .head = user.head,
                         .head_frame = user.head_frame});
     }
@@ -93,9 +114,25 @@ Row requireBoard(int type) {
     return row;
 }
 
+/// Raises, or with a count below 0 lowers, a player's points on the board: an account's or a made-up member's.
+void addPoints(Account& account, const proto::gm_ranking_add& request, proto::gm_ranking_add::Reply&) {
+    const int type = requireBoard(static_cast<int>(*request.type)).id();
+    Server& server = account.server();
+    require(server.findAccount(*request.user_id) != nullptr || madeUpCard(server, request.user_id).has_value(),
+            "ranking_no_player");
+    proto::rankingAdded* added = addedTo(server, type, request.user_id);
+    if (added == nullptr) {
+        server.world().state<proto::rankingAdditions>().list.edit().push_back(
+            {.type = type, .user_id = request.user_id, .points = 0});
+        added = addedTo(server, type, request.user_id);
+    }
+    added->points = saturatingAdd(added->points, request.points);
+}
+
 }
 
 void addRanking(Server& server) {
+    onDeveloper<proto::gm_ranking_add>(server, addPoints);
     server.on<proto::ranking_query>([](Account&, const auto&, auto& reply) {
         for (const Row& row : CsvParser::getCsvList("ranking_type")) {
             reply.list.edit().push_back({.type = row.id(), .season = kSeason});
@@ -115,7 +152,7 @@ void addRanking(Server& server) {
         reply.season_data = season;
         reply.amount = std::ssize(rows);
         reply.self_season = kSeason;
-        reply.self_points = accountPoints(static_cast<int>(*request.type), account).value_or(0);
+        reply.self_points = standingOf(static_cast<int>(*request.type), account);
         const auto mine = std::ranges::find(rows, account.id(), [](const auto& row) { return *row.user_id; });
         if (mine != rows.end()) reply.self_rank = mine - rows.begin() + 1;
     });

@@ -1,9 +1,13 @@
 #include "proto/task.h"
 #include "model/task/info_task_quest.h"
+#include "proto/dungeon.h"
+#include "proto/gm.h"
 #include "rules/run_plan.h"
+#include "rules/run_type.h"
 #include "standin/achieve.h"
 #include "standin/back.h"
 #include "standin/bp.h"
+#include "standin/developer.h"
 #include "standin/dungeon.h"
 #include "standin/errands.h"
 #include "standin/frame/server.h"
@@ -57,6 +61,27 @@ void handIn(Account& account, const proto::task_quest_finish& request, proto::ta
     if (row.isSet("next")) give(account, rowOf("task", row["next"]));
 }
 
+/// The player's tasks as a new account has them. The task of a run under way stays, so that the run can be handed in.
+void resetTasks(Account& account, const proto::gm_task_reset&, proto::gm_task_reset::Reply&) {
+    const proto::dungeonRun& run = account.state<proto::runSave>().run.get();
+    const std::int64_t playing = run.type == RunType::TASK ? *run.quest_db_id : 0;
+    std::vector<std::int64_t> gone;
+    std::int64_t keptKind = 0;
+    for (const NpcTask& task : *account.state<proto::taskQuestList>().list) {
+        if (task.id == playing) {
+            keptKind = task.base_id;
+        } else {
+            gone.push_back(task.id);
+        }
+    }
+    std::erase_if(account.state<proto::taskQuestList>().list.edit(),
+                  [&](const NpcTask& task) { return task.id != playing; });
+    if (!gone.empty()) account.push(proto::task_quest_sync_remove{.list = gone});
+    for (const Row& row : CsvParser::getCsvList("task", {.filters = {{"is_first", 1}}})) {
+        if (row.id() != keptKind) give(account, row);
+    }
+}
+
 void decline(Account& account, const proto::task_quest_reject& request, proto::task_quest_reject::Reply&) {
     require(rowOf("task", taskOf(account, request.id, InfoTaskQuest::kOpen).base_id).integer("type") == kDeclinable);
     withdraw(account, request.id);
@@ -88,6 +113,7 @@ void addTasks(Server& server) {
     server.answerWithState<proto::task_quest_query, proto::taskQuestList>();
     server.on<proto::task_quest_finish>(handIn);
     server.on<proto::task_quest_reject>(decline);
+    onDeveloper<proto::gm_task_reset>(server, resetTasks);
 }
 
 }

@@ -24,6 +24,7 @@
 #include "model/book/info_book.h"
 #include "model/building/info_building.h"
 #include "model/card/info_card.h"
+#include "model/drop/drop_manager.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "model/furnace/info_furnace.h"
@@ -32,12 +33,20 @@
 #include "model/item/info_item_limit.h"
 #include "model/mirror/info_mirror.h"
 #include "model/mission/info_mission.h"
+#include "model/order/info_order.h"
+#include "model/paygift/info_paygift.h"
 #include "model/pet/info_pet.h"
+#include "model/ranking/info_ranking.h"
+#include "model/task/info_task_quest.h"
 #include "model/union/info_union.h"
+#include "proto/dungeon.h"
 #include "proto/gacha.h"
 #include "proto/gm.h"
 #include "proto/item.h"
 #include "proto/mission.h"
+#include "proto/order.h"
+#include "proto/paygift.h"
+#include "proto/task.h"
 #include "rules/attr_set.h"
 #include "runtime/app.h"
 #include "runtime/bit_util.h"
@@ -46,13 +55,17 @@
 #include "runtime/localization.h"
 #include "runtime/notify.h"
 #include "runtime/ports/hud.h"
+#include "runtime/random.h"
 #include "standin/building.h"
 #include "standin/card.h"
+#include "standin/drop.h"
 #include "standin/dungeon.h"
 #include "standin/equip.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "standin/order.h"
 #include "standin/pet.h"
+#include "standin/union.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
@@ -531,6 +544,191 @@ TEST_F(DevtoolsJourney, TheUseDropCommandUsesTheItemThatManyTimes) {
     EXPECT_EQ(InfoItem::getNum(kPouch), pouches - 20) << consoleText();
     EXPECT_GT(InfoItem::getNum(kPotion), potions);
     EXPECT_THAT(consoleText(), HasSubstr(getSrcText("测试结束")));
+}
+
+/// With the switch on, the abyss's item limits hold for every drop, on the client and the server alike: the period's
+/// starstones have all dropped, so a monster outside the abyss leaves none. The switch goes with the line that set it.
+TEST_F(DevtoolsJourney, TheDropLimitSwitchHoldsTheAbyssLimitsForEveryDropWhileItsLineLasts) {
+    constexpr int kStarstone = 410003;
+    constexpr int kMonsterDrop = 1001;
+    constexpr double kRarity = 500;
+    constexpr int kSeeds = 1000;
+    account().state<proto::itemLimits>().list.edit().push_back(
+        {.base_id = kStarstone, .abyss_drop_count = 99, .abyss_drop_time = server().now()});
+    standInCamp();
+    const auto serverDrops = [&](int seed) {
+        return standin::rollItems(account(), kMonsterDrop, {.level = 1, .rarity = kRarity, .seed = seed});
+    };
+    const auto starstones = [&] {
+        std::int64_t found = 0;
+        for (int seed = 1; seed <= kSeeds; ++seed) {
+            for (const auto& stack : serverDrops(seed)) found += stack.base_id == kStarstone ? stack.num : 0;
+        }
+        return found;
+    };
+    const auto clientAgrees = [&] {
+        for (int seed = 1; seed <= kSeeds; ++seed) {
+            const auto drops = DropManager::drop(kMonsterDrop, 1, kRarity, seed, false);
+            const auto repeated = serverDrops(seed);
+            if (!std::ranges::equal(drops, repeated, [](const auto& a, const auto& b) {
+                    return a.base_id == b.base_id && a.num == b.num;
+                }))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_GT(starstones(), 0) << "outside the abyss no limit holds";
+    EXPECT_TRUE(clientAgrees());
+
+    openConsole();
+    enter("droplimit");
+    EXPECT_THAT(consoleText(), HasSubstr(getSrcText("全局掉落限制")));
+    EXPECT_THAT(consoleText(), testing::Not(HasSubstr(getSrcText("撤销全局掉落限制"))));
+    EXPECT_TRUE(DropManager::gmDropLimit);
+    EXPECT_EQ(starstones(), 0);
+    EXPECT_TRUE(clientAgrees());
+    enter("gmtest:2");
+    EXPECT_THAT(consoleText(), HasSubstr(fmt::format("gmtest result:,limits every drop; {}: 99 of", kStarstone)));
+
+    enter("droplimit");
+    EXPECT_THAT(consoleText(), HasSubstr(getSrcText("撤销全局掉落限制")));
+    EXPECT_FALSE(DropManager::gmDropLimit);
+    EXPECT_GT(starstones(), 0);
+
+    enter("droplimit");
+    ASSERT_EQ(starstones(), 0);
+    cutLine();
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_conn"; }));
+    ASSERT_TRUE(waitUntil([&] { return topPopUp().empty(); }));
+    EXPECT_GT(starstones(), 0) << "a new line starts without it";
+}
+
+/// The numbered tests of the server: its generator draws what the client's draws from the console's seed, and a
+/// number that names no test is refused.
+TEST_F(DevtoolsJourney, TheServersNumberedTestsAnswerInTheLog) {
+    logIn();
+    openConsole();
+    enter("gmtest:1");
+    Random random(65043);
+    std::vector<std::string> draws;
+    for (int draw = 0; draw < 10; ++draw) draws.push_back(fmt::format("{}", random.next(true)));
+    EXPECT_THAT(consoleText(), HasSubstr(fmt::format("gmtest result:,{}", fmt::join(draws, " "))));
+    enter("gmtest:9");
+    EXPECT_THAT(consoleText(), HasSubstr("gmtest fail:,gm_no_test"));
+    enter("gmtest:2");
+    shot("console_server_tests");
+}
+
+/// The starting items come again: each of a new account's items adds its count once more.
+TEST_F(DevtoolsJourney, TheStartingItemsCommandGivesANewAccountsItemsAgain) {
+    logIn();
+    std::map<int, std::int64_t> expected;
+    for (const Row& gift : CsvParser::getCsvList("new_account_item"))
+        expected[gift.id()] = InfoItem::getNum(gift.id()) + gift.integer("num");
+    ASSERT_FALSE(expected.empty());
+    openConsole();
+    enter("init_item");
+    EXPECT_THAT(consoleText(), HasSubstr("succ:init item"));
+    for (const auto& [item, count] : expected) EXPECT_EQ(InfoItem::getNum(item), count) << item;
+}
+
+/// The purchases may be made again and today's daily and card rewards taken again; what was paid and the card's days
+/// stay.
+TEST_F(DevtoolsJourney, TheOrderResetLetsEveryPurchaseAndTodaysRewardsBeHadAgain) {
+    constexpr int kDiamondBag = 1;
+    constexpr int kPotionPack = 1;
+    const std::int64_t today = standin::dayOf(account());
+    proto::orderInfo& record = account().state<proto::orderInfo>();
+    record.total_pay_100 = 600;
+    record.mooncard_day = today + 20;
+    record.mooncard_zuan_day = today;
+    record.free_gacha_day = today;
+    record.daily_order_reward_time = server().now();
+    record.first[kDiamondBag] = 1;
+    record.once[121] = 5;
+    record.daily[1] = server().now();
+    for (auto& pack : account().state<proto::paygiftInfo>().list.edit()) {
+        if (pack.shop_id == kPotionPack) pack.soldout = 3;
+    }
+    logIn();
+    ASSERT_FALSE(InfoOrder::moonToday());
+    ASSERT_TRUE(InfoPaygift::checkSoldout(kPotionPack));
+    openConsole();
+    enter("resetorder");
+    const proto::orderInfo& reset = InfoOrder::getData();
+    EXPECT_EQ(reset.first[kDiamondBag].get(), 0);
+    EXPECT_EQ(reset.once[121].get(), 0);
+    EXPECT_EQ(reset.daily[1].get(), 0);
+    EXPECT_EQ(reset.daily_order_reward_time.get(), 0);
+    EXPECT_TRUE(InfoOrder::moonToday()) << "the month card's reward of today";
+    EXPECT_EQ(reset.free_gacha_day.get(), 0);
+    EXPECT_FALSE(InfoPaygift::checkSoldout(kPotionPack));
+    EXPECT_EQ(reset.total_pay_100.get(), 600);
+    EXPECT_EQ(reset.mooncard_day.get(), today + 20);
+}
+
+/// The tasks are those of a new account again, and the characters' marks follow; the task of a run under way stays, so
+/// that the run can be handed in.
+TEST_F(DevtoolsJourney, TheTaskResetGivesANewAccountsTasksAndKeepsTheOnePlayed) {
+    constexpr int kFollowUp = 2;
+    constexpr int kDeclinable = 3;
+    constexpr std::int64_t kFollowUpID = 77001;
+    auto& tasks = account().state<proto::taskQuestList>().list.edit();
+    std::erase_if(tasks, [](const auto& task) { return task.base_id == kDeclinable; });
+    tasks.push_back({.id = kFollowUpID, .base_id = kFollowUp, .fin = 0, .dungeon_id = 2, .seed = 5});
+    standInCamp();
+    // One mark for each character.
+    const auto marked = [] {
+        std::set<std::int64_t> kinds;
+        for (const auto& task : InfoTaskQuest::getList()) kinds.insert(task.base_id);
+        return kinds;
+    };
+    ASSERT_TRUE(InfoTaskQuest::getData(kFollowUpID));
+    ASSERT_FALSE(marked().contains(kDeclinable));
+    openConsole();
+    enter("task_reset");
+    EXPECT_THAT(consoleText(), HasSubstr(getSrcText("重置任务")));
+    EXPECT_FALSE(InfoTaskQuest::getData(kFollowUpID));
+    EXPECT_EQ(marked(), (std::set<std::int64_t>{1, kDeclinable}));
+
+    // A run of the first task under way, as if the party had gone in.
+    const std::int64_t played = InfoTaskQuest::getDataForNPC(CsvParser::getCsvData("task", 1).integer("npc"))->id;
+    account().state<proto::runSave>().run = proto::dungeonRun{.type = RunType::TASK, .quest_db_id = played};
+    enter("task_reset");
+    account().state<proto::runSave>() = {};
+    EXPECT_TRUE(InfoTaskQuest::getData(played)) << "the task played stays";
+    EXPECT_EQ(account().state<proto::taskQuestList>().list->size(), 2U) << "and is not given twice";
+    EXPECT_EQ(marked(), (std::set<std::int64_t>{1, kDeclinable}));
+}
+
+/// Points added to a player's standing on a board: the account's own, and none for a player who does not exist or a
+/// board that does not.
+TEST_F(DevtoolsJourney, TheRankingCommandAddsToAPlayersPointsOnABoard) {
+    constexpr int kGoldBoard = 1003;
+    logIn();
+    const auto myPoints = [this] {
+        InfoRanking::clearRanking(kGoldBoard);
+        std::optional<std::int64_t> points;
+        InfoRanking::startRanking(kGoldBoard, [&](const auto*) { points = InfoRanking::getMyPoints(kGoldBoard); });
+        EXPECT_TRUE(waitUntil([&] { return points.has_value(); }));
+        return points.value_or(-1);
+    };
+    const std::int64_t before = myPoints();
+    openConsole();
+    enter(fmt::format("ranking:{},5000,{}", kGoldBoard, account().id()));
+    EXPECT_THAT(consoleText(), HasSubstr("ranking ok"));
+    EXPECT_EQ(myPoints(), before + 5000);
+    enter(fmt::format("ranking:{},-1000,{}", kGoldBoard, account().id()));
+    EXPECT_EQ(myPoints(), before + 4000);
+    const std::int64_t madeUp = *standin::allGuilds(server()).front().made_up->front().user_info->user_id;
+    enter(fmt::format("ranking:{},10000000,{}", kGoldBoard, madeUp));
+    myPoints();
+    EXPECT_EQ(InfoRanking::getSeasonData(kGoldBoard).first_id, madeUp) << "a made-up member goes to the top";
+    takeToasts();
+    enter(fmt::format("ranking:{},5000,424242", kGoldBoard));
+    enter(fmt::format("ranking:7,5000,{}", account().id()));
+    EXPECT_EQ(takeToasts(), (std::vector<std::string>{"没有这个玩家", "没有这个排行榜"}));
+    EXPECT_EQ(myPoints(), before + 4000);
 }
 
 /// The console's requests for the bag put an item and a new card into it; the clean-ups take away every piece and card
