@@ -10,6 +10,7 @@
 #include "proto/quest.h"
 #include "rules/item_limit.h"
 #include "runtime/game_config.h"
+#include "runtime/log.h"
 #include "runtime/random.h"
 #include "standin/arena_copy.h"
 #include "standin/bag.h"
@@ -135,6 +136,32 @@ void setItemLimit(Account& account, const proto::gm_set_item_limit& request, pro
     const proto::itemLimitInfo counted{item, *request.num, account.now()};
     findOrAdd(account.state<proto::itemLimits>().list, &proto::itemLimitInfo::base_id, item) = counted;
     account.push(proto::item_limit_sync{{.list = std::vector{counted}}});
+}
+
+/// Rolls the drop that many times at the player's level and writes to the log how often each item, piece and card came,
+/// and how many of it: the statistics of a real server's test stay on the server as well. Nothing is given.
+void checkDrop(Account& account, const proto::gm_drop_check& request, proto::gm_drop_check::Reply&) {
+    const int dropID = rowOf("drop", request.drop_id).id();
+    require(request.num > 0 && request.num <= kMostUses);
+    std::map<std::string, std::pair<std::int64_t, std::int64_t>> tally;
+    for (std::int64_t roll = 0; roll < request.num; ++roll) {
+        const DropRoll drawn{.level = playerLevel(account),
+                             .seed = static_cast<double>(account.server().roll(1, Loot::kMaxSeed))};
+        std::map<std::string, std::int64_t> once;
+        for (const auto& stack : rollItems(account, dropID, drawn))
+            once[fmt::format("item {}", stack.base_id)] += stack.num;
+        const Loot::Gear gear = rollGear(account, dropID, drawn);
+        for (const auto& piece : gear.equips) once[fmt::format("equip {}", *piece.base_id)] += 1;
+        for (const auto& card : gear.cards) once[fmt::format("card {}", *card.base_id)] += 1;
+        for (const auto& [what, num] : once) {
+            tally[what].first += 1;
+            tally[what].second += num;
+        }
+    }
+    std::vector<std::string> lines;
+    for (const auto& [what, counts] : tally)
+        lines.push_back(fmt::format("{}: in {} rolls, {} in all", what, counts.first, counts.second));
+    Log::verbose("the drop {} rolled {} times: {}", dropID, *request.num, fmt::join(lines, "; "));
 }
 
 /// Gives an owned pet the name, kind and level asked, each of which the sheets must know.
@@ -308,6 +335,7 @@ void addDeveloper(Server& server) {
         proto::gm_item_usedrop_ui::Reply unread;
         useDropUI(account, {.item_id = request.item_id, .num = request.num}, unread);
     });
+    onDeveloper<proto::gm_drop_check>(server, checkDrop);
     onDeveloper<proto::gm_dust_modify>(server, setDust);
     onDeveloper<proto::gm_building_level>(server, [](Account& account, const auto& request, auto&) {
         const Row level = CsvParser::getFilteredData("building", {{"tag", request.tag}, {"level", request.level}});

@@ -5,17 +5,20 @@
 #include "model/building/info_building.h"
 #include "model/hero/info_hero.h"
 #include "model/manual/info_manual.h"
+#include "proto/gm.h"
 #include "rules/run_type.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/sheet_util.h"
 #include "runtime/string_util.h"
 #include "standin/building.h"
+#include "standin/developer.h"
 #include "standin/frame/server.h"
 #include "standin/item.h"
 #include "standin/manual.h"
 
 #include <algorithm>
+#include <map>
 
 namespace standin {
 namespace {
@@ -123,12 +126,8 @@ void rename(Account&, heroInfo& hero, const proto::hero_set_name& request) {
     hero.name = request.name;
 }
 
-void dismiss(Account& account, const proto::hero_dismiss& request, proto::hero_dismiss::Reply& reply) {
-    const heroInfo hero = heroOf(account, request.id);
-    require(hero.locked != 1, "hero_locked");
-    require(hero.pos == 0, "hero_in_team");
-    for (const auto check : holds) check(account, hero.id);
-
+/// What dismissing the hero gives back.
+std::vector<ItemCount> refundOf(const heroInfo& hero) {
     const Row job = InfoHero::getJob(hero);
     const std::string ofQuality = fmt::format("quality{}_dismiss_item_", hero.quality);
     std::vector<ItemCount> refund;
@@ -137,11 +136,49 @@ void dismiss(Account& account, const proto::hero_dismiss& request, proto::hero_d
           itemCounts(job, "dismiss_item_", "dismiss_item_num_"), itemCounts(job, ofQuality, ofQuality + "num_")}) {
         std::ranges::copy_if(part, std::back_inserter(refund), [](const ItemCount& item) { return item.num > 0; });
     }
-    reply.rewards = grant(account, refund);
+    return refund;
+}
 
-    for (const auto release : releases) release(account, hero.id);
-    std::erase_if(roster(account), [&](const heroInfo& other) { return other.id == hero.id; });
-    account.push(proto::hero_sync_remove{.list = std::vector{*hero.id}});
+/// The hero leaves the roster, and what it wore goes back to the stores.
+void letGo(Account& account, HeroId id) {
+    for (const auto release : releases) release(account, id);
+    std::erase_if(roster(account), [&](const heroInfo& other) { return other.id == id; });
+    account.push(proto::hero_sync_remove{.list = std::vector{id}});
+}
+
+void dismiss(Account& account, const proto::hero_dismiss& request, proto::hero_dismiss::Reply& reply) {
+    const heroInfo hero = heroOf(account, request.id);
+    require(hero.locked != 1, "hero_locked");
+    require(hero.pos == 0, "hero_in_team");
+    for (const auto check : holds) check(account, hero.id);
+    reply.rewards = grant(account, refundOf(hero));
+    letGo(account, hero.id);
+}
+
+/// Whether a feature holds the hero, such as a journey that it is away on.
+bool isHeld(Account& account, HeroId id) {
+    try {
+        for (const auto check : holds) check(account, id);
+    } catch (const Refusal&) {
+        return true;
+    }
+    return false;
+}
+
+/// The developer's clean-up: every hero outside the team whom no feature holds goes, locked or not, and what they
+/// give back comes in one reward.
+void dismissBench(Account& account, const proto::gm_hero_dismiss_nonpos&, proto::gm_hero_dismiss_nonpos::Reply& reply) {
+    std::map<int, std::int64_t> refunds;
+    std::vector<HeroId> bench;
+    for (const heroInfo& hero : roster(account)) {
+        if (hero.pos != 0 || isHeld(account, hero.id)) continue;
+        bench.push_back(hero.id);
+        for (const auto& [item, num] : refundOf(hero)) refunds[item] += num;
+    }
+    std::vector<ItemCount> refund;
+    for (const auto& [item, num] : refunds) refund.push_back({item, num});
+    reply.rewards = grant(account, refund);
+    for (const HeroId id : bench) letGo(account, id);
 }
 
 void offerGrowth(Account& account, const proto::hero_wash_preview& request, proto::hero_wash_preview::Reply& reply) {
@@ -365,6 +402,7 @@ void addHeroes(Server& server) {
     server.on<proto::hero_query>([](Account& account, const auto&, auto& reply) { reply.list = roster(account); });
     server.on<proto::hero_setpos>(moveHeroes);
     server.on<proto::hero_dismiss>(dismiss);
+    onDeveloper<proto::gm_hero_dismiss_nonpos>(server, dismissBench);
     server.on<proto::hero_wash_preview>(offerGrowth);
     server.on<proto::hero_exchange>(swapLevels);
     server.on<proto::hero_auto_skill>([](Account& account, const auto& request, auto&) {

@@ -47,12 +47,14 @@
 #include "proto/order.h"
 #include "proto/paygift.h"
 #include "proto/task.h"
+#include "proto/travel.h"
 #include "rules/attr_set.h"
 #include "runtime/app.h"
 #include "runtime/bit_util.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
+#include "runtime/log.h"
 #include "runtime/notify.h"
 #include "runtime/ports/hud.h"
 #include "runtime/random.h"
@@ -729,6 +731,56 @@ TEST_F(DevtoolsJourney, TheRankingCommandAddsToAPlayersPointsOnABoard) {
     enter(fmt::format("ranking:7,5000,{}", account().id()));
     EXPECT_EQ(takeToasts(), (std::vector<std::string>{"没有这个玩家", "没有这个排行榜"}));
     EXPECT_EQ(myPoints(), before + 4000);
+}
+
+/// The clean-up of heroes dismisses everyone outside the team, the locked too, but not one away on a journey; what they
+/// give back shows in one reward.
+TEST_F(DevtoolsJourney, TheHeroCleanUpDismissesTheBenchButNotTheTeamOrAHeroAway) {
+    constexpr int kFirstJob = 100020;
+    hireParty();
+    const auto benchHero = [&] {
+        proto::heroInfo hero = standin::rollHero(account(), 1);
+        while (hero.base_id != kFirstJob) hero = standin::rollHero(account(), 1);
+        const HeroId id = standin::addHero(account(), hero);
+        standin::heroOf(account(), id).pos = 0;
+        return id;
+    };
+    const HeroId plain = benchHero();
+    const HeroId locked = benchHero();
+    const HeroId away = benchHero();
+    standin::heroOf(account(), locked).locked = 1;
+    account().state<proto::travelState>().list.edit().push_back(
+        {.base_id = 1, .hero = {away}, .hour_len = 1, .start_time = server().now()});
+    standInCamp();
+    const std::int64_t gold = InfoItem::getNum(kGold);
+    openConsole();
+    enter("remove_hero");
+    EXPECT_THAT(consoleText(), HasSubstr(getSrcText("佣兵删除")));
+    EXPECT_FALSE(InfoHero::getHero(plain));
+    EXPECT_FALSE(InfoHero::getHero(locked));
+    EXPECT_TRUE(InfoHero::getHero(away)) << "a hero away on a journey stays";
+    EXPECT_EQ(InfoHero::getTeam().size(), 3U);
+    EXPECT_EQ(InfoItem::getNum(kGold), gold + 100) << "each first hero gives back 50 gold";
+    EXPECT_TRUE(isShown("pop_reward"));
+    EXPECT_TRUE(showsText(getSrcText("返还物品")));
+}
+
+/// The drop test rolls the drop on the server as often as asked, and the server's log counts what came; nothing is
+/// given.
+TEST_F(DevtoolsJourney, TheDropTestRollsTheDropOnTheServerAndLogsWhatCame) {
+    logIn();
+    const std::int64_t gold = InfoItem::getNum(kGold);
+    std::string logged;
+    Log::setOutput([&](const std::string& line) { logged += line + "\n"; });
+    openConsole();
+    enter("drop:1001,200");
+    Log::setOutput({});
+    EXPECT_THAT(consoleText(), HasSubstr(getSrcText("测试开始") + "\n" + getSrcText("测试结束")));
+    EXPECT_THAT(logged, HasSubstr("the drop 1001 rolled 200 times: "));
+    EXPECT_THAT(logged, HasSubstr("item 100100: in 200 rolls")) << "every roll gives gold";
+    EXPECT_EQ(InfoItem::getNum(kGold), gold);
+    enter("drop:999999,5");
+    EXPECT_THAT(consoleText(), testing::EndsWith(getSrcText("测试开始")));
 }
 
 /// The console's requests for the bag put an item and a new card into it; the clean-ups take away every piece and card
