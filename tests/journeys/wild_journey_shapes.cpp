@@ -66,7 +66,8 @@ protected:
 class WildJourneyShapes : public ShapedJourney<WildJourneyMap> {};
 
 INSTANTIATE_TEST_SUITE_P(, WildJourneyShapes,
-                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{1280, 720},
+                                         Shape{720, 720, true}),
                          nameOf);
 
 // The chat strip stands on the map's foot beside the growth bar, as the HUD's does beside its slots: whole enough to
