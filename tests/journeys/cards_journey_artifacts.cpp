@@ -296,6 +296,32 @@ TEST_F(CardsJourneyArtifacts, ACopyOrASampleCanNeitherBeLockedNorDismissed) {
     EXPECT_FALSE(isShown("frame_artifact.bt_dismiss"));
 }
 
+TEST_F(CardsJourneyArtifacts, TheNextStarsRowSaysWhatThatStarAdds) {
+    hireParty(30);
+    standin::grant(account(), {{kGold, 900000}, {kRelicShard, 2000}, {kRelicHeart, 100}});
+    constexpr int kKinds[] = {7001, 7002, 7003, 7004};
+    std::vector<std::int64_t> ids;
+    for (const int kind : kKinds) ids.push_back(standin::addArtifact(account(), kind));
+    logIn();
+    const std::string list = "frame_artifact.panel_3.flag_list";
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        for (const std::int64_t id : ids) {
+            FRAME_artifact::open(InfoArtifact::getInfo(id), FRAME_artifact::OPEN_TYPE::NONE);
+            settle();
+            tap("frame_artifact.flag_tag_list[3]");
+            settle();
+            const auto star = InfoArtifact::getInfo(id)->star;
+            ASSERT_TRUE(isShown(list + "[2]")) << "below the cap, the next star has its row";
+            EXPECT_NE(text(list + "[1].label_desc_1"), text(list + "[2].label_desc_1"))
+                << lang << ", kind " << InfoArtifact::getInfo(id)->base_id << " at star " << star
+                << ": the next star's first line reads as this star's, so the player cannot see what it gives";
+            shot(fmt::format("artifact_next_star_{}_{}", InfoArtifact::getInfo(id)->base_id, lang));
+            closeTop();
+        }
+    }
+}
+
 TEST_F(CardsJourneyArtifacts, TheStarRowsGrowWithTheirWrappedTextsAndGreyTheLockedLines) {
     hireParty(30);
     account().state<proto::heroState>().heroes.edit().at(0).base_id = kKnight;
