@@ -21,7 +21,9 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "standin/naraka.h"
+#include "standin/online.h"
 #include "standin/records.h"
+#include "standin/tower.h"
 #include "standin/union.h"
 #include "standin/wild.h"
 
@@ -326,7 +328,9 @@ template <class Reply>
 void finish(Account& account, bool isStage, Reply& reply) {
     const proto::dungeonRun run = openRun(account).run;
     require(run.type != RunType::ABYSS && isStage == (run.type == RunType::STAGE));
-    require(run.pass_count >= run.pass_total, "dungeon_not_safe");
+    // In a stage that several share, the packs that the others beat count too.
+    require(run.pass_count >= run.pass_total || isStagePassed(account), "dungeon_not_safe");
+    leaveStage(account);
     const int drop = RunPlan::rowsOf(identityOf(run)).run.integer("drop_id");
     if (drop != 0) reply.rewards = grantDrop(account, drop, {.level = toInteger(run.level)});
     if (run.type == RunType::TASK) completeTask(account, run.quest_db_id);
@@ -334,6 +338,11 @@ void finish(Account& account, bool isStage, Reply& reply) {
     if (run.stage_type == StageType::UNION_PVE_NORMAL_STAGE) passPveStage(account, run.stage_id);
     if (run.stage_type == StageType::WILD) {
         for (proto::serverReward& reward : passWildStar(account)) reply.rewards.edit().push_back(std::move(reward));
+    }
+    if (run.stage_type == StageType::tower) {
+        for (proto::serverReward& reward : countTowerRun(account, toInteger(run.stage_id))) {
+            reply.rewards.edit().push_back(std::move(reward));
+        }
     }
     if (run.stage_type == StageType::NARAKA_BOSS) {
         for (proto::serverReward& reward : beatNarakaBoss(account, toInteger(run.stage_id))) {

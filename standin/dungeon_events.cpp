@@ -22,6 +22,7 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "standin/manual.h"
+#include "standin/online.h"
 #include "standin/progress.h"
 #include "standin/records.h"
 
@@ -220,6 +221,7 @@ void finishMonster(Account& account, const proto::dungeon_finish_monster& reques
         countSlain(account, request.map_index, *event);
         run.pass_count += 1;
         run.layer_safe = run.pass_count >= run.pass_total;
+        passStage(account.server(), account, *request.map_index, event->index);
         if (run.layer_safe == 1 && !isInGap(account)) account.push(proto::dungeon_layer_safe{.layer_safe = 1});
         if (run.layer_safe == 1 && run.stage_type == StageType::ACTV && !isInGap(account))
             markActvStagePassed(account, account.now() - openRun(account).start_time);
@@ -237,6 +239,7 @@ void winAtSpot(Account& account, const proto::gm_dungeon_monster& request, proto
     proto::dungeonRun& run = openRun(account).run.edit();
     run.pass_count += 1;
     run.layer_safe = run.pass_count >= run.pass_total;
+    passStage(account.server(), account, *request.map_index, event->index);
 }
 
 void pickUp(Account& account, const proto::dungeon_get_drop_item& request, proto::dungeon_get_drop_item::Reply&) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace standin {
 namespace {
@@ -35,7 +36,8 @@ struct SharedStage {
     std::map<std::int64_t, int> entries; ///< the entry index of each member
     std::map<AnchorKey, Monster> monsters;
     std::map<std::tuple<std::int64_t, std::int64_t>, proto::campHeroHp> heroes;
-    std::map<AnchorKey, double> dps; ///< map, event, user
+    std::map<AnchorKey, double> dps;                        ///< map, event, user
+    std::set<std::pair<std::int64_t, std::int64_t>> beaten; ///< the packs beaten, by map and event
     std::int64_t passCount = 0;
     std::int64_t passTotal = 0;
 };
@@ -214,12 +216,19 @@ void summonToStage(Server& server, const std::vector<Account*>& members, std::in
     }
 }
 
-void passStage(Server& server, Account& account) {
+void passStage(Server& server, Account& account, std::int64_t mapIndex, std::int64_t eventIndex) {
     const auto found = stages.find(account.id());
     if (found == stages.end()) return;
     SharedStage& stage = *found->second;
-    stage.passCount = std::min(stage.passCount + 1, stage.passTotal);
+    // Two members who fought the same pack both report it; it counts once.
+    if (!stage.beaten.emplace(mapIndex, eventIndex).second) return;
+    stage.passCount = std::min(std::ssize(stage.beaten), stage.passTotal);
     tellMembers(server, stage, proto::camp_sync_pass{.pass_count = stage.passCount, .pass_total = stage.passTotal});
+}
+
+bool isStagePassed(Account& account) {
+    const auto found = stages.find(account.id());
+    return found != stages.end() && found->second->passCount >= found->second->passTotal;
 }
 
 void leaveStage(Account& account) {

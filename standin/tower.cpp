@@ -3,13 +3,16 @@
 
 #include "standin/tower.h"
 
+#include "model/item/item_count.h"
 #include "model/tower/info_tower.h"
 #include "proto/tower.h"
 #include "proto/user.h"
 #include "rules/run_type.h"
 #include "runtime/csv_parser.h"
+#include "runtime/refresh_manager.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
+#include "standin/item.h"
 #include "standin/online.h"
 
 #include <algorithm>
@@ -19,9 +22,6 @@ namespace {
 
 /// Those who look at the open rooms, between "tower_enter_ui" and "tower_leave_ui".
 constexpr const char* kBrowsers = "tower rooms";
-/// What the shared stage's goal counts to: its last fight.
-constexpr std::int64_t kPassTotal = 1;
-
 std::vector<proto::towerRoom>& roomsOf(Server& server) {
     return server.world().state<proto::towerRooms>().rooms.edit();
 }
@@ -170,7 +170,8 @@ void summon(Server& server, std::int64_t id, std::int64_t end) {
             save.version = first.version;
         }
     }
-    summonToStage(server, members, kPassTotal);
+    // The goal is every pack of the stage, beaten by whichever member.
+    summonToStage(server, members, members.empty() ? 0 : *openRun(*members.front()).run->pass_total);
 }
 
 void startCountdownIfAllReady(Server& server, proto::towerRoom& room) {
@@ -222,6 +223,27 @@ proto::roomEnter enterRoom(Server& server, Account& account, const RoomOrder& or
     joinRoom(server, account, *room);
     tellBrowsers(server, *room, isNew);
     return {.inst_id = room->id, .is_private = room->is_private};
+}
+
+std::vector<proto::serverReward> countTowerRun(Account& account, int towerID) {
+    const Row tower = CsvParser::findCsvData(InfoTower::kRoomSheet, towerID);
+    if (!tower) return {};
+    const Row type = CsvParser::getCsvData("tower_type", tower.integer("type"));
+    auto& types = account.state<proto::towerInfo>().list.edit();
+    auto record =
+        std::ranges::find(types, tower.integer("type"), [](const proto::towerType& each) { return *each.type; });
+    if (record == types.end()) record = types.insert(types.end(), proto::towerType{.type = tower.integer("type")});
+    if (const std::optional<int> calendar = type.integerIf("open_time");
+        calendar && RefreshManager::checkTimePassed(*calendar, static_cast<double>(account.now()),
+                                                    static_cast<double>(*record->reward_time),
+                                                    account.server().options().zoneOffset)) {
+        record->reward_count = 0;
+    }
+    if (record->reward_count >= type.integer("reward_times")) return {};
+    record->reward_count = record->reward_count + 1;
+    record->reward_time = account.now();
+    account.push(proto::tower_sync{{.list = std::vector{*record}}});
+    return grant(account, itemCounts(tower, "reward_id_", "reward_num_"));
 }
 
 void addTower(Server& server) {

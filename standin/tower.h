@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace proto {
 struct roomEnter;
+struct serverReward;
 struct towerRoom;
 }
 
@@ -31,5 +33,10 @@ struct RoomOrder {
 /// Matches, creates or joins as the order says, and leaves the room that the player was in. Refuses a join of a room
 /// that is not there, is of another row, is full or is counting down.
 proto::roomEnter enterRoom(Server& server, Account& account, const RoomOrder& order);
+
+/// A member hands in the stage of that tower: while its type has runs left, one more is used and the tower's rewards
+/// are given; the player hears the type's count. A type with a season calendar has its runs back once a moment of it
+/// has passed, as the client reckons them; one without keeps the count that it has.
+std::vector<proto::serverReward> countTowerRun(Account& account, int towerID);
 
 }

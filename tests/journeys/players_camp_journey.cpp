@@ -8,6 +8,7 @@
 #include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/online/online_camp.h"
+#include "model/tower/info_tower.h"
 #include "model/tower/online_room.h"
 #include "model/user/info_user.h"
 #include "net/connection.h"
@@ -423,6 +424,8 @@ const ClientProcess::Question kSummoned{"summoned",
 class PlayersJourneyCampStage : public RunFixture {
 protected:
     static constexpr int kFirstTower = 1101;
+    static constexpr int kTrials = 1;
+    static constexpr int kGold = 100100;
 
     /// The server has put the party into the shared stage's run and summons it.
     void summonIntoStage() {
@@ -514,6 +517,58 @@ TEST_F(PlayersJourneyCampStage, AMonsterLosesHealthToAnotherMemberAndTheSharesSh
     EXPECT_EQ(shares[0].percent, 1);
     settle();
     shot("players_stage_shared_damage");
+}
+
+/// A tower's stage is over when its packs have fallen, whichever member beat them: the server counts each pack once,
+/// the way out gives way to the finish for every member, and one who beat none hands the stage in too.
+TEST_F(PlayersJourneyCampStage, ATowersStageIsPassedWhenItsPacksFallAndEachMemberHandsItIn) {
+    hireParty(standin::channelAccount(server(), "carol"));
+    ScriptedPlayer carol(server().port(), [this] { frames(); });
+    carol.login("carol");
+    standInCamp();
+    std::int64_t room = 0;
+    InfoTower::create(kFirstTower, [&](const auto& reply) { room = *reply.inst_id; });
+    ASSERT_TRUE(waitUntil([&] { return room != 0; }));
+    ASSERT_FALSE(carol.send(proto::tower_enter_room{.room_id = kFirstTower, .inst_id = room}).err.has());
+    OnlineRoom::ready(1);
+    carol.send(proto::room_ready{.is_ready = 1});
+    ASSERT_TRUE(waitUntil(isSummoned, 20));
+    carol.send(proto::camp_summon{.x = 1, .y = 1});
+    settle();
+    const auto packs = MapEventManager::getEventByTagArray("monster");
+    ASSERT_GT(packs.size(), 1U);
+    EXPECT_EQ(OnlineCamp::isPassed().total, std::ssize(packs)) << "the goal is every pack of the stage";
+    EXPECT_TRUE(isShown("frame_dungeon.exitUI.bt_exit"));
+    EXPECT_FALSE(isShown("frame_dungeon.exitUI.bt_finish"));
+    EXPECT_EQ(carol.send(proto::dungeon_finish_stage{}).err, "dungeon_not_safe") << "nothing beaten yet";
+
+    clearLayer();
+    ASSERT_TRUE(waitUntil([] { return OnlineCamp::isPassed().isPassed; })) << OnlineCamp::isPassed().count;
+    settle();
+    EXPECT_TRUE(isShown("frame_dungeon.exitUI.bt_finish"));
+    EXPECT_FALSE(isShown("frame_dungeon.exitUI.bt_exit"));
+    shot("players_tower_stage_passed");
+    proto::camp_sync_pass heard;
+    while (heard.pass_count != std::ssize(packs)) heard = carol.waitPush<proto::camp_sync_pass>();
+    EXPECT_EQ(heard.pass_total, std::ssize(packs)) << "the other member hears the goal reached";
+    const auto handedIn = carol.send(proto::dungeon_finish_stage{});
+    EXPECT_FALSE(handedIn.err.has()) << "the packs that Ann beat count for Carol";
+    std::int64_t gold = 0;
+    for (const proto::serverReward& reward : *handedIn.rewards) gold += reward.item_id == kGold ? *reward.item_num : 0;
+    EXPECT_GE(gold, CsvParser::getCsvData("tower", kFirstTower).integer("reward_num_1"))
+        << "the tower's own gold, while its type has runs left";
+    EXPECT_EQ(carol.waitPush<proto::tower_sync>().list->front().reward_count, 1);
+
+    tap("frame_dungeon.exitUI.bt_finish");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dungeon_exit");
+    tap("frame_dungeon_exit.bt_exit");
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_reward"; }));
+    settle();
+    shot("players_tower_stage_rewards");
+    EXPECT_EQ(InfoTower::getRewardTimes(kTrials), (InfoTower::Times{.used = 1, .most = 3})) << "one run of three used";
+    awaitMap([this] { tapOutside(); });
+    EXPECT_TRUE(InfoDungeon::isCamp());
 }
 
 /// Two real clients meet in a tower room by its code and are summoned together into its stage; there the weaker team
