@@ -6,6 +6,7 @@
 #include "model/user/info_user.h"
 #include "runtime/localization.h"
 #include "runtime/time.h"
+#include "ui/labels.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "view/common/head_slot.h"
@@ -20,6 +21,8 @@ constexpr double kSlotWidth = 150;
 constexpr double kDimmedButton = 100;
 constexpr double kEmptySlot = 150;
 constexpr double kFull = 255;
+/// Between a private room's name and its mark.
+constexpr double kPrivateGap = 8;
 constexpr const char* kCountdownTask = "countdown";
 
 using Member = Ref<const proto::roomMember>;
@@ -63,8 +66,7 @@ FRAME_unified_room::FRAME_unified_room(Row csv, proto::roomEnter roomData, bool 
 void FRAME_unified_room::initUI() {
     blockTouches("bg");
     widen();
-    createLabelOnFlag("flag_title", csv_.text("name"));
-    if (roomData_.is_private == 1) createLabelOnFlag("flag_private", getSrcText("(私人)"), {.size = 20});
+    showTitle();
     replaceLabelOnFlag("flag_code", {InfoUser::encodeID(roomData_.inst_id)});
     members_ = createListOnFlag<LIST_unified_room>("flag_list");
     button("bt_exit", [this] { leave(); });
@@ -88,6 +90,22 @@ void FRAME_unified_room::widen() {
     UIFlag& slots = flag("flag_list");
     slots.width += extra;
     slots.x -= extra / 2;
+}
+
+// A private room's mark follows the name on its line, and the two stand centred over the panel together.
+void FRAME_unified_room::showTitle() {
+    const Ref<PlacedLabel> name = createLabelOnFlag("flag_title", csv_.text("name"));
+    if (roomData_.is_private != 1) return;
+    const Ref<PlacedLabel> mark = createLabelOnFlag("flag_private", getSrcText("(私人)"), {.size = 20});
+    const auto bg = component("bg");
+    const double middle = bg->x + bg->width / 2;
+    const double whole = name->width + kPrivateGap + mark->width;
+    const auto moveTo = [](PlacedLabel& label, double centre) {
+        label.setPositionX(label.getPosition().x + centre - label.x);
+        label.x = centre;
+    };
+    moveTo(*name, middle - (whole - name->width) / 2);
+    moveTo(*mark, middle + (whole - mark->width) / 2);
 }
 
 void FRAME_unified_room::refresh() {

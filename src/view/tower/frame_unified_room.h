@@ -21,6 +21,7 @@ private:
     void subscribe() override;
 
     void widen();
+    void showTitle();
     void showMembers();
     void showButtons();
     void showCountdown();

@@ -40,4 +40,28 @@ TEST_F(FrameUnifiedRoom, TheLobbyWidensBySlotForEachMemberThatTheRoomHolds) {
     EXPECT_GT(widths[3], widths[2]);
 }
 
+/// A private room's mark follows its name on the title line, and the two stand centred over the panel together.
+TEST_F(FrameUnifiedRoom, APrivateRoomsMarkFollowsItsName) {
+    logIn();
+    proto::roomEnter entered;
+    entered.inst_id = 7;
+    entered.is_private = 1;
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        for (const int towerID : {1101, 1103}) {
+            FRAME_unified_room::open(CsvParser::getCsvData("tower", towerID), entered, false);
+            settle();
+            const engine::Rect panel = find("frame_unified_room.bg")->getScreenBox();
+            const engine::Rect name = find("frame_unified_room.flag_title")->getScreenBox();
+            const engine::Rect mark = find("frame_unified_room.flag_private")->getScreenBox();
+            const double gap = mark.x - name.right();
+            EXPECT_TRUE(gap >= 4 && gap <= 16) << lang << ", tower " << towerID << ": " << gap << " px between";
+            EXPECT_NEAR((name.x + mark.right()) / 2, panel.center().x, 2) << lang << ", tower " << towerID;
+            shot(fmt::format("players_lobby_private_{}_{}", towerID, lang));
+            PopManager::close();
+            settle();
+        }
+    }
+}
+
 }
