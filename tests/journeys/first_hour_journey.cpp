@@ -998,6 +998,8 @@ TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
     awaitHint("guide_1050_2");
     expectStorageClear("guide_1050_2");
     follow("guide_1050_2");
+    awaitHint("guide_1050_3");
+    shot(fmt::format("gear_keeper_put_on_{}x{}_{}", given.width, given.height, given.language));
     follow("guide_1050_3");
     awaitHint("guide_1050_4");
     shot(fmt::format("gear_keeper_{}x{}_{}", given.width, given.height, given.language));

@@ -1,6 +1,7 @@
 // The pop-ups of items and equipment, the forge's screens and the armoury.
 
 #include "driver/game_fixture.h"
+#include "engine/director.h"
 #include "model/armory/info_armory.h"
 #include "model/drop/reward_info.h"
 #include "model/equip/info_equip.h"
@@ -15,8 +16,11 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "ui/pop_manager.h"
+#include "ui/ui_layout.h"
 #include "view/equip/frame_armory.h"
+#include "view/equip/frame_equip_detail.h"
 #include "view/equip/frame_equip_select.h"
+#include "view/equip/list_equip_attr.h"
 #include "view/forge/frame_compose_batch.h"
 #include "view/forge/frame_equip_enhance.h"
 #include "view/forge/frame_equip_gem.h"
@@ -452,6 +456,61 @@ TEST_F(ForgeJourney, PickersAndComparisonsCloseAsOne) {
     tap(rowOfRecord("frame_any_select.flag_list", sword) + ".flag_slot");
     tap("frame_equip_detail.bt_select");
     EXPECT_THAT(picked, ElementsAre(sword, sword));
+}
+
+/// A piece of few attributes ends its panel below the last of them, the buttons under it, alone and in a comparison.
+TEST_F(ForgeJourney, APiecesDetailEndsBelowItsLastRow) {
+    using enum FRAME_equip_detail::OPEN_TYPE;
+    enterCamp();
+    const EquipRef starter = InfoEquip::getInfo(*InfoEquip::getIDBybaseID(211001));
+    const auto check = [&](const Ref<engine::Node>& node, const char* button) {
+        const auto panel = node.as<UILayout>();
+        ASSERT_TRUE(panel);
+        Ref<LIST_equip_attr> rows;
+        for (const auto& child : panel->getChildren()) {
+            if (const auto list = child.as<LIST_equip_attr>()) rows = list;
+        }
+        ASSERT_TRUE(rows);
+        const engine::Rect bg = panel->component("bg")->getScreenBox();
+        const engine::Rect well = panel->component("bg2")->getScreenBox();
+        const engine::Rect list = rows->getScreenBox();
+        const double scale = list.height / rows->rect.height;
+        const double lastRow = list.top() - (rows->topSpace + rows->totalHeight()) * scale;
+        EXPECT_LE(lastRow - well.y, 20 * scale) << "a band of " << (lastRow - well.y) / scale << " under the last row";
+        EXPECT_NEAR(bg.y + bg.height / 2, engine::Director::viewSize().height / 2, 1) << "off the middle";
+        if (button == nullptr) return;
+        const engine::Rect shown = panel->component(button)->getScreenBox();
+        EXPECT_EQ(bg.intersection(shown), shown) << button << " leaves the panel";
+        EXPECT_LE(shown.top(), well.y + 1) << button << " over the attributes";
+    };
+    for (const auto& [lang, width] : {std::pair{"cn", 960}, {"cn", 1136}, {"en", 960}, {"en", 1136}}) {
+        SCOPED_TRACE(fmt::format("{} at {}", lang, width));
+        setLanguage(lang);
+        setViewSize(width, 640);
+        standInCamp();
+        FRAME_equip_detail::open(starter, EQUIPON);
+        settle();
+        shot(fmt::format("equip_detail_{}_{}", lang, width));
+        check(PopManager::top(), "bt_equipon");
+        FRAME_equip_detail::open(starter);
+        settle();
+        check(PopManager::top(), nullptr);
+        PopManager::closeAll();
+        settle();
+
+        FRAME_equip_detail::openCompare(starter, DROP_COMPARE, InfoEquip::getInfo(sword));
+        settle();
+        shot(fmt::format("equip_compare_{}_{}", lang, width));
+        const auto panels = PopManager::top()->getChildren();
+        ASSERT_EQ(panels.size(), 2);
+        check(panels[0], "bt_replace_2");
+        check(panels[1], nullptr);
+        const engine::Rect offered = panels[0].as<UILayout>()->component("bg")->getScreenBox();
+        const engine::Rect compared = panels[1].as<UILayout>()->component("bg")->getScreenBox();
+        EXPECT_LE(compared.right(), offered.x) << "the compared piece is not beside the offered one";
+        PopManager::closeAll();
+        settle();
+    }
 }
 
 TEST_F(ForgeJourney, OnANarrowScreenAPieceDroppedOverTheListIsNoTarget) {

@@ -3,13 +3,17 @@
 #include "model/equip/info_equip.h"
 #include "runtime/localization.h"
 #include "ui/pop_manager.h"
+#include "ui/ui_component.h"
 #include "ui/ui_manager.h"
 #include "view/common/drop_slot.h"
+#include "view/common/panel_fit.h"
 #include "view/equip/equip_labels.h"
 #include "view/equip/list_equip_attr.h"
 #include "view/item/detail_body.h"
 #include "view/item/frame_item_detail.h"
 #include "view/item/list_item_detail.h"
+
+#include <algorithm>
 
 using enum FRAME_equip_detail::OPEN_TYPE;
 
@@ -85,6 +89,33 @@ void FRAME_equip_detail::refresh() {
     showClass();
     attrs_->setItems(
         EquipAttrRows::ofPiece(*equipInfo_, copyHero_ ? copyHero_ : InfoEquip::getEquipedHero(*equipInfo_)));
+    fitToRows();
+}
+
+/// Rows fewer than the list has room for end the panel below the last of them: what stands under the list (the
+/// buttons, the unique band) goes up with the panel's foot, and the panel stays in the middle.
+void FRAME_equip_detail::fitToRows() {
+    const double cut =
+        std::max(0.0, cut_ + attrs_->rect.height - (attrs_->totalHeight() + attrs_->topSpace + attrs_->bottomSpace));
+    const double change = cut - cut_;
+    if (change == 0) return;
+    const double foot = flag("flag_attr").y;
+    for (const auto& child : getChildren()) {
+        const engine::Rect box = child->getBoundingBox();
+        if (box.y + box.height > foot + 1) continue;
+        if (const auto picture = child.as<UIComponent>()) {
+            picture->setPos({}, picture->y + change);
+        } else {
+            child->setPositionY(child->getPosition().y + change);
+        }
+    }
+    for (auto& [tag, place] : tagmap_Flag) {
+        if (place->y + place->height <= foot + 1) place->y += change;
+    }
+    PanelFit::raiseFoot(*this, *attrs_, "flag_attr", {"bg", "bg2"}, change);
+    cut_ = cut;
+    auto rows = attrs_->items();
+    attrs_->setItems(std::move(rows));
 }
 
 void FRAME_equip_detail::showClass() {

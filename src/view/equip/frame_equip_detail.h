@@ -45,6 +45,7 @@ private:
     void refresh() override;
     void initLock();
     void showClass();
+    void fitToRows();
 
     EquipRef equipInfo_;
     const OPEN_TYPE openType_;
@@ -53,4 +54,6 @@ private:
     /// What holds both panels of a comparison.
     Weak<engine::Node> container_;
     Ref<LIST_equip_attr> attrs_;
+    /// How much higher than its layout's the panel's foot stands.
+    double cut_ = 0;
 };
