@@ -1000,6 +1000,12 @@ TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
     follow("guide_1050_2");
     awaitHint("guide_1050_3");
     shot(fmt::format("gear_keeper_put_on_{}x{}_{}", given.width, given.height, given.language));
+    // Beside the pop-up's button, the words leave what the pop-up says of the piece in sight.
+    const engine::Rect panel = find("frame_equip_detail.bg")->getScreenBox();
+    const engine::Rect words = find("pop_hint.bg")->getScreenBox();
+    const engine::Rect common = panel.intersection(words);
+    EXPECT_FALSE(common.width > 0 && common.height > 0) << "the words at " << words.x << ", " << words.y
+                                                        << " over the piece's pop-up at " << panel.x << ", " << panel.y;
     follow("guide_1050_3");
     awaitHint("guide_1050_4");
     shot(fmt::format("gear_keeper_{}x{}_{}", given.width, given.height, given.language));

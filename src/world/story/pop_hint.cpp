@@ -74,6 +74,13 @@ Row hintRow(const TextId& id) {
     return row ? row : Row::of({{"text", id.text()}});
 }
 
+/// The node's content box on the screen, less its anchor, as the bubble stands beside it.
+Rect rectOf(const engine::Node& node) {
+    const engine::Size size = node.getContentSize();
+    const Vec2 toAnchor{node.getAnchor().x * size.width, node.getAnchor().y * size.height};
+    return {node.getParent()->toScreen(node.getPosition()) - toAnchor, size};
+}
+
 Vec2 anchorOf(const Row& row) {
     const auto parts = StringUtil::split(row.text("anchor"), ",");
     return {Cell(parts[0]).number(0.5), parts.size() > 1 ? Cell(parts[1]).number(0.5) : 0.5};
@@ -92,7 +99,10 @@ class Bubble final : public UI_base {
 public:
     Bubble() : UI_base("pop_hint", BIG_TYPE::BOTTOM) {}
 
-    void showHint(const Rect& target, const Row& row, const POP_hint::Options& options, bool isNew) {
+    /// `pointedAt` is the node that the target is the box of, if any: the bubble follows it while it comes to rest, as
+    /// a pop-up that slides in under its words.
+    void showHint(const Rect& target, const Row& row, const POP_hint::Options& options, bool isNew,
+                  const Ref<engine::Node>& pointedAt = {}) {
         POP_hint::isOver = false;
         stopAllActions();
         const bool isMirrored = target.center().x < engine::Director::viewSize().width / 2;
@@ -114,10 +124,12 @@ public:
                        .isMirrored = isMirrored,
                        .growth = growth,
                        .at = position,
-                       .over = PopManager::topScreen()};
+                       .over = PopManager::topScreen(),
+                       .pointedAt = pointedAt};
         // The view may still be moving, as it turns to the spoils after a fight, and the screen over the one that the
         // words speak of may still be closing, as the answer to a tap comes some frames later: the words make way.
-        if (isAnchored(row, options) && !options.isTest) runEvery(kLookAgainSeconds, [this] { lookAgain(); });
+        if ((isAnchored(row, options) || pointedAt) && !options.isTest)
+            runEvery(kLookAgainSeconds, [this] { lookAgain(); });
         if (options.isTest || row.integer("emotion") != 1) return;
         // A shake ends where it began, so it waits for the move.
         runAfter(isNew ? 0 : kMoveSeconds, [this] { Style::makeShock(refOf(this)); });
@@ -282,6 +294,28 @@ private:
         return std::nullopt;
     }
 
+    /// The panel of the screen on top, unless it is about as large as the view, which leaves a bubble nowhere else to
+    /// go.
+    static std::optional<Rect> topPanel() {
+        const auto screen = PopManager::topScreen();
+        if (!screen || !screen->hasComponent("bg") || !screen->isShown()) return std::nullopt;
+        const Rect panel = screen->getComponentByTag("bg")->getScreenBox();
+        const engine::Size view = engine::Director::viewSize();
+        if (panel.width >= view.width * kMostOfTheView && panel.height >= view.height * kMostOfTheView)
+            return std::nullopt;
+        return panel;
+    }
+
+    /// The panel on top, where the target lies in it: a bubble beside a button of a pop-up leaves what the pop-up
+    /// says in sight where the view has room beside it.
+    static std::optional<Rect> panelAround(const Rect& target) {
+        const auto panel = topPanel();
+        if (!panel || !(target.width > 0 && target.height > 0)) return std::nullopt;
+        const Rect common = panel->intersection(target);
+        if (common.width <= 0 || common.height <= 0) return std::nullopt;
+        return panel;
+    }
+
     /// What a bubble beside its target leaves clear: the target, the HUD's strips, the party and what the words speak
     /// of.
     static std::vector<Rect> besideObstacles(const Rect& target) {
@@ -298,14 +332,8 @@ private:
         std::vector<Rect> boxes = ports::hudArea().strips;
         if (!options.isCenter && target.width > 0 && target.height > 0) boxes.push_back(target);
         std::ranges::move(onTheMapInSight(), std::back_inserter(boxes));
-        const engine::Size view = engine::Director::viewSize();
+        if (const auto panel = topPanel()) boxes.push_back(*panel);
         const auto screen = PopManager::topScreen();
-        if (screen && screen->hasComponent("bg") && screen->isShown()) {
-            const Rect panel = screen->getComponentByTag("bg")->getScreenBox();
-            // A panel as large as the view leaves the bubble nowhere else to go.
-            if (panel.width < view.width * kMostOfTheView || panel.height < view.height * kMostOfTheView)
-                boxes.push_back(panel);
-        }
         if (screen && screen->isShown()) {
             std::erase_if(keptClear, [](const KeptClear& kept) { return !kept.screen.lock(); });
             for (const KeptClear& kept : keptClear) {
@@ -324,15 +352,22 @@ private:
 
     /// By its row's anchor or beside its target; then it moves to the nearest place clear of its obstacles and of the
     /// characters at their posts, or failing that of its obstacles alone, if the view has one, and otherwise at least
-    /// off its target, which a bubble never covers.
+    /// off its target, which a bubble never covers. A bubble beside a target in a pop-up first looks for a place that
+    /// also leaves the pop-up's panel clear.
     Vec2 clearPlaceFor(const Rect& target, const Row& row, const POP_hint::Options& options, double growth) const {
         const Vec2 position = placeFor(target, row, options.isCenter) + Vec2(0, growth);
-        const std::vector<Rect> obstacles =
-            isAnchored(row, options) ? obstaclesFor(target, options) : besideObstacles(target);
+        const bool isAnchoredHere = isAnchored(row, options);
+        const std::vector<Rect> obstacles = isAnchoredHere ? obstaclesFor(target, options) : besideObstacles(target);
         const engine::Size view = engine::Director::viewSize();
         std::vector<Rect> withPosts = obstacles;
         std::ranges::move(postedInSight(), std::back_inserter(withPosts));
-        for (const std::vector<Rect>* kept : {&std::as_const(withPosts), &obstacles}) {
+        std::vector<const std::vector<Rect>*> tries{&withPosts, &obstacles};
+        std::vector<Rect> withPanel = withPosts;
+        if (const auto panel = panelAround(target); panel && !isAnchoredHere) {
+            withPanel.push_back(*panel);
+            tries.insert(tries.begin(), &withPanel);
+        }
+        for (const std::vector<Rect>* kept : tries) {
             if (const auto move = ClearPlace::moveClear(boxAt(position), *kept, view, kClearGap))
                 return position + *move;
         }
@@ -354,12 +389,16 @@ private:
                 std::max(kEdgeGap, std::min(corner.y, view.height - kRoomAbove))};
     }
 
-    /// Unless it is on its way somewhere or shaking: lays the bubble out again once another screen has come on top,
-    /// and moves it to a clear place once the party, the loot or what the words speak of has come under it.
+    /// Unless it is on its way somewhere or shaking: moves the bubble beside what it points at once that has moved,
+    /// lays an anchored bubble out again once another screen has come on top, and moves it to a clear place once the
+    /// party, the loot or what the words speak of has come under it.
     void lookAgain() {
         if (!shown_ || !isShown()) return;
         const Vec2 now = getPosition();
         if (std::hypot(now.x - shown_->at.x, now.y - shown_->at.y) > kStillGap) return;
+        if (hasTargetMoved())
+            return moveTo(clearPlaceFor(shown_->target, shown_->row, shown_->options, shown_->growth));
+        if (!isAnchored(shown_->row, shown_->options)) return;
         if (PopManager::topScreen() != shown_->over.lock()) return layOutAgain();
         const std::vector<Rect> moving = onTheMapInSight();
         const Rect box = boxAt(now);
@@ -368,10 +407,27 @@ private:
             return common.width > 0 && common.height > 0;
         });
         if (!isCovering) return;
-        const Vec2 place = clearPlaceFor(shown_->target, shown_->row, shown_->options, shown_->growth);
+        moveTo(clearPlaceFor(shown_->target, shown_->row, shown_->options, shown_->growth));
+    }
+
+    void moveTo(Vec2 place) {
+        const Vec2 now = getPosition();
         if (std::hypot(place.x - now.x, place.y - now.y) <= kStillGap) return;
         shown_->at = place;
         runAction(engine::action::moveTo(kMoveSeconds, place, engine::Ease::OutSine));
+    }
+
+    /// Takes the box of the node pointed at as the target where it stands elsewhere than when last measured.
+    bool hasTargetMoved() {
+        const auto node = shown_->pointedAt.lock();
+        if (!node || !node->getParent()) return false;
+        const Rect box = rectOf(*node);
+        const Rect& was = shown_->target;
+        if (std::abs(box.x - was.x) <= kStillGap && std::abs(box.y - was.y) <= kStillGap &&
+            std::abs(box.width - was.width) <= kStillGap && std::abs(box.height - was.height) <= kStillGap)
+            return false;
+        shown_->target = box;
+        return true;
     }
 
     /// At the width and in the place that the screen now on top leaves, with the words written out.
@@ -399,6 +455,7 @@ private:
         Vec2 at;
         /// The screen that stood on top.
         Weak<UILayout> over;
+        Weak<engine::Node> pointedAt;
     };
 
     std::string head_;
@@ -458,7 +515,9 @@ Weak<Bubble> ui;
 
 namespace POP_hint {
 
-void open(const Rect& worldRect, const TextId& id, const Options& options) {
+namespace {
+
+void show(const Rect& worldRect, const TextId& id, const Options& options, const Ref<engine::Node>& pointedAt) {
     auto bubble = ui.lock();
     const bool isNew = !bubble || bubble->isCleanedUp();
     if (isNew) {
@@ -466,14 +525,18 @@ void open(const Rect& worldRect, const TextId& id, const Options& options) {
         LayerConfig::addToScene(bubble, LayerConfig::hint);
     }
     bubble->setTap({});
-    bubble->showHint(worldRect, hintRow(id), options, isNew);
+    bubble->showHint(worldRect, hintRow(id), options, isNew, pointedAt);
+}
+
+}
+
+void open(const Rect& worldRect, const TextId& id, const Options& options) {
+    show(worldRect, id, options, {});
 }
 
 void openOnNode(const Ref<engine::Node>& node, const TextId& id) {
     if (!node || !node->getParent()) return;
-    const engine::Size size = node->getContentSize();
-    const Vec2 toAnchor{node->getAnchor().x * size.width, node->getAnchor().y * size.height};
-    open({node->getParent()->toScreen(node->getPosition()) - toAnchor, size}, id);
+    show(rectOf(*node), id, {}, node);
 }
 
 void openOnRect(const engine::Node& parent, const Rect& rect, const TextId& id) {

@@ -33,7 +33,8 @@ struct Options {
 };
 
 void open(const engine::Rect& worldRect, const TextId& id, const Options& options = {});
-/// Nothing when the node is gone.
+/// Nothing when the node is gone. The bubble moves beside the node wherever the node comes to stand, as in a pop-up
+/// that is still sliding in.
 void openOnNode(const Ref<engine::Node>& node, const TextId& id);
 void openOnRect(const engine::Node& parent, const engine::Rect& rect, const TextId& id);
 void openOnCenter(const TextId& id);
