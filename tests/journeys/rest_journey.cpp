@@ -114,6 +114,18 @@ TEST_F(FirstHourJourneyRest, ThePortcullisAndThePedlarBeforeItSayWhatRaisesIt) {
         << "the portcullis said nothing to the party beside it";
     frames(20);
     shot("rest_beside_the_portcullis");
+    // A tap on the pad beyond it, which the portcullis alone keeps the party from, has it say what raises it too.
+    ASSERT_TRUE(waitUntil([&] { return !door()->isSaying() && !Player::current->moving; }));
+    settle();
+    const MapEventRef pad = MapEventManager::getEventByTagOne("teleport");
+    const engine::Vec2 onThePad = Map::current->mapToScreen(Map::current->tileToMap(pad->x, pad->y));
+    ASSERT_TRUE(isInView(onThePad)) << "the pad out of sight at " << onThePad.x << ", " << onThePad.y;
+    for (const engine::Rect& strip : ports::hudArea().strips)
+        ASSERT_FALSE(strip.contains(onThePad)) << "the pad under the HUD at " << onThePad.x << ", " << onThePad.y;
+    tap(onThePad);
+    EXPECT_TRUE(waitUntil([&] { return says(door(), "紧闭"); })) << "a tap on the pad: the portcullis said nothing";
+    frames(20);
+    shot("rest_tap_on_the_pad_beyond_the_portcullis");
 
     Ref<Npc> pedlar;
     for (const Ref<Npc>& npc : Npc::all()) {

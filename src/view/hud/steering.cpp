@@ -89,11 +89,21 @@ Ref<Monster> packAt(Vec2 screen, const Tile* tile) {
 }
 
 /// A character or an object that a tap falls on, by its figure or its tile, and that no way leads to, answers with a
-/// line of its rumor: a shut door tells what opens it, one who stands beyond it how to come through.
+/// line of its rumor: a shut door tells what opens it, one who stands beyond it how to come through. A tap on ground
+/// that only a shut door keeps the party from has that door tell what opens it.
 void answerFromBeyond(const Ref<Npc>& tapped, const Tile& tile) {
-    Ref<Npc> speaker = tapped;
+    const auto speaks = [](const Ref<Npc>& npc) { return npc && npc->data.isSet("rumor"); };
+    Ref<Npc> speaker = speaks(tapped) ? tapped : nullptr;
     for (const Ref<Npc>& npc : Npc::all()) {
-        if (!speaker && npc->tile.get() == &tile && npc->map.lock() == Map::current.lock()) speaker = npc;
+        if (!speaker && speaks(npc) && npc->tile.get() == &tile && npc->map.lock() == Map::current.lock())
+            speaker = npc;
+    }
+    const Ref<Player> player = Player::current.lock();
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (speaker || !player) break;
+        if (speaks(npc) && npc->map.lock() == Map::current.lock() &&
+            npc->barsTheWay(player->tile, Map::current->getTile(tile.x, tile.y), player->walkLevel, player->size))
+            speaker = npc;
     }
     if (!speaker || speaker->isHidden() || speaker->isSaying()) return;
     if (const std::optional<std::string> line = speaker->getRumor()) speaker->say(*line, kRumorFrames);

@@ -157,6 +157,8 @@ public:
     void openChance();
 
     void setDoorID(const TextId& baseId, const MapEventRef& event);
+    /// A shut door that alone keeps a way from leading between the tiles, for a mover of that walk level and size.
+    bool barsTheWay(const Ref<Tile>& from, const Ref<Tile>& to, int moverWalkLevel, int moverSize);
 
     // ---- Gathering points, and loot that comes out of any object (npc_gather.cpp)
 
@@ -296,6 +298,8 @@ private:
     void shrineEffect();
     void displayChance();
     void refreshDoor(bool animated);
+    /// Lets walkers through its tiles or keeps them out.
+    void setDoorWalk(bool isOpen);
 
     void openGatherBag(std::optional<int> memberIndex);
     void onGathered();

@@ -172,8 +172,22 @@ void Npc::refreshDoor(bool animated) {
     if (std::exchange(doorOpening, isOpen) != isOpen) {
         playChange(isOpen ? "open" : "close", isOpen ? "opened" : "idle", animated);
     }
+    setDoorWalk(isOpen);
+}
+
+void Npc::setDoorWalk(bool isOpen) {
     if (!tile) return;
     for (const auto [column, row] : MapUtils::compareRect(TileRect{tile->x, tile->y, size, size}, {}).added) {
         if (const auto under = map->getTile(column, row)) under->setForceWalk("door", isOpen ? 0 : kClosedDoorWalk);
     }
+}
+
+bool Npc::barsTheWay(const Ref<Tile>& from, const Ref<Tile>& to, int moverWalkLevel, int moverSize) {
+    if (npcType != TYPE::DOOR || doorOpening.value_or(true) || !tile || !map || !from || !to) return false;
+    const PathOptions options{.walkLevel = moverWalkLevel, .size = moverSize};
+    if (!map->findPath(from, to, options).empty()) return false;
+    setDoorWalk(true);
+    const bool isOpened = !map->findPath(from, to, options).empty();
+    setDoorWalk(false);
+    return isOpened;
 }
