@@ -16,12 +16,15 @@
 #include "proto/dust.h"
 #include "proto/world.h"
 #include "runtime/csv_parser.h"
+#include "runtime/geom_plane.h"
 #include "runtime/time.h"
 #include "standin/dust_pass.h"
 #include "standin/item.h"
 #include "ui/list.h"
 #include "view/dust/frame_dust_next.h"
 #include "world/map/map_event_manager.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
 
 #include <gmock/gmock.h>
 
@@ -321,6 +324,49 @@ TEST_P(DustJourneyPassShapes, TheMirrorsPanelIsAsTallAsItsWords) {
     }
     EXPECT_LE(words.back().y - panel.y, 48) << "below the last words " << testing::PrintToString(words.back())
                                             << " in the panel " << testing::PrintToString(panel);
+}
+
+// The mirror's skills stand around the stair at the focus's zoom: the party stands where neither they nor the panel
+// hide any of its heroes, inside the view, and faces the stair.
+TEST_P(DustJourneyPassShapes, ThePartyStandsInSightBesideTheMirrorsSkills) {
+    setLanguage("en");
+    prepare();
+    enterDustCamp();
+    walkUpTo(kStair);
+    tap("frame_dungeon.nav_dust_enter.button_2");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dust_mirror");
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+    settle();
+    shot("dust_mirror_party_" + suffix());
+
+    std::vector<std::pair<std::string, engine::Rect>> covers{{"the panel", boxOf("frame_dust_mirror.bg")}};
+    const auto skills = static_cast<int>(InfoDust::getMirrorList(kSeason).size());
+    for (int index = 1; index <= skills; ++index) {
+        const std::string cell = fmt::format("frame_dust_mirror.cell[{}]", index);
+        covers.emplace_back(text(cell + ".flag_name"), boxOf(cell + ".bg"));
+    }
+    ASSERT_GE(covers.size(), 4u) << "the panel and the skills";
+    const engine::Rect view{{0, 0}, engine::Director::viewSize()};
+    const auto party = Player::current->getTrainUnits();
+    ASSERT_GE(party.size(), 2u) << "the leader and followers";
+    for (const Ref<Hero>& hero : party) {
+        const std::optional<engine::Rect> figure = hero->figureOnScreen(0);
+        ASSERT_TRUE(figure) << hero->data.text("name") << " is shown";
+        EXPECT_TRUE(view.contains(figure->center()))
+            << hero->data.text("name") << " at " << testing::PrintToString(*figure);
+        for (const auto& [what, box] : covers) {
+            const engine::Rect common = box.intersection(*figure);
+            EXPECT_FALSE(common.width > 0 && common.height > 0)
+                << hero->data.text("name") << " at " << testing::PrintToString(*figure) << " under " << what << " at "
+                << testing::PrintToString(box);
+        }
+    }
+    const Ref<Npc> stair = Npc::getInstance(kStair);
+    ASSERT_TRUE(stair);
+    EXPECT_EQ(Player::current->getDir(),
+              Player::current->getDir(GeomPlane::angle(Player::current->position(), stair->position())))
+        << "the leader faces the stair";
 }
 
 /// The choice of the next floor from a floor of the record's `level`, where the floor's way down opens it: it lies

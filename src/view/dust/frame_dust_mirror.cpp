@@ -15,6 +15,7 @@
 #include "world/clip/clip_on_map.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
+#include "world/unit/player.h"
 
 #include <fmt/format.h>
 
@@ -45,6 +46,7 @@ void FRAME_dust_mirror::open(const Ref<ClipOnMap>& character, int dustID) {
     ring->onOpen();
     PopManager::open(
         ring, {.onClose = [ring] { ring->onClose(); }, .animType = PopManager::ANIM_TYPE::FADE, .maskOpacity = 0});
+    ring->keepPartyInSight();
 }
 
 engine::Vec2 FRAME_dust_mirror::placeOf(engine::Vec2 centre, double radius, int index, int count) {
@@ -68,6 +70,18 @@ void FRAME_dust_mirror::onOpen() {
     const Ref<UIComponent> bg = component("bg");
     map->setPositionOffset(kMapOffset, (bg->x + bg->width) / 2, 0);
     MapUtils::focusIn(character_, {.time = kMirrorFocusInFrames, .zoom = kMirrorFocusZoom});
+}
+
+/// The view zooms about its middle, where the map's shift has put it, so the party can tell where it will stand under
+/// the panel and the cells and step out from under them as they fade in.
+void FRAME_dust_mirror::keepPartyInSight() {
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Player> party = Player::current.lock();
+    if (!map || !party || !character_ || map->viewZoom <= 0) return;
+    std::vector<engine::Rect> covers{component("bg")->getScreenBox()};
+    for (const Ref<UILayout>& cell : cells_) covers.push_back(cell->getScreenBox());
+    party->walkClearOf(covers, map->mapToScreen(map->x, map->y), kMirrorFocusZoom / map->viewZoom,
+                       character_->position());
 }
 
 void FRAME_dust_mirror::onClose() {

@@ -27,6 +27,8 @@ private:
     void subscribe() override;
     void onOpen();
     void onClose();
+    /// Where the panel or a cell would hide one of the party once the view has zoomed in, the party steps aside.
+    void keepPartyInSight();
     /// Builds the cells anew.
     void build();
     void arrange();

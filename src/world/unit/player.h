@@ -143,6 +143,11 @@ public:
     /// The followers, then the extras.
     std::vector<Ref<Unit>> getFullTrain() const;
     const std::vector<Ref<Hero>>& getTrainTails() const { return train_.units; }
+    /// Where the view is about to zoom by `scale` about the screen point `about` and one of the party would then stand
+    /// under one of `covers` or beyond the view's edge, the leader walks to the nearest tile from which, the followers
+    /// in file behind, none would, and there faces `facing`. False where all stand clear already or no such tile is
+    /// near.
+    bool walkClearOf(const std::vector<engine::Rect>& covers, engine::Vec2 about, double scale, MapPoint facing);
 
     // ---- What is within one tile of it (player_near.cpp)
 

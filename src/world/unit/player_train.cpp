@@ -1,17 +1,27 @@
 // The followers, who walk in the player's own footsteps.
+#include "engine/director.h"
 #include "runtime/geom_plane.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 #include "world/map/map_switch.h"
 #include "world/unit/player.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
 constexpr double kStraightPaths = 2;
 /// Beyond the last follower's place, for it to stand between two.
 constexpr std::size_t kSparePoints = 2;
+/// The tiles that may end the walk out from under covers, nearest first, before it gives up.
+constexpr int kMostWaysOut = 40;
+
+engine::Rect scaledAbout(const engine::Rect& box, engine::Vec2 about, double scale) {
+    return {about.x + (box.x - about.x) * scale, about.y + (box.y - about.y) * scale, box.width * scale,
+            box.height * scale};
+}
 
 }
 
@@ -168,6 +178,58 @@ std::vector<Ref<Hero>> Player::removeDead() {
         (follower->battleData.die ? dead : train_.units).push_back(follower);
     }
     return dead;
+}
+
+/// Each follower stands a tile behind the one before it on the trail: after a walk along `way`, on the walk's last
+/// tiles, and where the walk is shorter than the file, where those ahead of it stood.
+bool Player::walkClearOf(const std::vector<engine::Rect>& covers, engine::Vec2 about, double scale, MapPoint facing) {
+    const Ref<Map> onMap = map.lock();
+    if (!onMap || !tile || onMap->isBattle()) return false;
+    const std::vector<Ref<Hero>> party = getTrainUnits();
+    const engine::Rect view{{0, 0}, engine::Director::viewSize()};
+    const auto isClearOn = [&](const Hero& hero, const Tile& at) {
+        const std::optional<engine::Rect> figure = hero.figureWherever(0);
+        if (!figure || !hero.tile) return true;
+        const engine::Vec2 by =
+            onMap->mapToScreen(onMap->tileToMap(at)) - onMap->mapToScreen(onMap->tileToMap(*hero.tile));
+        const engine::Rect then =
+            scaledAbout({figure->x + by.x, figure->y + by.y, figure->width, figure->height}, about, scale);
+        if (!view.contains(then.origin()) || !view.contains({then.right(), then.top()})) return false;
+        return std::ranges::none_of(covers, [&](const engine::Rect& cover) {
+            const engine::Rect common = cover.intersection(then);
+            return common.width > 0 && common.height > 0;
+        });
+    };
+    const auto isClearAfter = [&](const Path& way) {
+        const std::size_t steps = way.empty() ? 0 : way.size() - 1;
+        for (std::size_t number = 0; number < party.size(); ++number) {
+            const Ref<Hero>& hero = party[number];
+            const Tile* at = number <= steps ? way[steps - number].get() : party[number - steps]->tile.get();
+            if (at && !isClearOn(*hero, *at)) return false;
+        }
+        return true;
+    };
+    if (isClearAfter({tile})) return false;
+
+    // The followers give way to the leader, as they do to any walk of its.
+    std::deque<MapSwitch> madeWay;
+    for (const Ref<Hero>& follower : train_.units) madeWay.emplace_back(follower->isBlock, false);
+    std::set<const Tile*> tried;
+    for (int attempt = 0; attempt < kMostWaysOut; ++attempt) {
+        const auto ends = [&](const Tile& at) { return !tried.contains(&at) && isClearOn(*this, at); };
+        Path way = onMap->findPath(
+            tile, tile, {.walkLevel = walkLevel, .size = size, .endTileMap = ends, .occupiedCheckUnit = this});
+        if (way.size() < 2) return false;
+        if (!isClearAfter(way)) {
+            tried.insert(way.back().get());
+            continue;
+        }
+        madeWay.clear();
+        if (!goPath(std::move(way), true)) return false;
+        setPathFinishedCallback([this, facing] { faceTo(facing); });
+        return true;
+    }
+    return false;
 }
 
 std::vector<Ref<Hero>> Player::getTrainUnits() {
