@@ -1,5 +1,6 @@
 // The battle HUD and the strips around the map, by a player's touches.
 #include "driver/game_fixture.h"
+#include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "model/bag/info_bag.h"
 #include "model/building/building_tag.h"
@@ -28,6 +29,7 @@
 #include "view/hud/frame_main_resource.h"
 #include "view/hud/monster_strip.h"
 #include "view/hud/pop_caution.h"
+#include "view/hud/pop_combo.h"
 #include "view/hud/pop_quest_finish.h"
 #include "view/hud/pop_team_score.h"
 #include "view/hud/resource.h"
@@ -413,6 +415,47 @@ TEST_F(HudJourneyBattle, TheDamageMeterGivesEachHeadItsShareAndAPetThatDealtNoth
     EXPECT_TRUE(waitUntil([&] { return showsText("0 (0%)"); })) << "nothing of nothing is no share";
     shot("battle_meter");
 }
+
+/// A fight at the window's shape of its parameter, in the game's own language.
+class HudJourneyBattleShapes : public HudJourneyBattle, public testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override {
+        HudJourneyBattle::SetUp();
+        const Shape shape = GetParam();
+        shape.isWindow ? setWindowSize(shape.width, shape.height) : setViewSize(shape.width, shape.height);
+    }
+};
+
+/// The combo counter slides in whole at the view's left edge, its count, its word and its damage in sight.
+TEST_P(HudJourneyBattleShapes, TheComboCounterSlidesInWholeAtTheLeftEdge) {
+    startFight();
+    Ref<POP_combo> combo;
+    for (const auto& child : hud()->mainUI->getChildren()) {
+        if (const auto found = child.as<POP_combo>()) combo = found;
+    }
+    ASSERT_TRUE(combo);
+    // In, and standing still at its size: the heroes' hits come three in a row soon after the fight begins.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const engine::Rect band = combo->component("bg")->getScreenBox();
+            return band.right() > band.width / 2 && !combo->hasActions() && combo->getScaleX() == 1;
+        },
+        20));
+    shot("battle_combo_" + nameOf({GetParam(), 0}));
+    const engine::Size view = engine::Director::viewSize();
+    for (const auto& part : combo->getChildren()) {
+        if (!part->isShown()) continue;
+        const engine::Rect box = part->getScreenBox();
+        EXPECT_GE(box.x, -0.5) << "cut at the view's left, from " << box.x;
+        EXPECT_LE(box.right(), view.width + 0.5) << "cut at the view's right";
+    }
+    EXPECT_NEAR(combo->component("bg")->getScreenBox().x, 0, 1) << "away from the view's left edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(, HudJourneyBattleShapes,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true},
+                                         Shape{960, 640, true}),
+                         nameOf);
 
 class HudJourneyStrips : public GameFixture {
 protected:
