@@ -11,6 +11,7 @@
 #include "view/ring/ring_parts.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_framing.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
@@ -43,6 +44,60 @@ bool diamondMeets(const engine::Rect& face, const engine::Rect& box) {
     return std::abs(nearestX - centre.x) / (face.width / 2) + std::abs(nearestY - centre.y) / (face.height / 2) < 1;
 }
 
+/// What is wrong with where the open ring of `object` (of `event`) stands: a button's diamond over the picture of an
+/// object in sight, its own or one beside it, or of one of the party, or the ring further than a figure's width from
+/// the object's side, or from what stands between them that the buttons keep off: the party, or another object beside
+/// the buttons' rows.
+void judgeTheRing(const NAV_base& ring, const Npc& object, const MapEventRef& event, std::set<std::string>& covered,
+                  std::set<std::string>& far) {
+    const std::optional<engine::Rect> own = object.figureOnScreen(0);
+    ASSERT_TRUE(own);
+    const std::vector<engine::Rect> buttons = ring.buttonBoxes();
+    double ringLeft = std::numeric_limits<double>::infinity();
+    double ringLow = ringLeft;
+    double ringHigh = -ringLeft;
+    for (const engine::Rect& box : buttons) {
+        ringLeft = std::min(ringLeft, box.x);
+        ringLow = std::min(ringLow, box.y);
+        ringHigh = std::max(ringHigh, box.top());
+    }
+    double between = own->right();
+    for (const auto& hero : TeamManager::getTeam()) {
+        if (const auto figure = hero->figureOnScreen(0); figure && figure->x < ringLeft)
+            between = std::max(between, figure->right());
+    }
+    for (const Ref<Npc>& other : Npc::all()) {
+        if (other.get() == &object || !other->getParent() || !other->isShown()) continue;
+        const auto figure = other->figureOnScreen(0);
+        if (figure && figure->x < ringLeft && figure->y < ringHigh && figure->top() > ringLow)
+            between = std::max(between, figure->right());
+    }
+    const double across = ringLeft - between;
+    if (across > kBesideIt)
+        far.insert(fmt::format("{} of {},{}: {:.0f} px from the object's side or what stands between", ring.ui_title,
+                               event->x, event->y, across));
+    std::vector<std::pair<std::string, engine::Rect>> figures;
+    for (const Ref<Npc>& other : Npc::all()) {
+        if (!other->getParent() || !other->isShown() || !other->eventData) continue;
+        if (const auto figure = other->figureOnScreen(0))
+            figures.emplace_back(
+                fmt::format("{} at {},{}", other->data.text("name"), other->eventData->x, other->eventData->y),
+                *figure);
+    }
+    for (const auto& hero : TeamManager::getTeam()) {
+        if (const auto figure = hero->figureOnScreen(0)) figures.emplace_back(hero->data.text("name"), *figure);
+    }
+    for (const auto& [name, figure] : figures) {
+        for (int index = 1; index <= ring.countButtons(); ++index) {
+            const auto button = ring.component(fmt::format("button_{}", index));
+            if (!button->isShown() || !diamondMeets(button->getScreenBox(), figure)) continue;
+            covered.insert(fmt::format("{} of {},{}: button {} over {} drawn at {:.0f},{:.0f} {:.0f}x{:.0f}",
+                                       ring.ui_title, event->x, event->y, index, name, figure.x, figure.y, figure.width,
+                                       figure.height));
+        }
+    }
+}
+
 }
 
 /// The ring of a map object that the party walks up to, a rune's pedestal with its "Take" or an ore vein with its
@@ -65,52 +120,59 @@ TEST_P(RingObjectsJourney, TheRingOfAMapObjectLeavesTheObjectInSight) {
         const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
         if (!object || !ring || ring->npc != object) continue;
         ++seen;
-        // Across from the object's picture to the nearest button, or from what stands between them that the buttons
-        // keep off: the party, or another object beside the buttons' rows.
-        const std::optional<engine::Rect> own = object->figureOnScreen(0);
-        ASSERT_TRUE(own);
-        const std::vector<engine::Rect> buttons = ring->buttonBoxes();
-        double ringLeft = std::numeric_limits<double>::infinity();
-        double ringLow = ringLeft;
-        double ringHigh = -ringLeft;
-        for (const engine::Rect& box : buttons) {
-            ringLeft = std::min(ringLeft, box.x);
-            ringLow = std::min(ringLow, box.y);
-            ringHigh = std::max(ringHigh, box.top());
-        }
-        double between = own->right();
-        for (const auto& hero : TeamManager::getTeam()) {
-            if (const auto figure = hero->figureOnScreen(0); figure && figure->x < ringLeft)
-                between = std::max(between, figure->right());
-        }
-        for (const Ref<Npc>& other : Npc::all()) {
-            if (other == object || !other->getParent() || !other->isShown()) continue;
-            const auto figure = other->figureOnScreen(0);
-            if (figure && figure->x < ringLeft && figure->y < ringHigh && figure->top() > ringLow)
-                between = std::max(between, figure->right());
-        }
-        const double across = ringLeft - between;
-        if (across > kBesideIt && far.empty()) shot("ring_object_far_" + suffix());
-        if (across > kBesideIt)
-            far.insert(fmt::format("{} of {},{}: {:.0f} px from the object's side or what stands between",
-                                   ring->ui_title, event->x, event->y, across));
-        for (const Ref<Npc>& other : Npc::all()) {
-            if (!other->getParent() || !other->isShown() || !other->eventData) continue;
-            const std::optional<engine::Rect> figure = other->figureOnScreen(0);
-            if (!figure) continue;
-            for (int index = 1; index <= ring->countButtons(); ++index) {
-                const auto button = ring->component(fmt::format("button_{}", index));
-                if (!button->isShown() || !diamondMeets(button->getScreenBox(), *figure)) continue;
-                if (covered.empty()) shot("ring_object_covered_" + suffix());
-                covered.insert(fmt::format(
-                    "{} of {},{}: button {} over {} at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f}", ring->ui_title,
-                    event->x, event->y, index, other->data.text("name"), other->eventData->x, other->eventData->y,
-                    figure->x, figure->y, figure->width, figure->height));
-            }
-        }
+        const std::size_t wrongBefore = covered.size() + far.size();
+        judgeTheRing(*ring, *object, event, covered, far);
+        if (wrongBefore == 0 && !far.empty()) shot("ring_object_far_" + suffix());
+        if (wrongBefore == 0 && !covered.empty()) shot("ring_object_covered_" + suffix());
     }
     shot("ring_object_" + suffix());
     EXPECT_GE(seen, 3);
+    EXPECT_THAT(covered, testing::IsEmpty());
+    EXPECT_THAT(far, testing::IsEmpty());
+}
+
+/// A ring that opens while the view still glides on to where the camera stands the party, as it may for a moment after
+/// the party has stopped, stands where the map comes to rest: once the glide is over it is by its object and over
+/// none, as one opened in a still view is.
+TEST_P(RingObjectsJourney, ARingOpenedWhileTheViewGlidesStandsByItsObjectOnceTheGlideEnds) {
+    setLanguage("en");
+    furnishLayers(kRunePedestal);
+    hireVeterans(30);
+    standInAbyss();
+    global.ignore = true;
+    std::vector<MapEventRef> objects = MapEventManager::getEventByTagArray("gather");
+    objects.push_back(MapEventManager::getEventByTagOne("chance"));
+    // The party stood further left than the camera puts it: the map comes back right under the ring.
+    constexpr double kGlide = -240;
+    constexpr double kFarFromRest = 50;
+    const auto opened = [] { return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>(); };
+    std::set<std::string> covered;
+    std::set<std::string> far;
+    int seen = 0;
+    int openedGliding = 0;
+    for (const MapEventRef& event : objects) {
+        const Ref<Npc> object = walkUpTo(event);
+        const Ref<NAV_base> before = opened();
+        if (!object || !before || before->npc != object) continue;
+        const Ref<Map> map = Map::current.lock();
+        map->setFrameShift(map->frameShift() + engine::Vec2{kGlide, 0});
+        frames(1);
+        ASSERT_TRUE(MapFraming::isGliding());
+        Rings::renewRing();
+        ASSERT_TRUE(waitUntil([&] { return opened() && opened() != before; }));
+        const double openedAt = map->frameShift().x;
+        settle();
+        const auto ring = opened();
+        if (!ring || ring->npc != object) continue;
+        ++seen;
+        // The camera may look again on the way and take the view there at once: this one opened with much of the
+        // glide still to go.
+        const bool isFarFromRest = std::abs(map->frameShift().x - openedAt) >= kFarFromRest;
+        if (isFarFromRest && openedGliding++ == 0) shot("ring_object_after_glide_" + suffix());
+        judgeTheRing(*ring, *object, event, covered, far);
+    }
+    EXPECT_GE(seen, 3);
+    EXPECT_GE(openedGliding, 1);
     EXPECT_THAT(covered, testing::IsEmpty());
     EXPECT_THAT(far, testing::IsEmpty());
 }

@@ -17,6 +17,7 @@
 #include "view/ring/rings.h"
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
+#include "world/map/map_framing.h"
 #include "world/story/pop_focus.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
@@ -702,6 +703,17 @@ double slideTowardItsObject(const std::vector<engine::Rect>& buttons, const Ring
     return slide;
 }
 
+/// Whether the view moves over the map: the party walks, which the view follows, or the camera glides to where it
+/// stands the party.
+bool isViewMoving() {
+    const Ref<Player> party = Player::current.lock();
+    return (party && party->moving) || MapFraming::isGliding();
+}
+
+double distanceOf(engine::Vec2 step) {
+    return std::hypot(step.x, step.y);
+}
+
 double quakeOf(double progress) {
     return 9 * std::pow(progress, 0.8) + 1;
 }
@@ -736,15 +748,18 @@ void NAV_base::init() {
     keepPartyInSight();
     runAction(action::sequence({action::delay(0), action::call([this] { stayClearOfHud(); })}));
     addEnterFrame(kStrollersOut, [this](double) { sendStrollersOut(); });
-    // A ring opens as the party comes near, and the view follows the party on to where it stands, which moves the
-    // objects in sight under the buttons: a ring that then lies over one moves clear again once the party stands still.
-    if (const Ref<Player> party = Player::current.lock(); party && party->moving) {
-        addEnterFrame(kClearOnceStill, [this](double) {
-            const Ref<Player> walker = Player::current.lock();
-            if (walker && walker->moving) return;
+    // A ring opens as the party comes near, and the view follows the party on to where it stands, or the camera glides
+    // on for a while after it has stopped, which carries the map under the buttons: a ring placed while the view moved
+    // is placed again once it stands still, where the map has moved since or the ring lies over an object.
+    if (isViewMoving()) {
+        const std::optional<engine::Vec2> placedOver =
+            npc && npc->getParent() ? std::optional(unslid(*npc)) : std::nullopt;
+        addEnterFrame(kClearOnceStill, [this, placedOver](double) {
+            if (isViewMoving()) return;
             removeEnterFrame(kClearOnceStill);
-            if (!closed_ && isHudShown() && coversAnObject(buttonBoxes(), {}, figuresBeside(npc, shove_)))
-                stayClearOfHud();
+            if (closed_ || !isHudShown()) return;
+            const bool hasMoved = placedOver && npc->getParent() && distanceOf(unslid(*npc) - *placedOver) >= 1;
+            if (hasMoved || coversAnObject(buttonBoxes(), {}, figuresBeside(npc, shove_))) stayClearOfHud();
         });
     }
     // A ring built while a screen stands over the HUD, as the traveller's is under the journeys' board once a boat has
