@@ -12,6 +12,7 @@
 #include "runtime/sound.h"
 #include "ui/ui_manager.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/guide/hint_manager.h"
 #include "view/hud/map_hud.h"
 #include "view/hud/pop_read.h"
 #include "view/ring/rings.h"
@@ -750,14 +751,15 @@ void NAV_base::init() {
     addEnterFrame(kStrollersOut, [this](double) { sendStrollersOut(); });
     // A ring opens as the party comes near, and the view follows the party on to where it stands, or the camera glides
     // on for a while after it has stopped, which carries the map under the buttons: a ring placed while the view moved
-    // is placed again once it stands still, where the map has moved since or the ring lies over an object.
+    // is placed again once it stands still, where the map has moved since or the ring lies over an object. A lesson
+    // under way points at the ring where it stands, and keeps it there.
     if (isViewMoving()) {
         const std::optional<engine::Vec2> placedOver =
             npc && npc->getParent() ? std::optional(unslid(*npc)) : std::nullopt;
         addEnterFrame(kClearOnceStill, [this, placedOver](double) {
             if (isViewMoving()) return;
             removeEnterFrame(kClearOnceStill);
-            if (closed_ || !isHudShown()) return;
+            if (closed_ || !isHudShown() || HintManager::getHintID()) return;
             const bool hasMoved = placedOver && npc->getParent() && distanceOf(unslid(*npc) - *placedOver) >= 1;
             if (hasMoved || coversAnObject(buttonBoxes(), {}, figuresBeside(npc, shove_))) stayClearOfHud();
         });
