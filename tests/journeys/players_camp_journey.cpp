@@ -2,6 +2,7 @@
 
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
+#include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "driver/scripted_player.h"
 #include "engine/director.h"
@@ -24,8 +25,10 @@
 #include "ui/labels.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/hud/frame_dungeon.h"
 #include "view/hud/map_hud.h"
 #include "view/online/frame_nearby.h"
+#include "view/ring/nav_base.h"
 #include "view/tower/frame_tower_spot.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
@@ -311,6 +314,49 @@ TEST_F(PlayersJourneyCampRobots, APlateBroughtDownUnderAStripStaysClearOfThePart
     for (const engine::Rect& strip : MapHud::shownArea().strips)
         EXPECT_FALSE(overlap(theirs, strip)) << "the other player's plate at " << theirs.x << "," << theirs.y
                                              << " under the strip at " << strip.x << "," << strip.y;
+}
+
+/// A player who stands under the bard's open ring shows its plate clear of the ring's buttons, wherever under them it
+/// stands: the plate comes down below a button and does not rise back over the next one, nor over another.
+TEST_F(PlayersJourneyCampRobots, APlateUnderTheBardsRingStandsClearOfItsButtons) {
+    constexpr int kBard = 10005;
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    ASSERT_TRUE(waitUntil([] { return !OnlineCamp::shownPlayers().empty(); }, 60)) << "a robot comes";
+    walkUpTo(kBard);
+    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    ASSERT_TRUE(ring && ring->ui_title == "nav_bard");
+    const Ref<OnlinePlayer> leader = OnlineCamp::shownPlayers().begin()->second;
+    // The view holds still, so that the other player can stand anywhere in it.
+    const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    const std::vector<engine::Rect> buttons = ring->buttonBoxes();
+    std::vector<std::string> covered;
+    for (const engine::Rect& under : buttons) {
+        // Its head at the button's middle, and at its lower point.
+        for (const double below : {0.0, under.height / 2}) {
+            const engine::Vec2 head = leader->toScreen({0, leader->getTotalHeight()}) - leader->toScreen({});
+            const MapPoint at =
+                Map::current->screenToMap(engine::Vec2{under.center().x, under.center().y - below} - head, true);
+            leader->draw(at.x, at.y, true);
+            frames(2);
+            ASSERT_TRUE(leader->titleLabel);
+            const engine::Rect plate = leader->titleLabel->getScreenBox();
+            for (const engine::Rect& button : ring->buttonBoxes()) {
+                if (!testing_geometry::diamondOverlaps(button, plate)) continue;
+                if (covered.empty()) shot("players_camp_plate_under_the_bard");
+                covered.push_back(fmt::format("standing under the button at {:.0f},{:.0f}, {:.0f} below its middle: "
+                                              "the plate at {:.0f},{:.0f} {:.0f}x{:.0f} under the button at "
+                                              "{:.0f},{:.0f}",
+                                              under.x, under.y, below, plate.x, plate.y, plate.width, plate.height,
+                                              button.x, button.y));
+            }
+        }
+    }
+    shot("players_camp_bard_ring");
+    Unit::focusUnit = followed;
+    EXPECT_GE(buttons.size(), 3U);
+    EXPECT_THAT(covered, testing::IsEmpty());
 }
 
 /// A player who stands behind the buttons along the bottom shows its plate above them, where its name does not run

@@ -1,3 +1,4 @@
+#include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
@@ -10,13 +11,16 @@
 #include "proto/quick_slots.h"
 #include "rules/drop_type.h"
 #include "runtime/csv_parser.h"
+#include "runtime/localization.h"
 #include "runtime/ports/hud.h"
 #include "standin/bag.h"
 #include "standin/dungeon.h"
 #include "view/common/drop_slot.h"
 #include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/map_hud.h"
 #include "view/hud/quick_slots.h"
+#include "view/ring/nav_base.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -41,6 +45,9 @@ bool isInView(engine::Vec2 point) {
 constexpr int kForgeLayer = 4, kRestLayer = 5, kFirstArea = 1, kSecondArea = 2;
 /// The building tag of a merchant's stall.
 constexpr int kMerchant = 9;
+/// The healing spring, and the gap that a ring keeps from the HUD's parts.
+constexpr int kSpring = 10006;
+constexpr double kRingGap = 6;
 
 /// The end of the first area and the quiet layer beyond it, as a newcomer comes to them.
 class FirstHourJourneyRest : public RunFixture {
@@ -247,6 +254,61 @@ TEST_P(FirstHourJourneyRestShapes, WhatTheRestHoldsStandsClearOfTheHudAllTheWayT
     judge();
     EXPECT_GE(seen, 4);
     EXPECT_THAT(cut, testing::IsEmpty());
+}
+
+/// The Rest's spring, by whose ring the party drinks, keeps its ring's gap from every part of the HUD in Chinese,
+/// wherever in the first room the party comes to it from: at 960 "饮用" stood with its point on the floor's name.
+TEST_P(FirstHourJourneyRestShapes, TheSpringsRingKeepsItsGapFromTheHud) {
+    winTheForge();
+    descend();
+    ASSERT_EQ(InfoDungeon::getAbyssLayer(), kRestLayer);
+    // Blessed, so that the portcullis stands open and the whole room is walked.
+    InfoDungeon::getShrine(MapEventManager::getEventByTagOne("eventset")->index, 1);
+    ASSERT_TRUE(waitUntil([] { return InfoDungeon::getShrineData().size() == 1; }));
+    // As the language chooser does: the game enters the same place again in Chinese.
+    Localization::setLang("cn");
+    ASSERT_TRUE(reachesScene("DungeonScene"));
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    const std::vector<Ref<Npc>> all = Npc::all();
+    const auto found = std::ranges::find_if(
+        all, [](const Ref<Npc>& npc) { return npc->npcType == Npc::TYPE::CHANCE && npc->data.id() == kSpring; });
+    ASSERT_NE(found, all.end());
+    // Its figure is made anew as its tile comes into the view again: it is found by its event.
+    const MapEventRef event = (*found)->eventData;
+    ASSERT_TRUE(event);
+    std::set<std::string> near;
+    int seen = 0;
+    for (int y = 2; y <= 10; y += 2) {
+        for (int x = 3; x <= 11; x += 2) {
+            const Tile* tile = map->tileAt(x, y);
+            // From a few tiles off at least, so that the party walks up to it.
+            const bool isBeside = std::abs(x - event->x) + std::abs(y - event->y) <= 2;
+            if (!tile || !tile->getWalkable() || isBeside ||
+                map->findPath(Player::current->tile, map->getTile(x, y)).empty())
+                continue;
+            standAt(x, y);
+            const Ref<Npc> spring = walkUpTo(event);
+            const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+            if (!ring || ring->npc != spring) continue;
+            ++seen;
+            for (const engine::Rect& button : ring->buttonBoxes()) {
+                const engine::Rect withGap{button.x - kRingGap, button.y - kRingGap, button.width + 2 * kRingGap,
+                                           button.height + 2 * kRingGap};
+                for (const engine::Rect& part : MapHud::shownArea().parts) {
+                    if (!testing_geometry::diamondOverlaps(withGap, part)) continue;
+                    if (near.empty()) shot("rest_spring_ring_near_" + suffix());
+                    near.insert(fmt::format("from {},{}: a button at {:.0f},{:.0f} {:.0f}x{:.0f} beside a part at "
+                                            "{:.0f},{:.0f} {:.0f}x{:.0f}",
+                                            x, y, button.x, button.y, button.width, button.height, part.x, part.y,
+                                            part.width, part.height));
+                }
+            }
+        }
+    }
+    shot("rest_spring_ring_" + suffix());
+    EXPECT_GE(seen, 3);
+    EXPECT_THAT(near, testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyRestShapes,
