@@ -16,11 +16,6 @@ namespace {
 
 std::map<int, GrantPiece> givers;
 
-/// The abyss's limits, and every drop's while the developer has switched them on for all.
-bool isLimited(Account& account, const DropRoll& roll) {
-    return roll.isAbyss || limitsEveryDrop(account);
-}
-
 /// This server has every kind of drop open.
 Loot::Finder finderOf(Account& account, const DropRoll& roll) {
     Loot::Finder finder{.isOpen = [] { return true; },
@@ -65,6 +60,10 @@ void grantLibrary(Account& account, const Row& library, const DropRoll& roll, Ra
     for (const auto& card : gear.cards) rewards.push_back(grantPiece(account, type, card.base_id, roll.level, library));
 }
 
+}
+
+bool isLimited(Account& account, const DropRoll& roll) {
+    return roll.isAbyss || limitsEveryDrop(account);
 }
 
 ItemLimit::Player limitsOf(Account& account) {

@@ -16,6 +16,10 @@ struct DropRoll {
     bool isAbyss = false;
 };
 
+/// Whether the periodic item limits hold for the drop: always in the abyss, and for every drop while the developer has
+/// switched them on.
+bool isLimited(Account& account, const DropRoll& roll);
+
 /// The account's drops of the period, as the limits count them.
 ItemLimit::Player limitsOf(Account& account);
 

@@ -21,6 +21,15 @@ void noteGain(std::vector<proto::runReward>& gains, int type, std::int64_t id, s
     }
 }
 
+/// An item found on the way, which counts towards its limit where the run's drops are limited. Each find is noted
+/// once, so it is counted once: what only moves about in the bag, or home with it, is not found again.
+void noteFound(Account& account, std::vector<proto::runReward>& gains, std::int64_t itemID, std::int64_t num) {
+    noteGain(gains, DropType::ITEM, itemID, num);
+    const proto::dungeonRun& run = openRun(account).run;
+    if (isLimited(account, {.isAbyss = run.type == RunType::ABYSS}))
+        countAbyssDrops(account, {{toInteger(itemID), num}});
+}
+
 std::map<std::int64_t, std::int64_t> itemTotals(const std::vector<proto::bagInfo>& slots) {
     std::map<std::int64_t, std::int64_t> totals;
     for (const proto::bagInfo& slot : slots) {
@@ -79,10 +88,10 @@ void give(Account& account, const proto::droppedItem& item) {
     proto::dungeonResult& result = openRun(account).result.edit();
     if (goesInBag(item.base_id)) {
         putInBag(account, {.type = DropType::ITEM, .item_id = item.base_id, .item_num = item.num});
-        noteGain(result.reward_got.edit(), DropType::ITEM, item.base_id, item.num);
+        noteFound(account, result.reward_got.edit(), item.base_id, item.num);
     } else {
         grant(account, {{toInteger(item.base_id), item.num}});
-        noteGain(result.reward_resource.edit(), DropType::ITEM, item.base_id, item.num);
+        noteFound(account, result.reward_resource.edit(), item.base_id, item.num);
     }
 }
 
@@ -129,7 +138,7 @@ void repack(Account& account, const std::vector<proto::lootSlot>& wanted, const 
     for (const auto& [itemID, num] : itemTotals(layout)) {
         if (num <= had[itemID]) continue;
         require(num - had[itemID] <= countOf(offered.drop_items, itemID), "dungeon_no_such_loot");
-        noteGain(openRun(account).result.edit().reward_got.edit(), DropType::ITEM, itemID, num - had[itemID]);
+        noteFound(account, openRun(account).result.edit().reward_got.edit(), itemID, num - had[itemID]);
     }
     setBag(account, layout);
     for (const proto::bagInfo& slot : before) {

@@ -3,13 +3,16 @@
 #include "model/drop/drop_manager.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/gm/info_gm.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
+#include "model/item/info_item_limit.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
+#include "standin/records.h"
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
 #include "view/dungeon/frame_shrine_detail.h"
@@ -98,18 +101,20 @@ protected:
         return Monster::getGroup(event->monsterGroupID.value());
     }
 
-    /// The gold that the client's rules make the pack drop.
-    std::int64_t goldOf(const MapEventRef& event) {
-        std::int64_t gold = 0;
+    /// How many of the item the client's rules make the pack drop.
+    std::int64_t droppedBy(const MapEventRef& event, int itemID) {
+        std::int64_t num = 0;
         for (const auto& monster : packOf(event)) {
             const Row row = MonsterGroups::monsterRow(monster->info.base_id);
             for (const auto& item : DropManager::drop(row.integer("drop_id_1"), getLevel(), row.number("drop_rare"),
-                                                      monster->seed, true)) {
-                if (item.base_id == GameConfig::coin_item) gold += item.num;
+                                                      monster->seed, getType() == TYPE::ABYSS)) {
+                if (item.base_id == itemID) num += item.num;
             }
         }
-        return gold;
+        return num;
     }
+
+    std::int64_t goldOf(const MapEventRef& event) { return droppedBy(event, GameConfig::coin_item); }
 
     void beat(const MapEventRef& event, double hp = 200) {
         for (const auto& hero : TeamManager::getTeam()) hero->battleData.hp = hp;
@@ -118,12 +123,31 @@ protected:
     }
 
     /// The refusal, if any.
-    std::string pickUpGold(const MapEventRef& event, std::int64_t num) {
+    std::string pickUp(const MapEventRef& event, int itemID, std::int64_t num) {
         std::string refusal;
-        getDropItem(event->index, {{GameConfig::coin_item, num}}, {}, [&](const std::string& err) { refusal = err; });
+        getDropItem(event->index, {{itemID, num}}, {}, [&](const std::string& err) { refusal = err; });
         frames(3);
         return refusal;
     }
+
+    std::string pickUpGold(const MapEventRef& event, std::int64_t num) {
+        return pickUp(event, GameConfig::coin_item, num);
+    }
+
+    /// Every common monster leaves one or two starstones: the limit of a period, two or three, comes within a layer.
+    void makeMonstersDropStarstones() {
+        patchSheet("drop", "1001", "lib_id2", "122,1");
+        for (const char* other : {"410001", "410002"}) patchSheet("item", other, "rare", "0");
+    }
+
+    /// As the server has counted it, and as the client sees it.
+    std::pair<std::int64_t, int> starstonesCounted() {
+        const auto* record =
+            standin::find(account().state<proto::itemLimits>().list, &proto::itemLimitInfo::base_id, kStarstone);
+        return {record ? *record->abyss_drop_count : 0, InfoItemLimit::getCount(kStarstone)};
+    }
+
+    static constexpr int kStarstone = 410003;
 
     static int tileWalk(std::string_view tag) {
         return MapEventManager::getEventCenterTile(getEventByTagOne(tag))->getWalk();
@@ -213,6 +237,63 @@ TEST_F(DungeonJourney, AResentReportLandsOnceAndOnlyTheRulesLootIsGranted) {
     exit(ExitKind::FromSafeLayer, [&](const auto& reply) { result = reply; });
     frames(3);
     EXPECT_EQ(result.reward_resource.at(0).num, dropped);
+}
+
+/// The starstones picked up in the abyss count towards the period's limit, on the server and as the client sees it,
+/// so that the packs of both leave fewer and at the limit none.
+TEST_F(DungeonJourney, StarstonesPickedUpInTheAbyssCountTillThePacksLeaveNone) {
+    makeMonstersDropStarstones();
+    enterLayer(1);
+    const int limit = InfoItemLimit::getLimitToday(server().now(), CsvParser::getCsvData("item", kStarstone));
+    ASSERT_GE(limit, 2);
+    std::int64_t picked = 0;
+    int packsAtTheLimit = 0;
+    for (const MapEventRef& pack : getEventByTagArray("monster")) {
+        const std::int64_t dropped = droppedBy(pack, kStarstone);
+        if (picked == 0) EXPECT_GT(dropped, 0) << "nothing counted yet, nothing held back";
+        if (picked >= limit) {
+            EXPECT_EQ(dropped, 0);
+            ++packsAtTheLimit;
+        }
+        beat(pack);
+        EXPECT_EQ(pickUp(pack, kStarstone, dropped + 1), "dungeon_no_such_loot") << "the server's pack leaves as many";
+        if (dropped == 0) continue;
+        EXPECT_EQ(pickUp(pack, kStarstone, dropped), "");
+        picked += dropped;
+        EXPECT_EQ(starstonesCounted(), std::pair(picked, static_cast<int>(picked)));
+    }
+    EXPECT_GE(picked, limit);
+    EXPECT_GT(packsAtTheLimit, 0);
+    EXPECT_EQ(InfoItemLimit::getAbyssLimit(kStarstone), 0.0);
+}
+
+/// Outside the abyss the limits, and so the count, hold only while the developer has switched them on for every drop.
+TEST_F(DungeonJourney, StarstonesPickedUpOnAStageCountOnlyWhileTheDropLimitSwitchIsOn) {
+    serverOptions.devMode = true;
+    restartServer();
+    makeMonstersDropStarstones();
+    logIn();
+    enterStage(standin::startStage(account(), 1));
+    showMapOfRun();
+    const auto packs = getEventByTagArray("monster");
+    ASSERT_GE(packs.size(), 2U);
+    std::int64_t counted = 0;
+    for (const bool isSwitchedOn : {false, true}) {
+        const MapEventRef& pack = packs[isSwitchedOn ? 1 : 0];
+        if (isSwitchedOn) {
+            InfoGM::setDropLimit(1);
+            frames(3);
+            ASSERT_TRUE(DropManager::gmDropLimit);
+        }
+        const std::int64_t dropped = droppedBy(pack, kStarstone);
+        ASSERT_GT(dropped, 0);
+        beat(pack);
+        EXPECT_EQ(pickUp(pack, kStarstone, dropped), "");
+        if (isSwitchedOn) counted += dropped;
+        EXPECT_EQ(starstonesCounted(), std::pair(counted, static_cast<int>(counted))) << isSwitchedOn;
+    }
+    InfoGM::setDropLimit(0);
+    frames(3);
 }
 
 TEST_F(DungeonJourney, BeyondTheBossAChoiceOpensTheWayToTheNextArea) {
