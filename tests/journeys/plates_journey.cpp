@@ -9,6 +9,7 @@
 #include "model/fishing/info_fishing.h"
 #include "model/online/online_camp.h"
 #include "proto/guide.h"
+#include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "runtime/ports/hud.h"
 #include "standin/dungeon.h"
@@ -314,4 +315,27 @@ TEST_P(PlatesJourney, APlateKeepsItsPlaceUnderAStripFadedAwayWhileThePlayerFishe
                                         << " px from the walker's head by the faded strip at " << boxText(strip);
     }
     Unit::focusUnit = followed;
+}
+
+/// A screen that turns the view to a character beside the party may leave the party at a side of the view: the
+/// player's plate, a long name on it, stays whole inside the view while its hero is in sight, where it ran past the
+/// left edge beside the lucky stall.
+TEST_P(PlatesJourney, ThePlayersPlateStaysInTheViewWhileAScreenTurnsItToAKeeper) {
+    constexpr int kLuckyStallKeeper = 10012;
+    setLanguage("en");
+    account().state<proto::userInfo>().nickname = "Adalbertina";
+    standInCamp();
+    walkUpTo(kLuckyStallKeeper);
+    tap("frame_dungeon.nav_gacha.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gacha");
+    shot("plates_own_beside_the_lucky_stall_" + suffix());
+    const Ref<Player> player = Player::current.lock();
+    ASSERT_TRUE(player && player->titleLabel && player->titleLabel->isShown());
+    const engine::Rect view({0, 0}, engine::Director::viewSize());
+    const engine::Vec2 feet = player->toScreen({});
+    ASSERT_TRUE(view.contains(feet)) << "the player stands in sight at " << feet.x << "," << feet.y;
+    const engine::Rect plate = player->titleLabel->getScreenBox();
+    EXPECT_TRUE(view.contains(plate.origin()) && view.contains({plate.right(), plate.top()}))
+        << "the plate at " << boxText(plate) << " runs out of the view";
 }

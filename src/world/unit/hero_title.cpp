@@ -31,7 +31,7 @@ constexpr double kMedalOverlap = 2;
 /// Taken from the depth of a plate in the high layer, which holds the words said over the map too: as a plate among
 /// the units would be, it lies under all of them, however near the viewer its hero stands.
 constexpr int kUnderWords = 1 << 24;
-/// Kept between the player's plate and the view's edges while a screen beside a character lays notes over the map.
+/// Kept between the player's plate and the view's edges.
 constexpr double kPlateMargin = 6;
 
 /// Centred on its origin.
@@ -130,14 +130,14 @@ void Hero::clearTitle() {
 
 namespace {
 
-// While a screen beside a character lays notes over the map, as the abyss's gate screen its cards' badges, the player's
-// own plate moves the shortest way that leaves it whole in the view and clear of them, so that the name is read.
-void keepPlateClearOfNotes(Hero& hero, const engine::Node& holder) {
+// The player's own plate, where any of it is in sight, stays whole in the view, as where a screen turns the view to a
+// character and leaves the party at a side of it; and while such a screen lays notes over the map, as the abyss's gate
+// screen its cards' badges, it moves the shortest way that leaves it clear of them too, so that the name is read.
+void keepPlateInSight(Hero& hero, const engine::Node& holder) {
     const Ref<Player> player = Player::current.lock();
     const Ref<engine::Node>& titleLabel = hero.titleLabel;
     if (!titleLabel || !hero.titlePlate || player.get() != &hero || !hero.isVisible()) return;
     const std::vector<engine::Rect> notes = ports::openPanelNotes();
-    if (notes.empty()) return;
     const engine::Size view = engine::Director::viewSize();
     const engine::Rect box = titleLabel->getScreenBox();
     // A plate wholly out of the view goes with its hero, unseen.
@@ -148,7 +148,8 @@ void keepPlateClearOfNotes(Hero& hero, const engine::Node& holder) {
     const engine::Vec2 inView{inside(box.x, box.right(), view.width), inside(box.y, box.top(), view.height)};
     const engine::Rect placed{box.x + inView.x, box.y + inView.y, box.width, box.height};
     const engine::Vec2 move =
-        inView + ClearPlace::moveClear(placed, notes, view, kPlateMargin).value_or(engine::Vec2{});
+        notes.empty() ? inView
+                      : inView + ClearPlace::moveClear(placed, notes, view, kPlateMargin).value_or(engine::Vec2{});
     if (move.x == 0 && move.y == 0) return;
     const engine::Vec2 from = hero.titlePlate->toScreen({});
     hero.titlePlate->setPosition(hero.getPosition() + holder.toLocal(from + move) - holder.toLocal(from));
@@ -175,7 +176,7 @@ void Hero::placeTitle() {
     }
     const bool isOwn = &holder == this;
     titlePlate->setPosition(isOwn ? engine::Vec2{} : getPosition());
-    if (!isOwn) keepPlateClearOfNotes(*this, holder);
+    if (!isOwn) keepPlateInSight(*this, holder);
     const int depth = isOwn ? 0 : under.value_or(depthAt(drawY) - kUnderWords);
     if (titlePlate->getDepth() != depth) titlePlate->setDepth(depth);
     titlePlate->setVisible(isVisible());
