@@ -5,7 +5,9 @@
 #include "engine/director.h"
 #include "engine/drawn_box.h"
 #include "world/map/camp_utils.h"
+#include "world/map/map.h"
 #include "world/unit/npc.h"
+#include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
 namespace {
@@ -17,6 +19,11 @@ bool overlap(const engine::Rect& one, const engine::Rect& other) {
 
 std::string boxText(const engine::Rect& box) {
     return fmt::format("{:.0f},{:.0f} {:.0f}x{:.0f}", box.x, box.y, box.width, box.height);
+}
+
+/// How far apart two boxes stand: the widest gap between them across or up and down, less than 0 where they overlap.
+double apart(const engine::Rect& one, const engine::Rect& other) {
+    return std::max({one.x - other.right(), other.x - one.right(), one.y - other.top(), other.y - one.top()});
 }
 
 /// The characters who live in the camp or keep a stall or a post there, as the camp's map places them: the bard, the
@@ -98,4 +105,88 @@ TEST_P(WordsJourney, AHerosWordsCoverNoCharactersFace) {
         }
     }
     EXPECT_GE(heard, 12) << "the party spoke beside two characters at least";
+}
+
+/// Beside each of the camp's characters in turn, the character says a long line, in English and in Chinese: its words
+/// leave the faces of the party's heroes in sight with room about them, where a keeper's balloon stood against the
+/// leader's face.
+TEST_P(WordsJourney, ACharactersWordsLeaveRoomAboutThePartysFaces) {
+    constexpr double kRoom = 6;
+    standInCamp();
+    const std::vector<std::string> lines{"Nothing warms like the campfire, they say.",
+                                         "我需要一本书和一壶茶，还要一张软椅子。"};
+    int heard = 0;
+    for (const int id : kCharacters) {
+        if (!CampUtils::getNpcGo(id)) continue;
+        walkUpTo(id);
+        settle();
+        const Ref<Npc> character = Npc::getInstance(id);
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            character->removeSay(true);
+            character->say(lines[line], 600);
+            wait(0.3);
+            ++heard;
+            const engine::Rect words = character->sayBallon->box->getScreenBox();
+            bool isNear = false;
+            for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+                const auto face = hero->faceOnScreen(40);
+                if (!face) continue;
+                EXPECT_GE(apart(words, *face), kRoom)
+                    << "the words " << line << " of " << id << " at " << boxText(words) << " beside a hero's face at "
+                    << boxText(*face);
+                isNear = isNear || apart(words, *face) < kRoom;
+            }
+            if (isNear || line == 0) shot(fmt::format("words_of_{}_{}_{}", id, line, suffix()));
+        }
+        character->removeSay(true);
+    }
+    EXPECT_GE(heard, 4) << "two characters at least spoke";
+}
+
+/// Two who speak at once, a hero of the party and the character it stands beside, or two heroes, show their words apart
+/// in every frame, while the party stands and while it walks away: the words said first keep their place, and those
+/// said after keep clear of them, however either moves.
+TEST_P(WordsJourney, TwoWhoSpeakAtOnceShowTheirWordsApartInEveryFrame) {
+    constexpr int kGatekeeper = 10051;
+    standInCamp();
+    walkUpTo(kGatekeeper);
+    settle();
+    const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+    ASSERT_GE(team.size(), 2U);
+    const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+    const std::vector<std::pair<Ref<Unit>, Ref<Unit>>> pairs{{team[0], keeper}, {keeper, team[0]}, {team[0], team[1]}};
+    const Ref<Player> player = Player::current.lock();
+    const MapPoint from{player->x, player->y};
+    int index = 0;
+    for (const auto& [first, second] : pairs) {
+        first->say("Nothing warms like the campfire, they say.", 600);
+        second->say("It's dark below. Mind your torch, and keep together.", 600);
+        int faulty = 0;
+        std::string firstFault;
+        const auto look = [&](const char* when) {
+            for (int frame = 0; frame < 90; ++frame) {
+                frames(1);
+                if (!first->sayBallon || !second->sayBallon || !first->sayBallon->node->isShown() ||
+                    !second->sayBallon->node->isShown())
+                    continue;
+                const engine::Rect one = first->sayBallon->box->getScreenBox();
+                const engine::Rect other = second->sayBallon->box->getScreenBox();
+                if (!overlap(one, other)) continue;
+                if (faulty++ == 0) {
+                    firstFault = fmt::format("{} frame {}: {} and {}", when, frame, boxText(one), boxText(other));
+                    shot(fmt::format("words_at_once_{}_{}", index, suffix()));
+                }
+            }
+        };
+        look("standing");
+        // A few steps down the camp, and back.
+        player->go(from.x + 3 * Map::current->ptPerTile, from.y);
+        look("walking");
+        EXPECT_EQ(faulty, 0) << "pair " << index << ": words over each other, the first at " << firstFault;
+        first->removeSay(true);
+        second->removeSay(true);
+        walkUpTo(kGatekeeper);
+        settle();
+        ++index;
+    }
 }

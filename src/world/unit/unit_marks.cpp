@@ -298,21 +298,36 @@ std::vector<engine::Rect> balloonObstacles() {
 }
 
 /// Who stands near a speaker on its map, whose figures its words leave in sight where there is room: the rest of the
-/// party, and the characters with the marks of their tasks over them; and of the characters, the faces, which its
-/// words cover nowhere that they can help it.
+/// party, and the characters with the marks of their tasks over them; and the faces, which its words cover nowhere
+/// that they can help it, and stand off from, so as not to crowd them: the characters', and the party's for the words
+/// of one outside it, as a keeper who speaks to the party. The heroes of the party stand shoulder to shoulder, and the
+/// words of one may come as near the heads beside it as to its own.
 struct FiguresBeside {
     std::vector<engine::Rect> figures;
     std::vector<engine::Rect> faces;
 };
+
+/// The room that words leave about a face.
+constexpr double kRoomAboutFace = 8;
+
+engine::Rect withRoomAbout(const engine::Rect& face) {
+    return {face.x - kRoomAboutFace, face.y - kRoomAboutFace, face.width + 2 * kRoomAboutFace,
+            face.height + 2 * kRoomAboutFace};
+}
 
 FiguresBeside figuresBeside(const Unit& speaker) {
     constexpr double kLeastFigureWidth = 40;
     FiguresBeside beside;
     const Ref<Map> map = speaker.map.lock();
     if (!map) return beside;
-    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+    const std::vector<Ref<Hero>> party = TeamManager::getTeam();
+    const bool isOfParty = std::ranges::any_of(party, [&](const Ref<Hero>& hero) { return hero.get() == &speaker; });
+    for (const Ref<Hero>& hero : party) {
         if (!hero || hero.get() == &speaker || hero->map.lock() != map) continue;
-        if (const auto figure = hero->figureOnScreen(kLeastFigureWidth)) beside.figures.push_back(*figure);
+        const auto figure = hero->figureOnScreen(kLeastFigureWidth);
+        if (!figure) continue;
+        beside.figures.push_back(*figure);
+        if (!isOfParty) beside.faces.push_back(withRoomAbout(hero->faceOnScreen(kLeastFigureWidth).value_or(*figure)));
     }
     for (const Ref<Npc>& character : Npc::all()) {
         // Only those who turn to face the way they look count, the keepers of a building's stall or post among them:
@@ -323,7 +338,7 @@ FiguresBeside figuresBeside(const Unit& speaker) {
         const auto figure = character->figureWithMarks(kLeastFigureWidth);
         if (!figure) continue;
         beside.figures.push_back(*figure);
-        beside.faces.push_back(character->faceOnScreen(kLeastFigureWidth).value_or(*figure));
+        beside.faces.push_back(withRoomAbout(character->faceOnScreen(kLeastFigureWidth).value_or(*figure)));
     }
     return beside;
 }
@@ -415,6 +430,7 @@ BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const
     std::ranges::copy(obstacles, std::back_inserter(balloons));
     BalloonPlace place{.all = beside.figures, .near = balloons, .faces = std::move(beside.faces)};
     std::ranges::copy(balloons, std::back_inserter(place.all));
+    std::ranges::copy(place.faces, std::back_inserter(place.all));
     std::ranges::copy(place.faces, std::back_inserter(place.near));
     const auto withFaces = [&](std::vector<engine::Rect> boxes) {
         std::ranges::copy(place.faces, std::back_inserter(boxes));
