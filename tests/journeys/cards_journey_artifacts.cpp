@@ -151,6 +151,18 @@ TEST_F(CardsJourneyArtifacts, PutOnItsHeroForgedToTheCapStarredUpChangedAndDismi
             tap(fmt::format("frame_artifact.flag_tag_list[{}]", tab));
             settle();
             shot(fmt::format("artifact_tab{}_{}", tab, lang));
+            // The header's rows and the action button stand together in the left column's middle, with no empty
+            // stretch between the score and the button.
+            const engine::Rect panel = find("frame_artifact.bg")->getScreenBox();
+            const Ref<UILayout> ui = screen("frame_artifact");
+            const UIFlag& place = ui->flag("flag_badge");
+            const double badgeTop = ui->toScreen({place.x, place.y + place.height}).y;
+            const engine::Rect score = find("frame_artifact.flag_score")->getScreenBox();
+            const engine::Rect button = find("frame_artifact.bt_equipoff")->getScreenBox();
+            EXPECT_LE(score.y - button.top(), 32) << "tab " << tab << ": the score stands far above the button";
+            EXPECT_GE(score.y - button.top(), 8) << "tab " << tab << ": the score touches the button";
+            EXPECT_NEAR(panel.top() - badgeTop, button.y - panel.y, 12)
+                << "tab " << tab << ": the column's rows stand off its middle";
         }
         if (std::string(lang) == "en") closeTop();
     }
