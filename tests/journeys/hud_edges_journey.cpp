@@ -1009,3 +1009,41 @@ TEST_P(HudEdgesJourneyFullRow, TheChatStripBesideAFullRowHoldsItsWords) {
         << "the words end at " << words->right() << ", past the strip at " << strip.right();
     for (const auto& [tag, box] : footRow()) EXPECT_FALSE(overlap(strip, box)) << "the strip runs under " << tag;
 }
+
+/// The month and season cards' notes stand whole in the view on every frame while the gate screen opens and the map
+/// slides in on the gate, from the camp and from the keeper's side of it, not only where they come to rest.
+TEST_P(HudEdgesJourneyRun, TheGateScreensCardNotesStayWholeWhileTheMapSlides) {
+    constexpr int kLayer = 5;
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), kLayer, kLayer);
+    standInCamp();
+    setLanguage("en");
+    const engine::Size view = engine::Director::viewSize();
+    for (const int from : {0, kGatekeeper}) {
+        if (from != 0) {
+            tapOutside();
+            settle();
+            walkUpTo(from);
+        }
+        walkUpTo(kTheGate);
+        tap(ringButton());
+        double worst = 0;
+        int shown = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            frames(1);
+            for (const char* note : {"frame_abyss.flag_season_guide.bg", "frame_abyss.season_guide_2.bg"}) {
+                if (!isShown(note)) continue;
+                ++shown;
+                const engine::Rect box = boxOf(note);
+                const double out = std::max({0.0, -box.x, box.right() - view.width});
+                if (out > worst) shot(fmt::format("hud_edges_gate_notes_sliding_{}_{}", from, suffix()));
+                worst = std::max(worst, out);
+                EXPECT_LE(out, 0.5) << note << " from " << from << " at frame " << frame << ": " << box.x << ".."
+                                    << box.right();
+            }
+        }
+        EXPECT_GT(shown, 0) << "no card's note showed";
+        settle();
+        shot(fmt::format("hud_edges_gate_notes_rest_{}_{}", from, suffix()));
+    }
+}
