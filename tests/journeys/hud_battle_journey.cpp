@@ -12,6 +12,7 @@
 #include "proto/modao.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
 #include "runtime/global.h"
 #include "runtime/ports/hud.h"
 #include "runtime/random.h"
@@ -505,6 +506,46 @@ TEST_F(HudJourneyStrips, TheCampShowsThePartyTheResourcesAndTheNotices) {
     shot("strips_notices");
     EXPECT_TRUE(waitUntil([&] { return !showsText("发现新怪物"); })) << "the notice stays";
 }
+
+/// On a run, at the window's shape of its parameter.
+class HudJourneyStripsShapes : public HudJourneyStrips, public testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override {
+        HudJourneyStrips::SetUp();
+        const Shape shape = GetParam();
+        shape.isWindow ? setWindowSize(shape.width, shape.height) : setViewSize(shape.width, shape.height);
+    }
+};
+
+/// The banner of a risen team score, as after a fight, stands beside the run's counters, none of which it covers.
+TEST_P(HudJourneyStripsShapes, TheRisenTeamScoreLeavesTheRunsCountersInSight) {
+    setLanguage("en"); // the longer caption
+    standInAbyss();
+    settle();
+    POP_team_score::open(44417, 44444);
+    ASSERT_TRUE(waitUntil([&] { return isShown("pop_team_score.flag_score_add"); }));
+    wait(0.2); // the gain faded in, the banner long in its place
+    shot("strips_run_team_score_" + nameOf({GetParam(), 0}));
+    const engine::Rect banner = find("pop_team_score.bg")->getScreenBox();
+    EXPECT_GE(banner.x, -0.5);
+    EXPECT_LE(banner.right(), engine::Director::viewSize().width + 0.5);
+    for (const char* part : {"caption", "flag_score", "flag_score_add"}) {
+        const engine::Rect box = find(std::string("pop_team_score.") + part)->getScreenBox();
+        EXPECT_GE(box.x, banner.x - 0.5) << part << " beside the banner";
+        EXPECT_LE(box.right(), banner.right() + 0.5) << part << " beside the banner";
+    }
+    for (const int itemID : {GameConfig::zuan_item, GameConfig::coin_item, GameConfig::farm_item}) {
+        ASSERT_TRUE(isShown(counter(itemID)));
+        const engine::Rect common = banner.intersection(find(counter(itemID) + ".bg")->getScreenBox());
+        EXPECT_FALSE(common.width > 0 && common.height > 0)
+            << "the banner, " << banner.x << " to " << banner.right() << ", covers counter " << itemID << " by "
+            << common.width << "x" << common.height;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, HudJourneyStripsShapes,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
 
 TEST_F(HudJourneyStrips, ACounterWaitsForWhatFliesAndIsFreeAfterASceneChange) {
     setViewSize(960, 640);
