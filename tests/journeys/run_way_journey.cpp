@@ -642,10 +642,20 @@ TEST_F(RunWayJourney, EveryPackOfBoarWoodStandsOnTheWayThroughItsRoom) {
 /// A run walked on foot, as the game frames it, at each shape of view.
 class RunWayJourneyWalk : public RunFixture, public testing::WithParamInterface<ViewSize> {
 protected:
+    /// The view of the case's shape; a shape squarer than the design's is a window, which keeps the design's shape
+    /// inside it, as the game's window does.
+    void shapeTheView() {
+        const auto [width, height] = GetParam();
+        const bool isWindow =
+            width * engine::Director::kDesignSize.height < height * engine::Director::kDesignSize.width;
+        if (isWindow) return setWindowSize(static_cast<int>(width), static_cast<int>(height));
+        setViewSize(static_cast<int>(width), static_cast<int>(height));
+    }
+
     /// The first layer of the abyss in the case's shape of view, its fights won and what they left taken, which is
     /// framed in its own right.
     Ref<Map> standOnAClearedFloor() {
-        setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+        shapeTheView();
         hireVeterans(30);
         standInAbyss(1);
         clearLayer();
@@ -656,7 +666,7 @@ protected:
 
     /// The forge's layer, where the first area's boss waits, in the case's shape of view, with veterans of the level.
     void standOnTheForge(int level) {
-        setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+        shapeTheView();
         hireVeterans(level);
         standin::reachLayer(account(), kForgeLayer, kForgeLayer);
         standInAbyss(kForgeLayer);
@@ -665,7 +675,7 @@ protected:
 
     /// The Boar Wood in the case's shape of view, as `standOnAClearedFloor` stands the abyss.
     void standInAClearedBoarWood() {
-        setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+        shapeTheView();
         hireVeterans(30);
         enterBoarWood();
         clearLayer();
@@ -1058,7 +1068,7 @@ TEST_P(RunWayJourneyWalk, WhereverThePartyStopsOnALaneTheRoomsAroundItShowClearO
 /// once judged a pack by the middle of its spot or a monster by its foot, and left boars and frogs drawn half past the
 /// view's edge, or under the heroes' panel and the strips along the foot.
 TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInTheAbyssAreDrawnWholeClearOfTheHud) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    shapeTheView();
     hireVeterans(30);
     standInAbyss(1);
     settle();
@@ -1068,7 +1078,7 @@ TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInTheAbyssAreDrawnWholeCl
 /// A shrine, a mine or a chest that the party walks up to is drawn whole in the view, clear of the HUD, as a pack is:
 /// the camera once judged it by the middle of its spot, and left a shrine under the quick bar's end.
 TEST_P(RunWayJourneyWalk, TheMapObjectsThatThePartyWalksUpToInTheAbyssAreDrawnWholeClearOfTheHud) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    shapeTheView();
     hireVeterans(30);
     standInAbyss(1);
     settle();
@@ -1127,17 +1137,19 @@ TEST_P(RunWayJourneyWalk, TheBossAtWhoseDoorThePartyStopsIsDrawnWholeClearOfTheH
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
-/// The forge's layer walked on foot at the wide screens' shapes of view. At 960 wide the corner map's window reaches
-/// down to where the giant paces while the party stands at the room's doorway, and a frame or two of the walk below
-/// leave the giant's shoulder a few pixels under it.
+/// The forge's layer walked on foot at every shape of view, and in a square window.
 class RunWayJourneyPacing : public RunWayJourneyWalk {};
-INSTANTIATE_TEST_SUITE_P(, RunWayJourneyPacing, testing::Values(kView, ViewSize{1422, 640}), nameOfView);
+INSTANTIATE_TEST_SUITE_P(, RunWayJourneyPacing,
+                         testing::Values(ViewSize{960, 640}, kView, ViewSize{1422, 640}, ViewSize{720, 720}),
+                         nameOfView);
 
 /// The stone giant paces the forge's heart while a party walks to and fro inside it: once the giant has been near
 /// and in the view for the time that the view takes to glide, it is drawn whole clear of the HUD at every frame, as
 /// the party walks and as it stands. The camera once looked only every tenth frame of a walk, and at every quarter of a
 /// tile that a monster paced while the party stood, and glided after what it aimed at by a tenth of the way a frame:
-/// the giant walked under the corner map, the floor's name or the mana bar between two looks.
+/// the giant walked under the corner map, the floor's name or the mana bar between two looks. And it weighed the giant
+/// by the largest picture that it had been drawn in so far: at 960 wide, where the room under the corner map is
+/// narrowest, a larger picture shown for the first time, or one turned the other way, reached under it.
 TEST_P(RunWayJourneyPacing, ThePacingBossIsDrawnWholeClearOfTheHudAtEveryFrame) {
     standOnTheForge(30);
     const MapSwitch still(global.ignore, true);
@@ -1278,7 +1290,7 @@ TEST_P(RunWayJourneyWalk, APartyWalkingToATapTowardTheLowerRightStaysClearOfTheH
 }
 
 TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInBoarWoodAreDrawnWholeClearOfTheHud) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    shapeTheView();
     hireVeterans(30);
     enterBoarWood();
     expectNearDrawnWhole(Figures::Packs, 11);
@@ -1348,7 +1360,7 @@ TEST_P(RunWayJourneyWalk, AfterAFightOfTheAbyssTheRoomsObjectsAreDrawnWholeClear
 /// clear of the fight's HUD. The notices of the monsters met for the first time kept only from the heroes' bodies, and
 /// lay over the bars of the mage or the archer, who stand highest.
 TEST_P(RunWayJourneyWalk, TheFirstFightOfTheAbyssShowsThoseWhoFightWholeClearOfTheHud) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    shapeTheView();
     hireVeterans(1);
     standInAbyss(1);
     settle();
@@ -1356,7 +1368,7 @@ TEST_P(RunWayJourneyWalk, TheFirstFightOfTheAbyssShowsThoseWhoFightWholeClearOfT
 }
 
 TEST_P(RunWayJourneyWalk, TheFirstFightOfBoarWoodShowsThoseWhoFightWholeClearOfTheHud) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    shapeTheView();
     hireVeterans(1);
     enterBoarWood();
     expectTheNearestFightWhole("boar_wood");
@@ -1402,7 +1414,7 @@ TEST_P(RunWayJourneyWalk, TheBouldersThatTheBossCastsStandWholeClearOfTheHud) {
 /// too, their circle drawn whole in the view and clear of the HUD, wherever in the boss's ground the fight has ended:
 /// the camera once weighed the loot and the fallen alone, and left the circle cut by the view's edge or out of it.
 TEST_P(RunWayJourneyWalk, TheStairsAfterTheAreasBossAreDrawnWholeClearOfTheHud) {
-    setViewSize(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
+    shapeTheView();
     hireVeterans(20);
     // Down to the boss as a player goes, from the gate's list of layers.
     standin::reachLayer(account(), kForgeLayer - 1, kForgeLayer - 1);

@@ -91,6 +91,7 @@ void Clip::load(const std::string& name) {
         return;
     }
     model = loadModel(name);
+    shownBox_.reset();
     modelName = name;
     clipType = CLIP_TYPE::MODEL;
     isPic = false;
@@ -150,6 +151,7 @@ void Clip::loadSpine(const std::string& setName) {
     spineName = setName;
     isPic = false;
     model.reset();
+    shownBox_.reset();
     bmp->setSpriteFrame({});
     light = spineData->light;
     portraitInfo = spinePortraits[setName];
@@ -162,6 +164,7 @@ void Clip::loadPic(const std::string& path) {
     modelName = path;
     isPic = true;
     model.reset();
+    shownBox_.reset();
     avatarInfo = {};
 
     bmp->removeFromParent();

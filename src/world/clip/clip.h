@@ -98,6 +98,10 @@ public:
     int getNextFrame(Facing direction);
     void randomizeFrame();
 
+    /// The box of the picture shown, from the foot point, y down, as its model's sheets give it; none while no picture
+    /// of the sheets shows.
+    std::optional<engine::Rect> shownBox() const { return shownBox_; }
+
     int getTotalDirection() const;
     /// Of the current action; 0 without frame sheets.
     int getTotalFrame(std::optional<Facing> direction = {}) const;
@@ -250,6 +254,7 @@ private:
     OnOver actionOverFunc_;
     std::map<std::string, double, std::less<>> actionSkip_;
     std::map<std::string, double, std::less<>> lastFrame_;
+    std::optional<engine::Rect> shownBox_;
     engine::Vec2 rotateBmpOffset_;
     double rotateOffset_ = 0;
     double autoRotate_ = 0;

@@ -130,8 +130,10 @@ void Clip::showPicture(const Model::Sheets& sheets, Facing direction, int index)
     const auto& frames = framesFacing(sheets, direction);
     const bool exists = index >= 1 && index <= static_cast<int>(frames.size()) && frames[index - 1].picture;
     bmp->setVisible(exists);
+    shownBox_.reset();
     if (!exists) return;
     const Model::Frame& shown = frames[index - 1];
+    shownBox_ = shown.box;
     bmp->setSpriteFrame(shown.picture);
     bmp->setScaleX(scale * exScale * direction.scale);
     bmp->setAnchor({-shown.box.x / shown.box.width, 1 + shown.box.y / shown.box.height});

@@ -153,28 +153,73 @@ bool isInView(const Map& map, MapPoint point) {
 /// fallen by dragging a feather onto them, and the party fights without them until then; loot is only picked up.
 constexpr long kFallenOverLoot = 100;
 
-/// The box that the monster has been drawn in so far around its foot, over the pictures of its loops and the ways it
-/// has faced: a figure that idles or walks is drawn a fifth wider or taller from one picture to the next, and the
-/// camera, which leaves a few pixels around a figure, keeps the largest clear, or the next picture would reach under a
-/// panel.
-std::optional<engine::Rect> drawnSoFar(const Map& map, const Monster& monster) {
+/// The actions that a figure plays on the map outside a fight.
+constexpr std::array<std::string_view, 2> kActionsOnTheMap = {"idle", "walk"};
+
+/// The box that holds both.
+engine::Rect joined(const engine::Rect& first, const engine::Rect& second) {
+    const double left = std::min(first.x, second.x);
+    const double low = std::min(first.y, second.y);
+    return {left, low, std::max(first.right(), second.right()) - left, std::max(first.top(), second.top()) - low};
+}
+
+/// The box, from the foot point and y down, that holds every picture of the model's actions on the map, in every
+/// facing and mirrored too. It is kept by the model's name, and holds no model: a model cache that is cleared lets go
+/// of its models and their pictures.
+engine::Rect largestPictureOf(const std::string& name, const Model& model) {
+    static std::unordered_map<std::string, engine::Rect> known;
+    if (const auto found = known.find(name); found != known.end()) return found->second;
+    std::optional<engine::Rect> largest;
+    const auto join = [&](const engine::Rect& box) { largest = largest ? joined(*largest, box) : box; };
+    for (const std::string_view action : kActionsOnTheMap) {
+        const Model::Sheets* sheets = model.sheets(action);
+        if (!sheets) continue;
+        for (const auto& facing : *sheets) {
+            for (const Model::Frame& frame : facing) {
+                if (!frame.picture) continue;
+                join(frame.box);
+                join({-frame.box.right(), frame.box.y, frame.box.width, frame.box.height});
+            }
+        }
+    }
+    return known.emplace(name, largest.value_or(engine::Rect{})).first->second;
+}
+
+/// The box around its foot, in the view's pixels, that the largest picture that the figure shows on the map would be
+/// drawn in where it stands now: the picture shown tells how the model's pixels come onto the screen. None for a
+/// figure of another kind, or one that is turned.
+std::optional<engine::Rect> largestDrawn(const engine::Rect& drawn, const ClipOnMap& figure) {
+    const std::optional<engine::Rect> shown = figure.shownBox();
+    if (!figure.model || !shown || shown->width <= 0 || shown->height <= 0 || figure.bmp->getRotation() != 0)
+        return std::nullopt;
+    const engine::Rect largest = largestPictureOf(figure.modelName, *figure.model);
+    if (largest.width <= 0 || largest.height <= 0) return std::nullopt;
+    const double across = drawn.width / shown->width;
+    const double up = drawn.height / shown->height;
+    const double foot = figure.bmp->getScaleX() < 0 ? drawn.x + across * shown->right() : drawn.x - across * shown->x;
+    const double ground = drawn.y + up * shown->top();
+    return engine::Rect(foot + across * largest.x, ground - up * largest.top(), across * largest.width,
+                        up * largest.height);
+}
+
+/// The box that the figure, a monster or a hero, may be drawn in around its foot, over the pictures of its loops and
+/// the ways it may face: a figure that idles or walks is drawn a fifth wider or taller from one picture to the next,
+/// and turned the other way as it turns, and the camera, which leaves a few pixels around a figure, keeps the largest
+/// clear, or the next picture would reach under a panel. It is the largest picture of the figure's model on the map,
+/// or of a figure of another kind the largest that it has been drawn in so far.
+std::optional<engine::Rect> drawnAtMost(const Map& map, const ClipOnMap& figure) {
     static Weak<const Map> boxesOf;
     static std::unordered_map<int, engine::Rect> boxes;
     if (boxesOf.lock().get() != &map) {
         boxes.clear();
         boxesOf = weakOf(&map);
     }
-    const std::optional<engine::Rect> drawn = figureOf(map, monster);
+    const std::optional<engine::Rect> drawn = figureOf(map, figure);
     if (!drawn) return drawn;
-    const auto [seen, isNew] = boxes.try_emplace(monster.id, *drawn);
-    engine::Rect& box = seen->second;
-    if (!isNew) {
-        const double left = std::min(box.x, drawn->x);
-        const double low = std::min(box.y, drawn->y);
-        box = engine::Rect(left, low, std::max(box.right(), drawn->right()) - left,
-                           std::max(box.top(), drawn->top()) - low);
-    }
-    return box;
+    const engine::Rect now = largestDrawn(*drawn, figure).value_or(*drawn);
+    const auto [seen, isNew] = boxes.try_emplace(figure.id, now);
+    if (!isNew) seen->second = joined(seen->second, now);
+    return seen->second;
 }
 
 /// Whether the item is the rune that floats over a rune stone: the stone's, weighed with it as a map object, and no
@@ -210,6 +255,21 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
         if (hero && hero->map.lock().get() == &map && hero->battleData.die) add(*hero, lootWeight * kFallenOverLoot);
     }
     return left;
+}
+
+}
+
+namespace {
+
+/// The living heroes of the party on the map, each to show drawn whole as a monster near counts.
+std::vector<Watched> heroesWalking(const Map& map) {
+    std::vector<Watched> heroes;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (hero->map.lock().get() != &map || hero->battleData.die) continue;
+        if (const auto drawn = drawnAtMost(map, *hero))
+            heroes.push_back({{hero->position()}, kFightWeight, true, drawn});
+    }
+    return heroes;
 }
 
 }
@@ -262,7 +322,7 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         const bool isNear = party.getRange(monster->position()) < kNearTiles * map.ptPerTile;
         if (!isNear || monster->isDead() || monster->map.lock().get() != &map || isOfARoomLeft(*monster)) continue;
-        const std::optional<engine::Rect> drawn = drawnSoFar(map, *monster);
+        const std::optional<engine::Rect> drawn = drawnAtMost(map, *monster);
         const bool isOnItsWay = monster->moving && !monster->path.empty() && monster->tile;
         const MapPoint next =
             isOnItsWay ? monster->position() + (map.tileToMap(*monster->path.front()) - map.tileToMap(*monster->tile))
@@ -273,11 +333,7 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
     }
     // Each hero of the party drawn whole as it walks, as a monster near counts: the view follows the leader's feet,
     // and the others trail behind, maybe toward a panel. A party that stands has gathered.
-    if (!party.moving) return watched;
-    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
-        if (hero->map.lock().get() != &map || hero->battleData.die) continue;
-        if (const auto drawn = figureOf(map, *hero)) watched.push_back({{hero->position()}, kFightWeight, true, drawn});
-    }
+    if (party.moving) std::ranges::move(heroesWalking(map), std::back_inserter(watched));
     return watched;
 }
 
