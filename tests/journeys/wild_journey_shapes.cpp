@@ -113,8 +113,14 @@ TEST_P(WildJourneyShapes, TheTowersPanelFitsItsTowersAndOneChatStripShows) {
                                     << " in the panel " << testing::PrintToString(panel);
     const auto strips = chatStripsInSight({panel});
     EXPECT_EQ(strips.size(), 1U) << "strips in sight: " << testing::PrintToString(strips);
+    std::vector<std::string> beneath{"frame_wild.nav.bt_exit"};
+    for (int index = 1; index <= 4; ++index) beneath.push_back(fmt::format("frame_wild.growth_{}", index));
     for (const engine::Rect& strip : strips) {
         EXPECT_FALSE(overlaps(strip, panel)) << testing::PrintToString(strip) << " over the panel";
+        for (const std::string& what : beneath) {
+            EXPECT_FALSE(overlaps(strip, boxOf(what)))
+                << testing::PrintToString(strip) << " over " << what << " at " << testing::PrintToString(boxOf(what));
+        }
     }
     tap("frame_tower_spot.close_pb");
     settle();

@@ -106,6 +106,14 @@ void FRAME_main_bard::refreshPosition(std::optional<double> bottomX, double y) {
     fitToView();
 }
 
+void FRAME_main_bard::standWhere(const FRAME_main_bard& other) {
+    const Ref<engine::Node> parent = getParent();
+    const Ref<engine::Node> otherParent = other.getParent();
+    if (!parent || !otherParent) return refreshPosition();
+    setPosition(parent->toLocal(otherParent->toScreen(other.getPosition())));
+    fitToView();
+}
+
 // The strip keeps its right end by the row of buttons. A long row leaves less room at its left than the strip is long,
 // and the strip is shortened from its left end, icon and line with it, so that it starts inside the view.
 void FRAME_main_bard::fitToView() {

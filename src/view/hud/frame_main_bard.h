@@ -21,6 +21,8 @@ public:
 
     /// Keeps the strip to the left of `bottomX`, where the bottom bar's slots begin.
     void refreshPosition(std::optional<double> bottomX = {}, double y = 0);
+    /// Stands where `other` stands on the screen, as one strip taking the other's place.
+    void standWhere(const FRAME_main_bard& other);
 
     struct Place {
         double x = 0;

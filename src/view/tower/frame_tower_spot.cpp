@@ -139,10 +139,13 @@ void FRAME_tower_spot::addChatStrip() {
     chatStrip_ = strip;
     expose("chat_strip", strip);
     LayerConfig::addToScene(strip, kStripDepth);
-    strip->refreshPosition();
+    // In place of the map's own strip, which its screen keeps clear of what it shows at the foot.
     if (const auto mapStrip = FRAME_main_bard::main_bard.lock(); mapStrip && mapStrip->isVisible()) {
+        strip->standWhere(*mapStrip);
         mapStrip->setVisible(false);
         hiddenStrip_ = mapStrip;
+    } else {
+        strip->refreshPosition();
     }
 }
 
