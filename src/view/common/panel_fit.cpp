@@ -48,4 +48,20 @@ void raiseFoot(UILayout& screen, List& list, const std::string& listFlag, Tags a
     }
 }
 
+void liftUnderFoot(UILayout& screen, const std::string& listFlag, double cut) {
+    const double foot = screen.flag(listFlag).y;
+    for (const auto& child : screen.getChildren()) {
+        const engine::Rect box = child->getBoundingBox();
+        if (box.y + box.height > foot + 1) continue;
+        if (const auto picture = child.as<UIComponent>()) {
+            picture->setPos({}, picture->y + cut);
+        } else {
+            child->setPositionY(child->getPosition().y + cut);
+        }
+    }
+    for (auto& [tag, place] : screen.tagmap_Flag) {
+        if (place->y + place->height <= foot + 1) place->y += cut;
+    }
+}
+
 }

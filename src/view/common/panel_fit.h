@@ -17,4 +17,8 @@ using Tags = std::initializer_list<const char*>;
 /// middle of the view stays there. The caller lays the list's rows out again.
 void raiseFoot(UILayout& screen, List& list, const std::string& listFlag, Tags around, double cut, Tags kept = {});
 
+/// Brings whatever stands wholly under the foot of `listFlag`, children and places alike, up by `cut` (down for a
+/// negative one), so that it keeps to the list's foot as `raiseFoot` moves it.
+void liftUnderFoot(UILayout& screen, const std::string& listFlag, double cut);
+
 }

@@ -256,19 +256,7 @@ void FRAME_dust_next::fitCards(const std::vector<DustCard>& cards) {
     const double change = cut - list_->footCut();
     if (std::abs(change) < 1) return;
     list_->setFootCut(cut);
-    // What stands under the cards comes up with their foot.
-    const double foot = flag("flag_list").y;
-    for (const auto& child : getChildren()) {
-        if (child == list_) continue;
-        if (const auto picture = child.as<UIComponent>()) {
-            if (picture->y + picture->height <= foot + 1) picture->setPos({}, picture->y + change);
-        } else if (child->getPosition().y < foot) {
-            child->setPositionY(child->getPosition().y + change);
-        }
-    }
-    for (auto& [tag, place] : tagmap_Flag) {
-        if (place->y + place->height <= foot + 1) place->y += change;
-    }
+    PanelFit::liftUnderFoot(*this, "flag_list", change);
     PanelFit::raiseFoot(*this, *list_, "flag_list", {"bg"}, change);
     list_->setItems(cards);
 }

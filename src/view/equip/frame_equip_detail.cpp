@@ -99,19 +99,7 @@ void FRAME_equip_detail::fitToRows() {
         std::max(0.0, cut_ + attrs_->rect.height - (attrs_->totalHeight() + attrs_->topSpace + attrs_->bottomSpace));
     const double change = cut - cut_;
     if (change == 0) return;
-    const double foot = flag("flag_attr").y;
-    for (const auto& child : getChildren()) {
-        const engine::Rect box = child->getBoundingBox();
-        if (box.y + box.height > foot + 1) continue;
-        if (const auto picture = child.as<UIComponent>()) {
-            picture->setPos({}, picture->y + change);
-        } else {
-            child->setPositionY(child->getPosition().y + change);
-        }
-    }
-    for (auto& [tag, place] : tagmap_Flag) {
-        if (place->y + place->height <= foot + 1) place->y += change;
-    }
+    PanelFit::liftUnderFoot(*this, "flag_attr", change);
     PanelFit::raiseFoot(*this, *attrs_, "flag_attr", {"bg", "bg2"}, change);
     cut_ = cut;
     auto rows = attrs_->items();

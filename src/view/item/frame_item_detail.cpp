@@ -202,19 +202,7 @@ void FRAME_item_detail::fitToText() {
     desc_->describe(item_);
     const double cut = desc_->rect.height - (desc_->totalHeight() + desc_->topSpace + desc_->bottomSpace);
     if (cut <= 0) return;
-    const double foot = flag("flag_desc").y;
-    for (const auto& child : getChildren()) {
-        const engine::Rect box = child->getBoundingBox();
-        if (box.y + box.height > foot + 1) continue;
-        if (const auto picture = child.as<UIComponent>()) {
-            picture->setPos({}, picture->y + cut);
-        } else {
-            child->setPositionY(child->getPosition().y + cut);
-        }
-    }
-    for (auto& [tag, place] : tagmap_Flag) {
-        if (place->y + place->height <= foot + 1) place->y += cut;
-    }
+    PanelFit::liftUnderFoot(*this, "flag_desc", cut);
     PanelFit::raiseFoot(*this, *desc_, "flag_desc", {"bg", "bg2", "holder_bg"}, cut);
     auto lines = desc_->items();
     desc_->setItems(std::move(lines));
