@@ -1,41 +1,13 @@
 // The farm's rings and its planting show at each shape of window.
-#include "driver/game_fixture.h"
 #include "driver/shaped_journey.h"
+#include "driver/wild_fixture.h"
 #include "engine/director.h"
-#include "model/building/building_tag.h"
 #include "model/farm/info_farm.h"
-#include "proto/farm.h"
-#include "runtime/global.h"
-#include "standin/building.h"
-#include "standin/item.h"
 #include "world/map/map.h"
 
 namespace {
 
-constexpr int kWheat = 1;
-constexpr int kCornSeed = 600102;
-constexpr int kFarmPlot = 10037;
-
-class FarmJourney : public GameFixture {
-protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        global.ignore = true;
-    }
-
-    /// A farm of wheat on its six plots, and the permit of corn.
-    void prepareFarm() {
-        standin::setBuildingLevel(account(), InfoBuilding::TAG::FARM, 1);
-        auto& farm = account().state<proto::farmInfo>();
-        farm.farm_seed = kWheat;
-        farm.tile_num = 6;
-        farm.cash = 0;
-        farm.cash_time = server().now();
-        standin::grant(account(), {{600101, 1}, {kCornSeed, 1}});
-    }
-};
-
-class FarmJourneyShapes : public ShapedJourney<FarmJourney> {};
+class FarmJourneyShapes : public ShapedJourney<WildFixture> {};
 
 INSTANTIATE_TEST_SUITE_P(, FarmJourneyShapes,
                          testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),

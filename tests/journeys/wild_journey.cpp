@@ -1,9 +1,9 @@
 #include "app/my_app.h"
 #include "driver/game_fixture.h"
 #include "driver/run_fixture.h"
+#include "driver/wild_fixture.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
-#include "model/building/building_tag.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_reports.h"
 #include "model/dungeon/info_dungeon.h"
@@ -20,7 +20,6 @@
 #include "runtime/global.h"
 #include "runtime/localization.h"
 #include "runtime/time.h"
-#include "standin/building.h"
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "ui/labels.h"
@@ -45,29 +44,13 @@ namespace {
 constexpr int kBoarWood = 1;
 constexpr int kBoarWoodFirstStar = 101;
 constexpr int kTimber = 100700;
-constexpr int kWheat = 1;
 constexpr int kCorn = 2;
-constexpr int kCornSeed = 600102;
-constexpr int kFarmPlot = 10037;
 constexpr int kFarm = 10035;
 constexpr int kBread = 300801;
 constexpr int kSoup = 300802;
 
-class WildJourney : public GameFixture {
+class WildJourney : public WildFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        global.ignore = true;
-    }
-
-    /// An account that has finished the main tutorial and reached that level of the abyss.
-    void prepare(int abyssLevel) {
-        account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-        auto& progress = account().state<proto::abyssProgress>();
-        progress.abyss_max_layer = abyssLevel;
-        progress.abyss_max_level = abyssLevel;
-    }
-
     void pass(std::int64_t seconds) {
         server().setTime(server().now() + seconds);
         Time::setServerTime(static_cast<double>(server().now()), Time::getTimezoneOffset());
@@ -79,28 +62,6 @@ protected:
         const auto map = Map::current.lock();
         player->onMapTouch(map->mapToScreen(map->tileToMap(column, row)));
         return player->moving && waitUntil([player] { return !player->moving; });
-    }
-
-    /// A farm of wheat on its six plots, and the permit of corn.
-    void prepareFarm() {
-        standin::setBuildingLevel(account(), InfoBuilding::TAG::FARM, 1);
-        auto& farm = account().state<proto::farmInfo>();
-        farm.farm_seed = kWheat;
-        farm.tile_num = 6;
-        farm.cash = 0;
-        farm.cash_time = server().now();
-        standin::grant(account(), {{600101, 1}, {kCornSeed, 1}});
-    }
-
-    void openWildMap() {
-        tap("frame_dungeon.bottomUI.bt_wild");
-        settle();
-        ASSERT_TRUE(FRAME_wild::ui()) << "the wild map did not open";
-    }
-
-    std::string spotRow(const std::string& tag) {
-        return rowWhere<std::pair<std::string, FRAME_wild::Spot>>("frame_wild.left.flag_list",
-                                                                  [&](const auto& item) { return item.first == tag; });
     }
 
     /// Every row of the spot list names its spot in the size its layout gives, and shows a sign beside it.

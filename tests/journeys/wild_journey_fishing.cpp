@@ -2,13 +2,12 @@
 // the rod choice and the fishing shop.
 #include "app/my_app.h"
 #include "driver/fishing_fixture.h"
+#include "driver/wild_fixture.h"
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
 #include "model/item/info_item.h"
-#include "proto/abyss.h"
 #include "proto/dungeon.h"
 #include "proto/fishing.h"
-#include "proto/guide.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/ports/screens.h"
@@ -44,11 +43,7 @@ class WildJourneyFishing : public FishingFixture {
 protected:
     void SetUp() override {
         FishingFixture::SetUp();
-        // Past the main tutorial and down to level 2, so that the wild map is open.
-        account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-        auto& progress = account().state<proto::abyssProgress>();
-        progress.abyss_max_layer = 2;
-        progress.abyss_max_level = 2;
+        passTutorialTo(account(), 2);
         standin::grant(account(), {{kGold, 20000}});
         standInCamp();
         settle();

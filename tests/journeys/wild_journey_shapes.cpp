@@ -1,11 +1,7 @@
 // The wild map's bottom bar, its chat strip and the towers' panel at each shape of window.
-#include "driver/game_fixture.h"
 #include "driver/shaped_journey.h"
+#include "driver/wild_fixture.h"
 #include "engine/director.h"
-#include "proto/dungeon.h"
-#include "proto/guide.h"
-#include "runtime/csv_parser.h"
-#include "runtime/global.h"
 #include "runtime/localization.h"
 #include "ui/list_of.h"
 #include "view/hud/frame_main_bard.h"
@@ -22,26 +18,11 @@ bool overlaps(const engine::Rect& one, const engine::Rect& other) {
     return common.width > 0 && common.height > 0;
 }
 
-class WildJourneyMap : public GameFixture {
+class WildJourneyMap : public WildFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        global.ignore = true;
-        account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-        auto& progress = account().state<proto::abyssProgress>();
-        progress.abyss_max_layer = 2;
-        progress.abyss_max_level = 2;
-    }
-
-    void openWildMap() {
-        tap("frame_dungeon.bottomUI.bt_wild");
-        settle();
-        ASSERT_TRUE(FRAME_wild::ui()) << "the wild map did not open";
-    }
-
-    std::string spotRow(const std::string& tag) {
-        return rowWhere<std::pair<std::string, FRAME_wild::Spot>>("frame_wild.left.flag_list",
-                                                                  [&](const auto& item) { return item.first == tag; });
+        WildFixture::SetUp();
+        prepare(2);
     }
 
     /// The strips of chat that the player sees: shown, and not wholly under a panel drawn over them.
