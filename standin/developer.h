@@ -13,9 +13,9 @@ void onDeveloper(Server& server, Callback<void(Account&, const Request&, typenam
     });
 }
 
-/// Whether the developer has switched the abyss's item limits on for every drop of the account. The switch belongs to
-/// the line that set it, as the client's belongs to its process: a client that starts again, or comes back on a new
-/// line, finds it off, so that the server never limits a drop that the client does not.
+/// Whether the developer has switched the abyss's item limits on for every drop of the account. The switch is the
+/// account's while this server runs, not its line's: the client keeps its own for as long as its process runs, through
+/// a cut line, a reconnection and a new login, so that both go on limiting the same drops. It is not saved.
 bool limitsEveryDrop(Account& account);
 
 }

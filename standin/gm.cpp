@@ -39,10 +39,10 @@ constexpr std::int64_t kMostUses = 100000;
 constexpr double kGeneratorSeed = 65043;
 constexpr int kGeneratorDraws = 10;
 
-/// The lines, by their serial, on which the developer has switched the item limits on for every drop.
-std::set<std::int64_t>& limitedLines() {
-    static std::set<std::int64_t> lines;
-    return lines;
+/// The accounts, by their id, for which the developer has switched the item limits on for every drop.
+std::set<std::int64_t>& limitedAccounts() {
+    static std::set<std::int64_t> accounts;
+    return accounts;
 }
 
 void setDropLimit(Client& client, const proto::gm_drop_limit& request, proto::gm_drop_limit::Reply&) {
@@ -50,9 +50,9 @@ void setDropLimit(Client& client, const proto::gm_drop_limit& request, proto::gm
     require(client.server().options().devMode, "gm_deny");
     require(request.value == 0 || request.value == 1);
     if (request.value == 1) {
-        limitedLines().insert(client.serial());
+        limitedAccounts().insert(client.account()->id());
     } else {
-        limitedLines().erase(client.serial());
+        limitedAccounts().erase(client.account()->id());
     }
 }
 
@@ -296,9 +296,7 @@ void getAttrs(Account& account, const proto::gm_attrs&, proto::gm_attrs::Reply& 
 }
 
 bool limitsEveryDrop(Account& account) {
-    if (limitedLines().empty()) return false;
-    const Client* const line = account.server().clientOf(account);
-    return line != nullptr && limitedLines().contains(line->serial());
+    return limitedAccounts().contains(account.id());
 }
 
 /// The statistical tests (gm_tests.cpp).
@@ -313,7 +311,6 @@ void addDeveloper(Server& server) {
 
     addDeveloperTests(server);
     server.onAnyClient<proto::gm_drop_limit>(setDropLimit);
-    server.onDisconnect([](Client& client) { limitedLines().erase(client.serial()); });
     onDeveloper<proto::gm_test>(server, runTest);
     onDeveloper<proto::gm_set_item>(server, setItem);
     onDeveloper<proto::gm_set_hero>(server, setHero);

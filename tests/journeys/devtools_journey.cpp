@@ -549,8 +549,9 @@ TEST_F(DevtoolsJourney, TheUseDropCommandUsesTheItemThatManyTimes) {
 }
 
 /// With the switch on, the abyss's item limits hold for every drop, on the client and the server alike: the period's
-/// starstones have all dropped, so a monster outside the abyss leaves none. The switch goes with the line that set it.
-TEST_F(DevtoolsJourney, TheDropLimitSwitchHoldsTheAbyssLimitsForEveryDropWhileItsLineLasts) {
+/// starstones have all dropped, so a monster outside the abyss leaves none. A cut line and the reconnection keep the
+/// switch on both sides, where the server once dropped it while the client kept it.
+TEST_F(DevtoolsJourney, TheDropLimitSwitchHoldsTheAbyssLimitsForEveryDropOnBothSidesAcrossAReconnection) {
     constexpr int kStarstone = 410003;
     constexpr int kMonsterDrop = 1001;
     constexpr double kRarity = 500;
@@ -602,7 +603,13 @@ TEST_F(DevtoolsJourney, TheDropLimitSwitchHoldsTheAbyssLimitsForEveryDropWhileIt
     cutLine();
     ASSERT_TRUE(waitUntil([&] { return topPopUp() == "pop_conn"; }));
     ASSERT_TRUE(waitUntil([&] { return topPopUp().empty(); }));
-    EXPECT_GT(starstones(), 0) << "a new line starts without it";
+    EXPECT_TRUE(DropManager::gmDropLimit) << "the client keeps its switch while its process lasts";
+    EXPECT_EQ(starstones(), 0) << "the server dropped the switch with the line";
+    EXPECT_TRUE(clientAgrees());
+    enter("droplimit");
+    EXPECT_FALSE(DropManager::gmDropLimit);
+    EXPECT_GT(starstones(), 0) << "switched off on the new line";
+    EXPECT_TRUE(clientAgrees());
 }
 
 /// The numbered tests of the server: its generator draws what the client's draws from the console's seed, and a
