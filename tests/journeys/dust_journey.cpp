@@ -402,6 +402,22 @@ TEST_P(DustJourney, TheSeasonsTabShowsItsPageAgainAfterTheRanking) {
     shots("dust_hub_after_ranking");
 }
 
+// The season's picture lies in its well: the info button on it is drawn whole, and tells the season.
+TEST_P(DustJourney, TheSeasonsPictureLiesUnderItsInfoButton) {
+    const auto now = static_cast<std::int64_t>(server().now());
+    setSeason(now - 100, now + 20 * 86400, now + 22 * 86400);
+    standInCamp();
+    tap("frame_dungeon.bottomUI.bt_dust");
+    settle();
+    ASSERT_TRUE(isShown("frame_dust.main.pic_mask__pic")) << "the season's picture";
+    const Ref<engine::Node> info = find("frame_dust.main.bt_info");
+    const int hidden = widestBandUnchangedWithout(*info, "dust_hub_info_" + GetParam());
+    EXPECT_LT(hidden, info->getScreenBox().width / 4) << "the picture is drawn over the info button";
+    tap("frame_dust.main.bt_info");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_msg");
+}
+
 TEST_P(DustJourney, TheRankingLoadsFiveRowsARequestAndTheEndOfTheSeasonSettlesOnce) {
     const auto now = static_cast<std::int64_t>(server().now());
     setSeason(now - 100, now + 60, now + 120);

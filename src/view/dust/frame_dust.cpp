@@ -137,7 +137,9 @@ void FRAME_dust_main::initUI() {
         if (season.state == STATE::TO_END) POP_msg::open(StringUtil::replace(getSrcText("结束时间为{1}"), when));
     })->setTapGroup("bg_click");
     const Row season = CsvParser::getCsvData("dust", dustID_);
-    createPicOnFlag("pic_mask", IconManager::getDustPic(season.text("pic")), SCALE_TYPE::LARGE);
+    // In its well, under the title and the info button that stand on it.
+    createPicOnFlag("pic_mask", IconManager::getDustPic(season.text("pic")), SCALE_TYPE::LARGE,
+                    component("pic_well")->getDepth());
     if (getFlagByTag("flag_title")) createLabelOnFlag("flag_title", season.text("name"), {.noLocal = true});
 }
 
