@@ -80,13 +80,17 @@ std::vector<Loot::itemStack> rollItems(Account& account, int dropID, const DropR
 }
 
 Loot::Gear rollGear(Account& account, int dropID, const DropRoll& roll) {
-    Loot::Gear all;
-    runDrop(account, dropID, roll, [&](const Row& library, Random& random) {
+    return rollDrop(account, dropID, roll).gear;
+}
+
+RolledDrop rollDrop(Account& account, int dropID, const DropRoll& roll) {
+    RolledDrop drop;
+    drop.items = runDrop(account, dropID, roll, [&](const Row& library, Random& random) {
         const Loot::Gear gear = Loot::dropLibLocal(library.id(), roll.level, roll.rarity, random);
-        std::ranges::copy(gear.equips, std::back_inserter(all.equips));
-        std::ranges::copy(gear.cards, std::back_inserter(all.cards));
+        std::ranges::copy(gear.equips, std::back_inserter(drop.gear.equips));
+        std::ranges::copy(gear.cards, std::back_inserter(drop.gear.cards));
     });
-    return all;
+    return drop;
 }
 
 std::vector<proto::serverReward> grantDrop(Account& account, int dropID, const DropRoll& roll) {

@@ -27,6 +27,13 @@ ItemLimit::Player limitsOf(Account& account);
 std::vector<Loot::itemStack> rollItems(Account& account, int dropID, const DropRoll& roll);
 /// The equipment and cards of a drop. Nothing is granted.
 Loot::Gear rollGear(Account& account, int dropID, const DropRoll& roll);
+
+struct RolledDrop {
+    std::vector<Loot::itemStack> items;
+    Loot::Gear gear;
+};
+/// The items and the gear of a drop, from one roll. Nothing is granted.
+RolledDrop rollDrop(Account& account, int dropID, const DropRoll& roll);
 /// Rolls all the libraries of a drop into the account's stores, and returns a reply's rewards.
 std::vector<proto::serverReward> grantDrop(Account& account, int dropID, const DropRoll& roll = {});
 

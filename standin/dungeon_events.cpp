@@ -292,6 +292,8 @@ struct Gathered {
     proto::eventLoot contents;
 };
 
+/// The point's contents are rolled when it is first looked into or gathered, and kept with its event till it is
+/// gathered, so that the loot screen offers what the gather gives, whatever the roll reads that changes in between.
 template <class Request>
 Gathered gathered(Account& account, const Request& request) {
     const auto point = choose(account, request, "gather");
@@ -299,7 +301,9 @@ Gathered gathered(Account& account, const Request& request) {
     const auto luck = luckOf(account, EventDraws::kGatherMirrorSkill);
     Gathered found{.row =
                        CsvParser::getCsvData("gather", EventDraws::gatherOf(point.info, point.seed, roll.level, luck))};
-    fillChest(account, found.contents, found.row.integer("drop_id"), roll);
+    proto::savedEvent& saved = savedEventOf(account, request.map_index, request.event_index);
+    if (!saved.chest.has()) fillChest(account, saved.chest.edit(), found.row.integer("drop_id"), roll);
+    found.contents = saved.chest;
     return found;
 }
 
@@ -310,6 +314,7 @@ void showGather(Account& account, const proto::dungeon_get_gather_info& request,
 
 void gather(Account& account, const proto::dungeon_get_gather& request, proto::eventCompletion& reply) {
     const Gathered loot = gathered(account, request);
+    savedEventOf(account, request.map_index, request.event_index).chest.clear();
     for (const Row& cost : SheetUtil::getColumnList(loot.row, {"cost_id_", "cost_num_"}, {"id", "num"})) {
         pay(account, {{cost.id(), cost.integer64("num")}});
     }

@@ -115,10 +115,10 @@ void bindEquip(Account& account, std::int64_t equipID) {
 }
 
 void fillChest(Account& account, proto::eventLoot& chest, int dropID, const DropRoll& roll) {
-    for (const auto& item : rollItems(account, dropID, roll)) addItem(chest.drop_items.edit(), item.base_id, item.num);
-    const Loot::Gear gear = rollGear(account, dropID, roll);
-    std::ranges::copy(gear.equips, std::back_inserter(chest.drop_equips.edit()));
-    std::ranges::copy(gear.cards, std::back_inserter(chest.drop_cards.edit()));
+    const RolledDrop drop = rollDrop(account, dropID, roll);
+    for (const auto& item : drop.items) addItem(chest.drop_items.edit(), item.base_id, item.num);
+    std::ranges::copy(drop.gear.equips, std::back_inserter(chest.drop_equips.edit()));
+    std::ranges::copy(drop.gear.cards, std::back_inserter(chest.drop_cards.edit()));
 }
 
 proto::eventLoot forTheBag(proto::eventLoot chest) {

@@ -12,6 +12,7 @@
 #include "runtime/global.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
+#include "standin/item.h"
 #include "standin/records.h"
 #include "ui/pop_manager.h"
 #include "ui/transition.h"
@@ -391,6 +392,34 @@ TEST_F(DungeonJourney, AGreatChestFillsTheBagAndARetreatEmptiesIt) {
     frames(3);
     EXPECT_EQ(result.reward_lost.at(0).id, piece);
     EXPECT_FALSE(InfoBag::getEquipIndex(piece));
+}
+
+/// A great chest's contents are rolled once, when it is first looked into: taking it gives what was rolled then, though
+/// the day of the starstones' limit turns while its loot screen is open, where the chest was rolled again and gave the
+/// new day's starstones.
+TEST_F(DungeonJourney, AGreatChestGivesWhatWasRolledWhenItWasOpenedThoughTheDayTurnsMeanwhile) {
+    constexpr std::int64_t kDay = 24 * 60 * 60;
+    makeMonstersDropStarstones();
+    patchSheet("drop", "2002", "lib_id4", "122,1");
+    // Today's starstones have all been found.
+    account().state<proto::itemLimits>().list.edit().push_back(
+        {.base_id = kStarstone, .abyss_drop_count = 99, .abyss_drop_time = server().now()});
+    enterLayer(4);
+    const int chest = getEventByTagOne("gather")->index;
+    proto::eventLoot loot;
+    getGatherInfo(chest, {}, [&](const auto& reply) { loot = reply; });
+    frames(3);
+    ASSERT_FALSE(loot.drop_equips.empty());
+    const std::int64_t held = standin::held(account(), kStarstone);
+
+    server().setTime(server().now() + kDay);
+    proto::lootSlot slot{{.bag_index = 1, .type = DropType::EQUIP}};
+    slot.new_equip_index = 1;
+    getGather(chest, std::vector{slot}, {});
+    frames(3);
+    ASSERT_EQ(getEventInfo(chest)->fin, 1);
+    EXPECT_EQ(standin::held(account(), kStarstone), held) << "the chest held no starstone when it was opened";
+    EXPECT_EQ(InfoItem::getNum(kStarstone), held);
 }
 
 TEST_F(DungeonJourney, AShrineIsExplainedAndCanBeGivenUp) {
