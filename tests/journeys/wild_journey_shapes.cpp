@@ -2,8 +2,10 @@
 #include "driver/shaped_journey.h"
 #include "driver/wild_fixture.h"
 #include "engine/director.h"
+#include "runtime/cookie.h"
 #include "runtime/localization.h"
 #include "ui/list_of.h"
+#include "ui/scroll_map.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/wild/frame_wild.h"
 
@@ -12,6 +14,9 @@
 #include <functional>
 
 namespace {
+
+/// A panel's padding and a little more: what may lie empty under what it holds.
+constexpr double kMostBandUnder = 48;
 
 bool overlaps(const engine::Rect& one, const engine::Rect& other) {
     const engine::Rect common = one.intersection(other);
@@ -72,6 +77,78 @@ TEST_P(WildJourneyShapes, TheChatStripStandsAtTheFootBesideTheGrowthBar) {
     }
     EXPECT_EQ(text("frame_main_bard.chatBar"), getSrcText("点这里和大家聊天")) << "the strip's line is cut: " << where;
     shot("wild_chat_strip_" + suffix());
+}
+
+// The spots' names are drawn whole in the view, the map's perspective and zoom counted: none reaches an edge of the
+// view, where it would be cut. The lake, which lies flat on the map, has its name on its water.
+TEST_P(WildJourneyShapes, TheSpotsNamesStandWholeOnTheirSpots) {
+    setLanguage("en");
+    standInCamp();
+    openWildMap();
+    const engine::Size view = engine::Director::viewSize();
+    const auto edges = [&](const std::string& name) {
+        shot(name);
+        std::vector<engine::Color> seen;
+        for (double y = 0; y < view.height; ++y) {
+            seen.push_back(pixel({0, y}));
+            seen.push_back(pixel({view.width - 1, y}));
+        }
+        for (double x = 0; x < view.width; ++x) seen.push_back(pixel({x, view.height - 1}));
+        return seen;
+    };
+    const auto before = edges("wild_names_" + suffix());
+    using Spots = ListOf<std::pair<std::string, FRAME_wild::Spot>>;
+    const auto spots = find("frame_wild.left.flag_list").as<Spots>();
+    ASSERT_TRUE(spots);
+    for (int row = 1; row <= spots->getItemCount(); ++row) {
+        const std::string& tag = spots->getData(row).first;
+        const Ref<engine::Node> overlay = find("frame_wild.spot_" + tag + ".flag_overlay");
+        if (!overlay || !overlay->isVisible()) continue;
+        overlay->setVisible(false);
+        EXPECT_TRUE(edges("wild_names_without") == before) << "the name of " << tag << " reaches the view's edge";
+        overlay->setVisible(true);
+    }
+    ScrollMap& map = FRAME_wild::ui()->map();
+    const engine::Rect lake = map.getIcon(map.getIconData("pond")->idx)->getScreenBox();
+    const engine::Rect name = boxOf("frame_wild.spot_pond.flag_overlay.flag_name");
+    EXPECT_TRUE(lake.contains(name.center()))
+        << "the lake's name " << testing::PrintToString(name) << " lies off its water " << testing::PrintToString(lake);
+}
+
+// The tower screen is as tall as its side panel, with the type's towers beside it; the lobby of a room made there
+// ends under its buttons, which stand centred under the seats also when the invitation is not among them.
+TEST_P(WildJourneyShapes, TheTowerScreenAndItsLobbyEndUnderWhatTheyHold) {
+    setLanguage("en");
+    Cookie::set("isOnlineChat", 0);
+    standInCamp();
+    openWildMap();
+    tap(spotRow("tower") + ".bg");
+    settle();
+    tap(rowWhere<Row>("frame_tower_spot.flag_types", [](const Row& type) { return type.id() == 1; }) + ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_tower");
+    shot("wild_tower_" + suffix());
+    const engine::Rect panel = boxOf("frame_tower.bg");
+    const auto towers = find("frame_tower.flag_list").as<ListOf<Row>>();
+    ASSERT_TRUE(towers);
+    const engine::Rect last = towers->getCellUI(towers->getItemCount())->getScreenBox();
+    const engine::Rect create = boxOf("frame_tower.flag_panel.bt_create");
+    EXPECT_LE(last.y - panel.y, kMostBandUnder)
+        << "under the last tower " << testing::PrintToString(last) << " in the panel " << testing::PrintToString(panel);
+    EXPECT_LE(create.y - panel.y, kMostBandUnder) << "under the buttons " << testing::PrintToString(create);
+
+    tap("frame_tower.flag_panel.bt_create");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_unified_room");
+    shot("wild_tower_lobby_" + suffix());
+    EXPECT_FALSE(isShown("frame_unified_room.bt_invite"));
+    const engine::Rect lobby = boxOf("frame_unified_room.bg");
+    const engine::Rect leave = boxOf("frame_unified_room.bt_exit");
+    const engine::Rect ready = boxOf("frame_unified_room.bt_ready");
+    EXPECT_NEAR((leave.x + ready.right()) / 2, lobby.center().x, 2)
+        << "Leave " << testing::PrintToString(leave) << " and Ready " << testing::PrintToString(ready)
+        << " on the lobby " << testing::PrintToString(lobby);
+    EXPECT_LE(leave.y - lobby.y, kMostBandUnder) << "under the buttons " << testing::PrintToString(leave);
 }
 
 // The towers' panel is as tall as its towers and the open rooms beside them, and the player sees one chat strip

@@ -13,6 +13,7 @@
 #include "world/unit/online_players.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -77,6 +78,7 @@ void FRAME_unified_room::initUI() {
     const bool invites = OnlineChat::isOnlineChat() && fromTowerUI_;
     for (const char* tag : {"bt_invite", "label_invite", "arrow_invite"}) show(tag, invites);
     if (invites) button("bt_invite", [this] { OnlineChat::addTowerRoom(csv_.id(), roomData_.inst_id); });
+    if (!invites) centreButtonsWithoutInvite();
 }
 
 // The layout holds one slot. Each further slot widens the panel by its width on both sides alike; the title and the
@@ -106,6 +108,19 @@ void FRAME_unified_room::showTitle() {
     };
     moveTo(*name, middle - (whole - name->width) / 2);
     moveTo(*mark, middle + (whole - mark->width) / 2);
+}
+
+// The layout centres its row of buttons with the invitation among them; without it, the others stand centred alone.
+void FRAME_unified_room::centreButtonsWithoutInvite() {
+    const std::array<Ref<UIComponent>, 3> buttons{component("bt_exit"), component("bt_ready"), component("bt_cancel")};
+    double left = buttons.front()->getBoundingBox().x;
+    double right = left;
+    for (const auto& shown : buttons) {
+        left = std::min(left, shown->getBoundingBox().x);
+        right = std::max(right, shown->getBoundingBox().right());
+    }
+    const double shift = component("bg")->getBoundingBox().center().x - (left + right) / 2;
+    for (const auto& shown : buttons) shown->setPositionX(shown->getPosition().x + shift);
 }
 
 void FRAME_unified_room::refresh() {

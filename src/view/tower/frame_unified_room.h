@@ -22,6 +22,7 @@ private:
 
     void widen();
     void showTitle();
+    void centreButtonsWithoutInvite();
     void showMembers();
     void showButtons();
     void showCountdown();

@@ -135,16 +135,21 @@ class COM_spot final : public UILayout {
 public:
     explicit COM_spot(FRAME_wild::Spot spot) : UILayout("wild_spot"), spot_(std::move(spot)) {}
 
-    /// Slides the name sideways, by at most half its width so that it stays over its spot, to keep it inside a view
-    /// of that width.
-    void keepOverlayWithin(double viewWidth) {
+    /// Slides the name sideways, by at most half its width so that it stays over its spot, to keep it inside the
+    /// view. Upright on the tilted map, the marker is drawn at its foot's place on the screen and at that place's
+    /// scale, wider than its box where the map leans towards the player.
+    void keepOverlayWithin(const ScrollMap& map) {
         if (!overlay_) return;
         overlay_->setPositionX(overlayX_);
-        const engine::Rect box = overlay_->getScreenBox();
-        if (box.width <= 0) return;
-        const double over = box.x < 0 ? -box.x : std::min(0.0, viewWidth - box.right());
-        const double shift = std::clamp(over, -box.width / 2, box.width / 2);
-        overlay_->setPositionX(overlayX_ + shift * overlay_->getContentSize().width / box.width);
+        const double width = overlay_->getContentSize().width;
+        if (width <= 0) return;
+        const engine::Vec2 foot = getPosition() + engine::Vec2{getContentSize().width / 2, 0};
+        const double scale = map.mapToScale(foot);
+        const double left = map.mapToScreen(foot).x + (overlayX_ - getContentSize().width / 2) * scale;
+        const double drawn = width * scale;
+        const double view = engine::Director::viewSize().width;
+        const double over = left < 0 ? -left : std::min(0.0, view - (left + drawn));
+        overlay_->setPositionX(overlayX_ + std::clamp(over, -drawn / 2, drawn / 2) / scale);
     }
 
 private:
@@ -160,7 +165,8 @@ private:
         if (spot_.kind == Kind::FISHING) {
             overlay_ = createUIOnFlag("flag_overlay", "wild_spot_fishing");
             overlay_->createLabelOnFlag("flag_name", spot_.csv.text("name"));
-            overlay_->setPositionY(overlay_->getPosition().y + kFishingNameRaise);
+            // The name stands just above the model, on the water that the spot's icon lays flat on the map.
+            overlay_->setPositionY(flag("flag_model").y + modelTop() + kFishingNameRaise);
         } else if (spot_.kind == Kind::TOWER) {
             overlay_ = createUIOnFlag("flag_overlay", "wild_spot_tower");
             overlay_->createLabelOnFlag("flag_name", spot_.csv.text("name"));
@@ -169,6 +175,12 @@ private:
             if (InfoWild::getStarDisplay(spot_.csv.id()).opening && spot_.star) showStar();
         }
         if (overlay_) overlayX_ = overlay_->getPosition().x;
+    }
+
+    /// How high the model's picture reaches above its foot.
+    double modelTop() const {
+        const std::optional<engine::Rect> shown = model_->shownBox();
+        return shown ? -shown->y * model_->getScale() : 0;
     }
 
     void showStar() {
@@ -279,7 +291,7 @@ void FRAME_wild::initMap() {
     map_->onTapTag = [this](const RouteMap::Icon& spot) { onSpotTap(spot); };
     // A spot near the edge of a narrow view keeps its name on the screen.
     map_->setScrollListener([this](engine::Vec2) {
-        for (const auto& marker : markers_) marker->keepOverlayWithin(engine::Director::viewSize().width);
+        for (const auto& marker : markers_) marker->keepOverlayWithin(*map_);
     });
     component("mask")->setDepth(kMaskDepth);
     for (const char* tag : {"shade", "vignette"}) component(tag)->setDepth(kMaskDepth);
@@ -361,7 +373,7 @@ void FRAME_wild::placeSpot(const std::string& tag, Spot spot) {
     marker->setPositionX(marker->getPosition().x - marker->getContentSize().width / 2);
     expose("spot_" + tag, marker);
     markers_.push_back(marker);
-    marker->keepOverlayWithin(engine::Director::viewSize().width);
+    marker->keepOverlayWithin(*map_);
 }
 
 void FRAME_wild::onSpotTap(const RouteMap::Icon& icon) {
