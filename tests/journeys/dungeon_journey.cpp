@@ -150,6 +150,23 @@ protected:
 
     static constexpr int kStarstone = 410003;
 
+    /// What the loot screen of that gathering point offers.
+    proto::eventLoot lookInto(int chest) {
+        proto::eventLoot loot;
+        getGatherInfo(chest, {}, [&](const auto& reply) { loot = reply; });
+        frames(3);
+        return loot;
+    }
+
+    /// Gathers the point, the offered piece of that place going into the bag's first slot. Returns the event's `fin`.
+    int takePiece(int chest, std::size_t index) {
+        proto::lootSlot slot{{.bag_index = 1, .type = DropType::EQUIP}};
+        slot.new_equip_index = index;
+        getGather(chest, std::vector{slot}, {});
+        frames(3);
+        return getEventInfo(chest)->fin;
+    }
+
     static int tileWalk(std::string_view tag) {
         return MapEventManager::getEventCenterTile(getEventByTagOne(tag))->getWalk();
     }
@@ -372,19 +389,10 @@ TEST_F(DungeonJourney, AnAmbushSpringsAndItsWavesComeOntoTheField) {
 TEST_F(DungeonJourney, AGreatChestFillsTheBagAndARetreatEmptiesIt) {
     enterLayer(4);
     const int chest = getEventByTagOne("gather")->index;
-    proto::eventLoot loot;
-    getGatherInfo(chest, {}, [&](const auto& reply) { loot = reply; });
-    frames(3);
+    const proto::eventLoot loot = lookInto(chest);
     ASSERT_FALSE(loot.drop_equips.empty());
-    const auto takePiece = [&](std::size_t index) {
-        proto::lootSlot slot{{.bag_index = 1, .type = DropType::EQUIP}};
-        slot.new_equip_index = index;
-        getGather(chest, std::vector{slot}, {});
-        frames(3);
-        return getEventInfo(chest)->fin;
-    };
-    EXPECT_EQ(takePiece(loot.drop_equips.size() + 1), 0);
-    EXPECT_EQ(takePiece(1), 1);
+    EXPECT_EQ(takePiece(chest, loot.drop_equips.size() + 1), 0);
+    EXPECT_EQ(takePiece(chest, 1), 1);
     const EquipId piece = InfoBag::getBagInfo(1)->equip_id;
 
     proto::dungeonResult result;
@@ -406,18 +414,11 @@ TEST_F(DungeonJourney, AGreatChestGivesWhatWasRolledWhenItWasOpenedThoughTheDayT
         {.base_id = kStarstone, .abyss_drop_count = 99, .abyss_drop_time = server().now()});
     enterLayer(4);
     const int chest = getEventByTagOne("gather")->index;
-    proto::eventLoot loot;
-    getGatherInfo(chest, {}, [&](const auto& reply) { loot = reply; });
-    frames(3);
-    ASSERT_FALSE(loot.drop_equips.empty());
+    ASSERT_FALSE(lookInto(chest).drop_equips.empty());
     const std::int64_t held = standin::held(account(), kStarstone);
 
     server().setTime(server().now() + kDay);
-    proto::lootSlot slot{{.bag_index = 1, .type = DropType::EQUIP}};
-    slot.new_equip_index = 1;
-    getGather(chest, std::vector{slot}, {});
-    frames(3);
-    ASSERT_EQ(getEventInfo(chest)->fin, 1);
+    ASSERT_EQ(takePiece(chest, 1), 1);
     EXPECT_EQ(standin::held(account(), kStarstone), held) << "the chest held no starstone when it was opened";
     EXPECT_EQ(InfoItem::getNum(kStarstone), held);
 }

@@ -78,6 +78,14 @@ protected:
         ASSERT_TRUE(InfoDungeon::inDustPrepare());
     }
 
+    /// By the stair's ring.
+    void openMirror() {
+        walkUpTo(kStair);
+        tap("frame_dungeon.nav_dust_enter.button_2");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_dust_mirror");
+    }
+
     void openHub() {
         walkUpTo(kBoard);
         tap("frame_dungeon.nav_dust.button_3");
@@ -299,10 +307,7 @@ TEST_P(DustJourneyPassShapes, TheMirrorsPanelIsAsTallAsItsWords) {
     setLanguage("en");
     prepare();
     enterDustCamp();
-    walkUpTo(kStair);
-    tap("frame_dungeon.nav_dust_enter.button_2");
-    settle();
-    ASSERT_EQ(topPopUp(), "frame_dust_mirror");
+    openMirror();
     shot("dust_mirror_" + suffix());
 
     const engine::Rect panel = boxOf("frame_dust_mirror.bg");
@@ -332,10 +337,7 @@ TEST_P(DustJourneyPassShapes, ThePartyStandsInSightBesideTheMirrorsSkills) {
     setLanguage("en");
     prepare();
     enterDustCamp();
-    walkUpTo(kStair);
-    tap("frame_dungeon.nav_dust_enter.button_2");
-    settle();
-    ASSERT_EQ(topPopUp(), "frame_dust_mirror");
+    openMirror();
     ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
     settle();
     shot("dust_mirror_party_" + suffix());

@@ -418,14 +418,7 @@ TEST_F(HudJourneyBattle, TheDamageMeterGivesEachHeadItsShareAndAPetThatDealtNoth
 }
 
 /// A fight at the window's shape of its parameter, in the game's own language.
-class HudJourneyBattleShapes : public HudJourneyBattle, public testing::WithParamInterface<Shape> {
-protected:
-    void SetUp() override {
-        HudJourneyBattle::SetUp();
-        const Shape shape = GetParam();
-        shape.isWindow ? setWindowSize(shape.width, shape.height) : setViewSize(shape.width, shape.height);
-    }
-};
+class HudJourneyBattleShapes : public ShapedJourney<HudJourneyBattle> {};
 
 /// The combo counter slides in whole at the view's left edge, its count, its word and its damage in sight.
 TEST_P(HudJourneyBattleShapes, TheComboCounterSlidesInWholeAtTheLeftEdge) {
@@ -442,7 +435,7 @@ TEST_P(HudJourneyBattleShapes, TheComboCounterSlidesInWholeAtTheLeftEdge) {
             return band.right() > band.width / 2 && !combo->hasActions() && combo->getScaleX() == 1;
         },
         20));
-    shot("battle_combo_" + nameOf({GetParam(), 0}));
+    shot("battle_combo_" + suffix());
     const engine::Size view = engine::Director::viewSize();
     for (const auto& part : combo->getChildren()) {
         if (!part->isShown()) continue;
@@ -508,14 +501,7 @@ TEST_F(HudJourneyStrips, TheCampShowsThePartyTheResourcesAndTheNotices) {
 }
 
 /// On a run, at the window's shape of its parameter.
-class HudJourneyStripsShapes : public HudJourneyStrips, public testing::WithParamInterface<Shape> {
-protected:
-    void SetUp() override {
-        HudJourneyStrips::SetUp();
-        const Shape shape = GetParam();
-        shape.isWindow ? setWindowSize(shape.width, shape.height) : setViewSize(shape.width, shape.height);
-    }
-};
+class HudJourneyStripsShapes : public ShapedJourney<HudJourneyStrips> {};
 
 /// The banner of a risen team score, as after a fight, stands beside the run's counters, none of which it covers.
 TEST_P(HudJourneyStripsShapes, TheRisenTeamScoreLeavesTheRunsCountersInSight) {

@@ -62,6 +62,15 @@ protected:
         ASSERT_TRUE(InfoDungeon::isLayerSafe());
     }
 
+    /// Down from the forge's layer to the Rest, and blessed at its shrines, so that the portcullis stands open.
+    void blessAtTheRest() {
+        winTheForge();
+        descend();
+        ASSERT_EQ(InfoDungeon::getAbyssLayer(), kRestLayer);
+        InfoDungeon::getShrine(MapEventManager::getEventByTagOne("eventset")->index, 1);
+        ASSERT_TRUE(waitUntil([] { return InfoDungeon::getShrineData().size() == 1; }));
+    }
+
     /// Walks the party to that tile and waits until it stands.
     void standAt(int x, int y) {
         if (Player::current->tile->x == x && Player::current->tile->y == y) return;
@@ -192,11 +201,7 @@ class FirstHourJourneyRestShapes : public ShapedJourney<FirstHourJourneyRest> {}
 /// spring, the pedlar, the waystone, the pad) are drawn whole clear of the HUD, where the spring lay under the Map
 /// button.
 TEST_P(FirstHourJourneyRestShapes, WhatTheRestHoldsStandsClearOfTheHudAllTheWayToTheStairs) {
-    winTheForge();
-    descend();
-    ASSERT_EQ(InfoDungeon::getAbyssLayer(), kRestLayer);
-    InfoDungeon::getShrine(MapEventManager::getEventByTagOne("eventset")->index, 1);
-    ASSERT_TRUE(waitUntil([] { return InfoDungeon::getShrineData().size() == 1; }));
+    blessAtTheRest();
     settle();
     const Ref<Map> map = Map::current.lock();
     const std::vector<engine::Rect> panels = ports::hudArea().parts;
@@ -259,12 +264,8 @@ TEST_P(FirstHourJourneyRestShapes, WhatTheRestHoldsStandsClearOfTheHudAllTheWayT
 /// The Rest's spring, by whose ring the party drinks, keeps its ring's gap from every part of the HUD in Chinese,
 /// wherever in the first room the party comes to it from: at 960 "饮用" stood with its point on the floor's name.
 TEST_P(FirstHourJourneyRestShapes, TheSpringsRingKeepsItsGapFromTheHud) {
-    winTheForge();
-    descend();
-    ASSERT_EQ(InfoDungeon::getAbyssLayer(), kRestLayer);
-    // Blessed, so that the portcullis stands open and the whole room is walked.
-    InfoDungeon::getShrine(MapEventManager::getEventByTagOne("eventset")->index, 1);
-    ASSERT_TRUE(waitUntil([] { return InfoDungeon::getShrineData().size() == 1; }));
+    // Blessed, so that the whole room is walked.
+    blessAtTheRest();
     // As the language chooser does: the game enters the same place again in Chinese.
     Localization::setLang("cn");
     ASSERT_TRUE(reachesScene("DungeonScene"));

@@ -29,7 +29,20 @@ constexpr int kRunePedestal = 10017;
 /// How far a ring may stand beside what it acts on, or beside the party between them: a figure's width and a gap.
 constexpr double kBesideIt = 120;
 
-class RingObjectsJourney : public ShapedJourney<RunFixture> {};
+class RingObjectsJourney : public ShapedJourney<RunFixture> {
+protected:
+    /// A layer with a rune's pedestal among its ore veins, in English: its gathering points, and the pedestal last.
+    std::vector<MapEventRef> enterAmongObjects() {
+        setLanguage("en");
+        furnishLayers(kRunePedestal);
+        hireVeterans(30);
+        standInAbyss();
+        global.ignore = true;
+        std::vector<MapEventRef> objects = MapEventManager::getEventByTagArray("gather");
+        objects.push_back(MapEventManager::getEventByTagOne("chance"));
+        return objects;
+    }
+};
 
 INSTANTIATE_TEST_SUITE_P(, RingObjectsJourney,
                          testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{1280, 720},
@@ -105,13 +118,7 @@ void judgeTheRing(const NAV_base& ring, const Npc& object, const MapEventRef& ev
 /// pictures. The ring once stood over the next vein, its point on the vein's picture. It stands by what it acts on,
 /// or beside the party or another object between them, not across the view at the HUD's column.
 TEST_P(RingObjectsJourney, TheRingOfAMapObjectLeavesTheObjectInSight) {
-    setLanguage("en");
-    furnishLayers(kRunePedestal);
-    hireVeterans(30);
-    standInAbyss();
-    global.ignore = true;
-    std::vector<MapEventRef> objects = MapEventManager::getEventByTagArray("gather");
-    objects.push_back(MapEventManager::getEventByTagOne("chance"));
+    const std::vector<MapEventRef> objects = enterAmongObjects();
     std::set<std::string> covered;
     std::set<std::string> far;
     int seen = 0;
@@ -135,13 +142,7 @@ TEST_P(RingObjectsJourney, TheRingOfAMapObjectLeavesTheObjectInSight) {
 /// the party has stopped, stands where the map comes to rest: once the glide is over it is by its object and over
 /// none, as one opened in a still view is.
 TEST_P(RingObjectsJourney, ARingOpenedWhileTheViewGlidesStandsByItsObjectOnceTheGlideEnds) {
-    setLanguage("en");
-    furnishLayers(kRunePedestal);
-    hireVeterans(30);
-    standInAbyss();
-    global.ignore = true;
-    std::vector<MapEventRef> objects = MapEventManager::getEventByTagArray("gather");
-    objects.push_back(MapEventManager::getEventByTagOne("chance"));
+    const std::vector<MapEventRef> objects = enterAmongObjects();
     // The party stood further left than the camera puts it: the map comes back right under the ring.
     constexpr double kGlide = -240;
     constexpr double kFarFromRest = 50;

@@ -30,6 +30,10 @@ double apart(const engine::Rect& one, const engine::Rect& other) {
 /// pedlar, the piggy, the junk dealer, the traveller, the gatekeeper and Lily.
 constexpr std::array kCharacters{10005, 10009, 10011, 10014, 10015, 10051, 10052};
 
+/// A long line in each language, that fills a balloon's width and wraps.
+constexpr std::array<std::string_view, 2> kLongLines{"Nothing warms like the campfire, they say.",
+                                                     "我需要一本书和一壶茶，还要一张软椅子。"};
+
 class WordsJourney : public ShapedJourney<GameFixture> {
 protected:
     void SetUp() override {
@@ -67,17 +71,15 @@ INSTANTIATE_TEST_SUITE_P(, WordsJourney,
 TEST_P(WordsJourney, AHerosWordsCoverNoCharactersFace) {
     standInCamp();
     const engine::Rect view({0, 0}, engine::Director::viewSize());
-    const std::vector<std::string> lines{"Nothing warms like the campfire, they say.",
-                                         "我需要一本书和一壶茶，还要一张软椅子。"};
     int heard = 0;
     for (const int beside : kCharacters) {
         if (!CampUtils::getNpcGo(beside)) continue;
         walkUpTo(beside);
         settle();
         const std::vector<Ref<Hero>> team = TeamManager::getTeam();
-        for (std::size_t line = 0; line < lines.size(); ++line) {
+        for (std::size_t line = 0; line < kLongLines.size(); ++line) {
             for (std::size_t one = 0; one < team.size(); ++one) {
-                team[one]->say(lines[line], 600);
+                team[one]->say(std::string(kLongLines[line]), 600);
                 wait(0.3);
                 ++heard;
                 const engine::Rect words = team[one]->sayBallon->box->getScreenBox();
@@ -113,17 +115,15 @@ TEST_P(WordsJourney, AHerosWordsCoverNoCharactersFace) {
 TEST_P(WordsJourney, ACharactersWordsLeaveRoomAboutThePartysFaces) {
     constexpr double kRoom = 6;
     standInCamp();
-    const std::vector<std::string> lines{"Nothing warms like the campfire, they say.",
-                                         "我需要一本书和一壶茶，还要一张软椅子。"};
     int heard = 0;
     for (const int id : kCharacters) {
         if (!CampUtils::getNpcGo(id)) continue;
         walkUpTo(id);
         settle();
         const Ref<Npc> character = Npc::getInstance(id);
-        for (std::size_t line = 0; line < lines.size(); ++line) {
+        for (std::size_t line = 0; line < kLongLines.size(); ++line) {
             character->removeSay(true);
-            character->say(lines[line], 600);
+            character->say(std::string(kLongLines[line]), 600);
             wait(0.3);
             ++heard;
             const engine::Rect words = character->sayBallon->box->getScreenBox();
