@@ -11,6 +11,7 @@
 #include "proto/guide.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
 #include "runtime/ports/hud.h"
 #include "standin/dungeon.h"
 #include "ui/pop_manager.h"
@@ -338,4 +339,46 @@ TEST_P(PlatesJourney, ThePlayersPlateStaysInTheViewWhileAScreenTurnsItToAKeeper)
     const engine::Rect plate = player->titleLabel->getScreenBox();
     EXPECT_TRUE(view.contains(plate.origin()) && view.contains({plate.right(), plate.top()}))
         << "the plate at " << boxText(plate) << " runs out of the view";
+}
+
+/// The HUD's rows are drawn whole over the camp: a player who walks under the party's heads or under a counter of the
+/// resource strip is hidden by its plate, where the figure showed through the dark of the rows.
+TEST_P(PlatesJourney, TheHudsRowsHideThePlayersWhoWalkUnderThem) {
+    constexpr double kInset = 6; // the plate's rim and its rounded corners
+    campWithRobots();
+    const Ref<OnlinePlayer> walker = OnlineCamp::shownPlayers().begin()->second;
+    const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    const std::string coins = "frame_dungeon.resource.item_" + std::to_string(GameConfig::coin_item) + ".bg";
+    for (const std::string& plate : {std::string("frame_dungeon.headUI.heroHeads[2].bg"), coins}) {
+        ASSERT_TRUE(isShown(plate)) << plate;
+        const engine::Rect box = find(plate)->getScreenBox();
+        const engine::Rect inside{box.x + kInset, box.y + kInset, box.width - 2 * kInset, box.height - 2 * kInset};
+        standAt(*walker, {inside.center().x, inside.center().y - walker->getTotalHeight() / 2});
+        walker->titlePlate->setVisible(false);
+        frames(1);
+        walker->titlePlate->setVisible(false);
+        const engine::Rect figure = engine::drawnBox(*walker);
+        ASSERT_TRUE(overlap(figure, inside)) << "the walker at " << boxText(figure) << " under " << boxText(inside);
+        const auto colours = [&](const std::string& name) {
+            shot(name);
+            std::vector<engine::Color> found;
+            for (double x = inside.x; x < inside.right(); ++x)
+                for (double y = inside.y; y < inside.top(); ++y) found.push_back(pixel({x, y}));
+            return found;
+        };
+        const auto with =
+            colours(fmt::format("plates_under_the_rows_{}_{}", plate == coins ? "coins" : "head", suffix()));
+        walker->setVisible(false);
+        const auto without = colours("plates_under_the_rows_without");
+        walker->setVisible(true);
+        int changed = 0;
+        for (std::size_t i = 0; i < with.size(); ++i) {
+            const double difference = std::max({std::abs(with[i].r - without[i].r), std::abs(with[i].g - without[i].g),
+                                                std::abs(with[i].b - without[i].b)});
+            changed += difference > 3 ? 1 : 0;
+        }
+        EXPECT_EQ(changed, 0) << "the walker at " << boxText(figure) << " shows through " << plate << " at "
+                              << boxText(box) << " in " << changed << " pixels";
+    }
+    Unit::focusUnit = followed;
 }
