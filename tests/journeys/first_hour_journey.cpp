@@ -936,6 +936,26 @@ protected:
             EXPECT_FALSE(common.width > 0 && common.height > 0) << id << " covers storage piece " << piece;
         }
     }
+
+    /// The keeper's portrait stands inside her bubble and off its words.
+    void expectPortraitInside(const std::string& id) {
+        settle();
+        const auto bubble = UIManager::findScreen("pop_hint").as<UILayout>();
+        ASSERT_TRUE(bubble && isShown("pop_hint.bg")) << id;
+        const auto portrait = bubble->getComponentByTag("flag_head");
+        ASSERT_TRUE(portrait) << id << " shows no portrait";
+        const engine::Rect face = portrait->getScreenBox();
+        const engine::Rect box = find("pop_hint.bg")->getScreenBox();
+        EXPECT_TRUE(face.x >= box.x - 0.5 && face.right() <= box.right() + 0.5 && face.y >= box.y - 0.5 &&
+                    face.top() <= box.top() + 0.5)
+            << id << ": the portrait " << face.width << "x" << face.height << " at " << face.x << "," << face.y
+            << " reaches out of the bubble " << box.width << "x" << box.height << " at " << box.x << "," << box.y;
+        for (const auto& label : bubble->getLabelsOnFlag("flag_text")) {
+            const engine::Rect common = face.intersection(label->getScreenBox());
+            EXPECT_FALSE(common.width > 0.5 && common.height > 0.5)
+                << id << ": the portrait lies over the words by " << common.width << "x" << common.height;
+        }
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyTavern,
@@ -1028,6 +1048,23 @@ TEST_P(FirstHourJourneyTavern, TheGearLessonsLastWordsTakeTheirPlaceOnceThePiece
     ASSERT_EQ(topPopUp(), "frame_hero");
     shot(fmt::format("gear_keeper_late_{}x{}_{}", given.width, given.height, given.language));
     expectStorageClear("guide_1050_4");
+}
+
+/// Beside the hero screen the keeper's words narrow their bubble and take more lines, most of all in Chinese; her
+/// portrait, which grows with them, still stands inside the bubble and off the words.
+TEST_P(FirstHourJourneyTavern, TheKeepersPortraitStaysInsideItsBubbleThroughTheGearAndCardLessons) {
+    const TavernCase& given = GetParam();
+    if (std::string(given.language) == "en") setLanguage("en");
+    takeSize(given);
+    arrive(1040, 3);
+    for (const char* id : {"guide_1050_1", "guide_1050_2", "guide_1050_3", "guide_1050_4"}) {
+        awaitHint(id);
+        expectPortraitInside(id);
+        if (std::string(id) == "guide_1050_4")
+            shot(fmt::format("gear_keeper_portrait_{}x{}_{}", given.width, given.height, given.language));
+        follow(id);
+    }
+    putOnTheCard([&](const std::string& id) { expectPortraitInside(id); });
 }
 
 TEST_P(FirstHourJourneyTavern, TheCardLessonLeavesTheRowOfSkillsAndCardsInSight) {

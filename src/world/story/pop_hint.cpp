@@ -57,6 +57,8 @@ constexpr double kLeastWidth = 320;
 /// A panel wider and taller than this share of the view is no obstacle: the bubble has nowhere else to go.
 constexpr double kMostOfTheView = 0.9;
 constexpr int kHintHeadDepth = 100;
+/// The bubble's border, which the portrait leaves whole.
+constexpr double kHeadBorder = 4;
 constexpr double kOptionHeight = 90;
 /// A hero's figure is at least this wide, however narrow its feet.
 constexpr double kLeastFigureWidth = 44;
@@ -178,9 +180,31 @@ private:
         if (head_ == row.text("head") && headAt_ == place.origin()) return;
         head_ = row.text("head");
         headAt_ = place.origin();
-        createIconOnFlag("flag_head", IconManager::getHead(head_, row.integer("emoji")),
-                         {.fit = SCALE_TYPE::LARGE, .depth = kHintHeadDepth, .align = ALIGN_TYPE::BOTTOM})
-            ->setFlippedX(isMirrored);
+        const std::string picture = IconManager::getHead(head_, row.integer("emoji"));
+        const IconOptions options{.fit = SCALE_TYPE::LARGE, .depth = kHintHeadDepth, .align = ALIGN_TYPE::BOTTOM};
+        auto portrait = createIconOnFlag("flag_head", picture, options);
+        // Covering its place, grown with words of many lines, the portrait spreads sideways as much as it grows: in a
+        // narrowed bubble it would reach out of the bubble and over the words. It then fills the room between them.
+        const double room = roomForHead(place);
+        if (portrait && portrait->fittedSize.width > room) {
+            const Rect grown = place;
+            place.x = place.center().x - room / 2;
+            place.width = room;
+            portrait = createIconOnFlag(
+                "flag_head", picture, {.fit = SCALE_TYPE::SMALL, .depth = kHintHeadDepth, .align = ALIGN_TYPE::BOTTOM});
+            static_cast<Rect&>(place) = grown;
+        }
+        if (portrait) portrait->setFlippedX(isMirrored);
+    }
+
+    /// As wide as the portrait may be about its place's middle: as far as the words on one side, and the bubble's
+    /// edge, less its border, on the other.
+    double roomForHead(const Rect& place) {
+        const Rect& words = flag("flag_text");
+        const double middle = place.center().x;
+        const double toWords = middle > words.center().x ? middle - words.right() : words.x - middle;
+        const double toEdge = std::min(middle, component("bg")->width - middle) - kHeadBorder;
+        return 2 * std::max(place.width / 2, std::min(toWords, toEdge));
     }
 
     /// Lays the bubble out at that width, with its text, and returns how much taller than built the text makes it.
