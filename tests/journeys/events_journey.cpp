@@ -21,6 +21,7 @@
 #include "standin/item.h"
 #include "ui/labels.h"
 #include "ui/list.h"
+#include "ui/pop_manager.h"
 #include "ui/ui_component.h"
 #include "ui/ui_manager.h"
 #include "view/actv/frame_actv.h"
@@ -183,6 +184,43 @@ TEST_P(EventsJourney, TheFullListBringsItsTabsAndAnEndedActivityKeepsOnlyItsMain
 
 /// The window keeps the tab of the same activity and kind whatever moves it: a change of the list shows that tab's
 /// page again; a change of the items (as of the turntable) moves the highlight with it and leaves the page.
+/// The main page gives its room to the activity's picture, which shows nearly whole, and ends in the dates and the
+/// button beside them, with no empty band below, in every window's shape.
+TEST_P(EventsJourney, TheMainPageFillsItsPlaceWithTheWholePicture) {
+    for (const auto& [width, height] : {std::pair{1136, 640}, {720, 720}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", width, height));
+        setViewSize(width, height);
+        standInCamp();
+        for (const int id : {kHunt, kBlessing}) {
+            SCOPED_TRACE(id);
+            FRAME_actv::open(id);
+            settle();
+            const auto page = find("frame_actv.FRAME_actv_main").as<UILayout>();
+            const auto picture = page->getComponentByTag<engine::Node>("pic_mask__pic");
+            ASSERT_TRUE(picture);
+            Ref<engine::Node> sprite = picture;
+            while (sprite->getScreenBox().height <= 0 && !sprite->getChildren().empty()) {
+                sprite = sprite->getChildren().front();
+            }
+            const engine::Rect drawn = sprite->getScreenBox();
+            const engine::Rect place = page->getTransformToScreen().bounds(page->component("pic_mask")->rect());
+            ASSERT_GT(drawn.height, 0);
+            EXPECT_LE(drawn.width - place.width, 0.05 * drawn.width) << "cut at its sides";
+            EXPECT_LE(drawn.height - place.height, 0.05 * drawn.height) << "cut above and below";
+
+            const engine::Rect whole = page->getScreenBox();
+            const engine::Rect dates = page->component("time_bg")->getScreenBox();
+            const engine::Rect go = page->component("bt_go")->getScreenBox();
+            EXPECT_LE(dates.y - whole.y, 12) << "an empty band below the dates";
+            EXPECT_LE(dates.right(), go.x) << "the dates run under the button";
+            EXPECT_LE(go.right(), whole.right());
+            shots(fmt::format("actv_main_{}_{}x{}", id, width, height));
+            PopManager::closeAll();
+            settle();
+        }
+    }
+}
+
 TEST_P(EventsJourney, ARebuildKeepsTheChosenActivityAndKind) {
     serverOptions.liveEvents = false;
     standin::putActivity(server(), activity(1, 1), {ACTV_TYPE::probup});
