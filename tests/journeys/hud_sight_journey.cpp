@@ -218,4 +218,56 @@ TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHu
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
+/// The camp with the party at the way in, and standing about the bonfire.
+class FirstHourJourneyHudSightCamp : public FirstHourJourneyHudSight {};
+
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyHudSightCamp,
+                         testing::Values(Case{Where::Camp, kShapes[0]}, Case{Where::Camp, kShapes[1]},
+                                         Case{Where::Camp, kShapes[2]}, Case{Where::Camp, kShapes[3]}),
+                         nameOfCase);
+
+/// In the camp, a building that the party stands beside is drawn whole and nothing of the HUD draws over it: the
+/// bonfire beside the way in lay under the counters' second row on a narrow view, where the camp's view followed the
+/// party alone. Judged as the party arrives and wherever it stands about the fire, where no ring is open.
+TEST_P(FirstHourJourneyHudSightCamp, TheBonfireBesideThePartyStandsClearOfWhatTheHudDraws) {
+    constexpr int kBonfire = 10061;
+    enter();
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Npc> fire = Npc::getInstance(kBonfire);
+    ASSERT_TRUE(fire && fire->bmp && fire->tile) << "no bonfire";
+    const engine::Size view = engine::Director::viewSize();
+    std::set<std::string> cut;
+    int seen = 0;
+    const auto judge = [&] {
+        const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock() : nullptr;
+        if (ring && ring->isShown()) return;
+        ++seen;
+        const engine::Rect box = fire->bmp->getScreenBox();
+        const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+        const std::optional<engine::Vec2> under = HudCover::ofTheScreen().drawnIn(box);
+        if (isWhole && !under) return;
+        if (cut.empty()) shot("hud_sight_fire_cut_" + nameOfCase({GetParam(), 0}));
+        cut.insert(fmt::format("the bonfire drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party at {},{}", box.x, box.y,
+                               box.width, box.height,
+                               under ? fmt::format("under the HUD at {:.0f},{:.0f}", under->x, under->y)
+                                     : std::string("past the view's edge"),
+                               Player::current->tile->x, Player::current->tile->y));
+    };
+    judge();
+    shot("hud_sight_fire_" + nameOfCase({GetParam(), 0}));
+    // Tiles on the fire's side toward the way in, and beside it.
+    for (const auto [x, y] : {std::pair{3, 3}, {3, 1}, {1, 3}, {3, -1}, {-1, 3}, {2, 2}}) {
+        const Tile* tile = map->tileAt(fire->tile->x + x, fire->tile->y + y);
+        const MapSwitch unseenToo(Map::walkOnVislble, false);
+        if (!tile || !tile->getWalkable() ||
+            map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
+            continue;
+        walkTo(map->tileToMap(*tile), [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
+        settle();
+        judge();
+    }
+    EXPECT_GE(seen, 4) << "judged where no ring was open";
+    EXPECT_THAT(cut, testing::IsEmpty());
+}
+
 }
