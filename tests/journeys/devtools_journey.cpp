@@ -1331,6 +1331,44 @@ TEST_F(DevtoolsJourney, TheMenusTimingOfABattleReadsInEnglish) {
     shot("console_battle_timing_en");
 }
 
+/// The battle's timing line stands clear of the battle's runes, and leaves with the battle, where it lay over the run's
+/// runes after it.
+TEST_F(DevtoolsJourney, TheBattlesTimingStandsClearOfTheRunes) {
+    setLanguage("en");
+    hireParty();
+    standInAbyss(1);
+    openConsole();
+    tap("com_console.btn_close");
+    const auto overlay = find("com_keyboard").as<UILayout>();
+    const auto line = [&overlay] {
+        const auto labels = overlay->getLabelsOnFlag("flag_war");
+        return labels.empty() ? engine::Rect{} : labels.front()->getScreenBox();
+    };
+    const auto clearOf = [this](const engine::Rect& drawn, const std::vector<std::string>& rows) {
+        for (const std::string& row : rows) {
+            if (!isShown(row)) continue;
+            const engine::Rect box = find(row)->getScreenBox();
+            EXPECT_FALSE(drawn.x < box.right() && box.x < drawn.right() && drawn.y < box.top() && box.y < drawn.top())
+                << "over " << row;
+        }
+    };
+    const MapEventRef monster = MapEventManager::getEventByTagArray("monster").front();
+    engage(monster);
+    ASSERT_TRUE(waitUntil([this] { return !text("com_keyboard.flag_war").empty(); })) << "the battle's timing";
+    ASSERT_GT(line().width, 0);
+    clearOf(line(), {"frame_dungeon_battle.bottomUI.rune_caption", "frame_dungeon_battle.bottomUI.flag_rune_1",
+                     "frame_dungeon_battle.bottomUI.flag_rune_4"});
+    if (WarMachine::on()) WarMachine::killAllMonster(monster);
+    ASSERT_TRUE(waitUntil([] { return !WarMachine::on(); }));
+    for (const auto& [width, height] : {std::pair{1136, 640}, {960, 640}, {720, 720}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", width, height));
+        setViewSize(width, height);
+        settle();
+        clearOf(line(), {"frame_dungeon.shrineUI.rune_caption", "frame_dungeon.shrineUI.rune_bg"});
+        shot(fmt::format("console_after_battle_{}x{}", width, height));
+    }
+}
+
 TEST_F(DevtoolsJourney, ATestBattleRestoresTheMapHoweverItEnds) {
     standInCamp();
     ASSERT_NO_FATAL_FAILURE(enterTestMap());

@@ -101,7 +101,12 @@ private:
         ++frameCount_;
         const double rate = tick.passed > 0 ? FrameLooper::kFramesPerSecond / tick.passed : 0;
         createLabelOnFlag("flag_fps", fmt::format("fps:{:.0f}|{}", rate, frameCountValue_));
-        if (WarMachine::on()) createLabelOnFlag("flag_war", WarMachine::getBenchmark(), {.noLocal = true});
+        // The battle's timing goes with the battle: figures left over it would lie over the run's own rows.
+        if (WarMachine::on()) {
+            createLabelOnFlag("flag_war", WarMachine::getBenchmark(), {.noLocal = true});
+        } else if (!getLabelsOnFlag("flag_war").empty()) {
+            removeLabelOnFlag("flag_war");
+        }
     }
 
     double frameCountTime_ = 0;
