@@ -1,6 +1,8 @@
 #include "driver/map_fixture.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
+#include "engine/tilemap/tile_layout.h"
+#include "rules/map_file.h"
 #include "rules/rantile.h"
 #include "world/map/map_background.h"
 #include "world/map/map_utils.h"
@@ -145,6 +147,42 @@ TEST_F(MapJourney, OnEveryFloorAllEventsCanBeReachedFromTheEntry) {
         }
         EXPECT_EQ(floors.size(), name[0] == '#' ? 6U : 1U);
     }
+}
+
+/// A low thing set down in a room, a crate or an urn, shows: none stands in a corner where the walls in front of it
+/// on either side and between them hide all but its lid, which then shows through the wall's top as a lit gap, as the
+/// crates in the crypt's entry did.
+TEST_F(MapJourney, NoLowThingHidesBehindTheWallsInFrontOfIt) {
+    std::set<const MapFile*> floors;
+    std::vector<std::string> hidden;
+    for (int seed = 1; seed <= 500; ++seed) {
+        const auto floor = Map::getMapData("#crypt", seed);
+        if (!floors.insert(floor.get()).second) continue;
+        const MapData& grid = floor->mapData;
+        const engine::GridShape& shape = grid.shape;
+        std::vector<engine::TileKind> kinds;
+        for (const Value& record : grid.objMap) kinds.push_back(engine::TileKind::fromJson(record));
+        const auto objectAt = [&](int x, int y) -> const engine::TileKind* {
+            if (!shape.isLegal(x, y)) return nullptr;
+            const int index = grid.stacks[engine::kObjectStack].at(shape.indexOf(x, y));
+            return index > 0 ? &kinds.at(index - 1) : nullptr;
+        };
+        const auto isWall = [&](int x, int y) {
+            const engine::TileKind* kind = objectAt(x, y);
+            return kind && kind->opaque;
+        };
+        for (int x = 0; x < shape.tileW; ++x) {
+            for (int y = 0; y < shape.tileH; ++y) {
+                const engine::TileKind* kind = objectAt(x, y);
+                const bool isLow =
+                    kind && !kind->opaque && kind->walk == 1 && kind->lightHeight == 0 && kind->sway == 0;
+                if (isLow && isWall(x + 1, y) && isWall(x, y + 1) && isWall(x + 1, y + 1))
+                    hidden.push_back(fmt::format("seed {}: {} at {},{}", seed, kind->frames.front(), x, y));
+            }
+        }
+    }
+    EXPECT_EQ(floors.size(), 6U);
+    EXPECT_THAT(hidden, testing::IsEmpty());
 }
 
 /// On every floor whose doorways open onto a path of a ground of its own, every path leads on: none runs up to scenery
