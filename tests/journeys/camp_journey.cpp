@@ -109,26 +109,44 @@ TEST_F(CampJourney, AKeyDoesNotWalkThePartyUnderAHintOrAPopUp) {
 }
 
 /// Each camp character's figure rises over the tiles behind it: a tap on its head walks up to the character, as a tap
-/// on its own tile does.
+/// on its own tile does. The party stops at its side, also beside one that others may walk through, as the bonfire:
+/// a tap there had walked the leader into the flames.
 TEST_F(CampJourney, ATapOnACharactersFigureWalksUpToIt) {
     standInCamp();
+    // Its head, or its own tile, where the figure stands now: the view follows the party.
+    const std::function<Vec2(const Npc&)> head = [](const Npc& npc) {
+        const engine::Rect figure = npc.bmp->getScreenBox();
+        return Vec2{figure.center().x, figure.y + figure.height * 0.85};
+    };
+    const std::function<Vec2(const Npc&)> foot = [](const Npc& npc) { return onScreen({npc.tile->x, npc.tile->y}); };
+    // A figure under a button of the HUD is the button's to answer.
+    const auto inSight = [&](Vec2 point) {
+        return engine::Rect{{}, engine::Director::viewSize()}.contains(point) && !isCoveredOverTheMap(point);
+    };
     int tried = 0;
+    bool sawOneToWalkThrough = false;
     for (const auto& npc : Npc::all()) {
-        if (npc->npcType != Npc::TYPE::NPC || npc->size != 1 || !npc->isBlock || !npc->isInteractive()) continue;
-        const engine::Rect figure = npc->bmp->getScreenBox();
-        const Vec2 head{figure.center().x, figure.y + figure.height * 0.85};
-        // A head under a button of the HUD is the button's to answer.
-        if (!engine::Rect{{}, engine::Director::viewSize()}.contains(head) || isCoveredOverTheMap(head)) continue;
+        if (npc->npcType != Npc::TYPE::NPC || npc->size != 1 || !npc->isInteractive()) continue;
+        if (!inSight(head(*npc)) || !inSight(foot(*npc))) continue;
         SCOPED_TRACE(npc->data.text("name"));
-        ASSERT_NE(Map::current->mapToTile(Map::current->screenToMap(head)), npc->tile) << "the head is over its tile";
-        EXPECT_EQ(Npc::objectAt(head), npc);
-        tap(head);
-        comeToRest();
-        EXPECT_NE(std::ranges::find(Player::current->nearNpcStack, Ref<Unit>(npc)), Player::current->nearNpcStack.end())
-            << "it stopped short";
+        ASSERT_NE(Map::current->mapToTile(Map::current->screenToMap(head(*npc))), npc->tile)
+            << "the head is over its tile";
+        for (const auto& at : {head, foot}) {
+            const Vec2 point = at(*npc);
+            if (!inSight(point)) continue;
+            EXPECT_EQ(Npc::objectAt(point), npc);
+            tap(point);
+            comeToRest();
+            EXPECT_NE(std::ranges::find(Player::current->nearNpcStack, Ref<Unit>(npc)),
+                      Player::current->nearNpcStack.end())
+                << "it stopped short";
+            EXPECT_NE(Player::current->tile, npc->tile) << "the leader stands inside it";
+        }
+        sawOneToWalkThrough |= !npc->isBlock;
         ++tried;
     }
     EXPECT_GT(tried, 0) << "no character stood in sight";
+    EXPECT_TRUE(sawOneToWalkThrough) << "the bonfire was not in sight";
 }
 
 TEST_F(CampJourney, APlayerWithoutHeroesSeesTheEntrance) {

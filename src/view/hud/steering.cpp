@@ -178,7 +178,8 @@ void Steering::release() {
     stopControl();
     if (!gesture->isTap) return fadeAway(joystick_);
     if (const Ref<Monster> pack = gesture->pack.lock(); pack && !pack->isDead() && pack->tile) return walkUpTo(*pack);
-    gesture->tapTile ? walkTo(*gesture->tapTile, gesture->object.lock()) : removeMarks();
+    if (const Ref<Npc> object = gesture->object.lock(); object && object->tile) return walkBeside(object);
+    gesture->tapTile ? walkTo(*gesture->tapTile) : removeMarks();
 }
 
 void Steering::showMarker(const Tile& tile) {
@@ -213,7 +214,7 @@ void Steering::steer(Vec2 offset) {
     go(directionAt(angle));
 }
 
-void Steering::walkTo(const Tile& tile, const Ref<Npc>& object) {
+void Steering::walkTo(const Tile& tile) {
     const MapPoint target = Map::current->tileToMap(tile);
     const bool isLocked = Player::current->isGoDirectionLocked();
     const bool isWalking = !isLocked && Player::current->go(target.x, target.y);
@@ -223,7 +224,7 @@ void Steering::walkTo(const Tile& tile, const Ref<Npc>& object) {
         isWalking ? !path.empty() && path.back().get() != &tile : !isLocked && Player::current->tile.get() != &tile;
     if (fallsShort) {
         refuse();
-        answerFromBeyond(object, tile);
+        answerFromBeyond(nullptr, tile);
         return notify::dispatch(Map::kTap, target);
     }
     fadeAway(marker_);
@@ -241,6 +242,24 @@ void Steering::walkUpTo(const Monster& monster) {
     const bool isWalking = !isLocked && Player::current->goUpTo(monster);
     if (!isLocked && !isWalking && !isBeside) {
         refuse();
+        return notify::dispatch(Map::kTap, target);
+    }
+    fadeAway(marker_);
+    if (marker_) marker_->runAction(action::scaleTo(kFadeSeconds, 0));
+    notify::dispatch(Map::kTap, target);
+}
+
+/// The party walks to a side of the character or object, never into it, even where others may walk through it, as
+/// through the bonfire: one acts on it from there. Where no way leads to its side it answers as from beyond.
+void Steering::walkBeside(const Ref<Npc>& object) {
+    const MapPoint target = Map::current->tileToMap(object->tile);
+    const bool isLocked = Player::current->isGoDirectionLocked();
+    const Ref<Tile> at = Player::current->tile;
+    const bool isThere = at && Player::isBeside(*at, *object);
+    const bool isWalking = !isLocked && !isThere && Player::current->goBeside(*object);
+    if (!isLocked && !isWalking && !isThere) {
+        refuse();
+        answerFromBeyond(object, *object->tile);
         return notify::dispatch(Map::kTap, target);
     }
     fadeAway(marker_);

@@ -47,8 +47,9 @@ private:
     void showMarker(const Tile& tile);
     void showJoystick();
     void steer(engine::Vec2 offset);
-    void walkTo(const Tile& tile, const Ref<Npc>& object);
+    void walkTo(const Tile& tile);
     void walkUpTo(const Monster& monster);
+    void walkBeside(const Ref<Npc>& object);
     void refuse();
     void removeMarks();
 

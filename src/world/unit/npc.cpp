@@ -55,7 +55,9 @@ Ref<Npc> Npc::objectAt(engine::Vec2 screen) {
     Ref<Npc> front;
     double frontFoot = 0;
     for (const auto& npc : all()) {
-        if (npc->size != 1 || !npc->isBlock || !npc->tile || !npc->map) continue;
+        // What is walked over (a door) is tapped as ground; what others walk through by its nature is an object.
+        const bool isWalkedOver = !npc->isBlock && !npc->blockLocked;
+        if (npc->size != 1 || isWalkedOver || !npc->tile || !npc->map) continue;
         if (npc->isHidden() || !npc->isInteractive()) continue;
         // The rune that floats over a rune stone is what a player sees of the stone, and taps.
         const Ref<DropItem>& rune = npc->runeItem;

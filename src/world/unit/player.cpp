@@ -102,17 +102,29 @@ bool Player::goToCharacter(double toX, double toY) {
     const Ref<Tile> target = map->mapToTile(toX, toY);
     if (!target || target->getWalkable(walkLevel, this, true)) return false;
     const Ref<Unit> character = blockingCharacter(*target);
-    if (!character) return false;
+    return character && walkBeside(*character);
+}
 
-    const auto isBeside = [&](const Tile& at) {
-        const auto gap = [&](int index, int first) {
-            return std::max({first - index, index - first - character->size + 1, 0});
-        };
-        return gap(at.x, character->tile->x) + gap(at.y, character->tile->y) == 1;
+bool Player::isBeside(const Tile& at, const Unit& object) {
+    const auto gap = [&](int index, int first) {
+        return std::max({first - index, index - first - object.size + 1, 0});
     };
-    Path way = map->findPath(tile, target,
-                             {.walkLevel = walkLevel, .size = size, .endTileMap = isBeside, .occupiedCheckUnit = this});
+    return object.tile && gap(at.x, object.tile->x) + gap(at.y, object.tile->y) == 1;
+}
+
+bool Player::walkBeside(const Unit& object) {
+    const auto beside = [&](const Tile& at) { return isBeside(at, object); };
+    Path way = map->findPath(tile, object.tile,
+                             {.walkLevel = walkLevel, .size = size, .endTileMap = beside, .occupiedCheckUnit = this});
     return !way.empty() && goPath(std::move(way));
+}
+
+bool Player::goBeside(const Unit& object) {
+    if (inDirectionMove || !object.tile || !tile) return false;
+    const auto beside = [&] { return walkBeside(object); };
+    const bool started = beside() || (!map->isBattle() && !train_.units.empty() && throughFollowers(beside));
+    changeTrainMoving();
+    return started;
 }
 
 bool Player::goUpTo(const Unit& other) {

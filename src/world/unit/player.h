@@ -85,6 +85,12 @@ public:
     bool goPath(Path tiles, bool isAlwaysWalkable = false) override;
     /// To a tile beside the unit, as to a pack of monsters that a tap points at; through its followers if need be.
     bool goUpTo(const Unit& other);
+    /// To a tile at the side of the whole of a character or an object, never onto it, also where others may walk
+    /// through it (a bonfire); through its followers if need be.
+    bool goBeside(const Unit& object);
+    /// Whether the tile lies at a side of the whole of the unit: next to one of its tiles, not on it nor across a
+    /// corner.
+    static bool isBeside(const Tile& at, const Unit& object);
     void moveSection(double toX, double toY, bool isAlwaysWalkable = false, const WalkCheck& checkUnit = {}) override;
     /// Outside battle the followers, who walk in the player's footsteps, give way to it on every leg of a path.
     bool getNextWalkable(const Tile& next, const WalkCheck& checkUnit = {}) override;
@@ -212,6 +218,7 @@ private:
     /// Runs `attempt` while the followers block nobody.
     bool throughFollowers(const Callback<bool()>& attempt);
     bool goToCharacter(double toX, double toY);
+    bool walkBeside(const Unit& object);
 
     std::size_t trainRange() const;
     TrainPoint trailPoint(std::size_t number) const;
