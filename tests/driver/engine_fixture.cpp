@@ -227,6 +227,30 @@ int EngineFixture::widestBandUnchangedWithout(Node& node, const std::string& nam
     return widest;
 }
 
+double EngineFixture::shareShownOf(Node& node, const Rect& box, const std::string& name) {
+    constexpr double kStep = 2;
+    constexpr int kPlainChange = 30;
+    const auto points = [&](const std::string& picture) {
+        shot(picture);
+        std::vector<Color> found;
+        for (double y = box.y; y < box.top(); y += kStep) {
+            for (double x = box.x; x < box.right(); x += kStep) found.push_back(pixel({x, y}));
+        }
+        return found;
+    };
+    const bool wasVisible = node.isVisible();
+    const std::vector<Color> with = points(name);
+    node.setVisible(false);
+    const std::vector<Color> without = points(name + "_without");
+    node.setVisible(wasVisible);
+    const auto changed = [](const Color& one, const Color& other) {
+        return std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) > kPlainChange;
+    };
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < with.size(); ++at) count += changed(with[at], without[at]);
+    return with.empty() ? 0 : static_cast<double>(count) / static_cast<double>(with.size());
+}
+
 Color EngineFixture::pixel(Vec2 point) {
     if (!picture_) picture_ = Director::capture();
     const PixelBox screen = Director::screenArea();

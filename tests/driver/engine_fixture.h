@@ -83,6 +83,10 @@ public:
     /// leaves a wide band unchanged. Saves the two pictures as NAME and NAME_without.
     int widestBandUnchangedWithout(engine::Node& node, const std::string& name);
 
+    /// The share of the points of `box`, every other pixel, whose colour changes plainly when `node` is hidden: how
+    /// much of it shows there through what is drawn in front. Saves the two pictures as NAME and NAME_without.
+    double shareShownOf(engine::Node& node, const engine::Rect& box, const std::string& name);
+
     /// For `EXPECT_TRUE(showsColor(point, color))`. Alpha is not compared.
     testing::AssertionResult showsColor(engine::Vec2 point, engine::Color expected, int tolerance = 3);
 

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr double kDefaultPointsPerTile = 96;
+constexpr double kFullOpacity = 255;
 
 /// The clips that exist. It is never destroyed, as clips that other modules hold may outlive it at exit.
 struct Registry {
@@ -119,6 +120,8 @@ void ClipOnMap::display(const Ref<Map>& onMap, std::optional<double> atX, std::o
     x = atX.value_or(x);
     y = atY.value_or(y);
     map = onMap;
+    // What it hid was on the map that it leaves.
+    if (veil_ > 0) setVeil(0);
     (customLayer ? *customLayer : layerOf(*onMap, layer)).addChild(refOf(this));
     if (clipType == CLIP_TYPE::SPINE) refreshSpine();
     setScale(scaleBeforeMap);
@@ -267,6 +270,11 @@ void ClipOnMap::setOpacity(double value) {
     if (shadow) shadow->setOpacity(value);
     for (const Limb& limb : skeletons) limb.node->setOpacity(value);
     refreshLight();
+}
+
+void ClipOnMap::setVeil(double share) {
+    veil_ = std::clamp(share, 0.0, 1.0);
+    engine::Node::setOpacity(std::round(kFullOpacity - veil_ * (kFullOpacity - kSeeThroughOpacity)));
 }
 
 void ClipOnMap::jumpWord(const std::string& text, const std::string& font, const JumpWordOptions& options) {

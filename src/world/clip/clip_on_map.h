@@ -111,6 +111,12 @@ public:
     void setVisible(bool shown) override;
     void setOpacity(double value) override;
     void setColor(engine::Color color) override;
+    /// How far it is drawn see-through over a figure that it hides, from 0 to 1 (`FigureVeil`). It fades the node and
+    /// so all of its picture, on top of `opacity`, which effects set and the light that it casts follows.
+    double veil() const { return veil_; }
+    void setVeil(double share);
+    /// What shows of a figure at its full veil, of 255.
+    static constexpr double kSeeThroughOpacity = 110;
 
     // ---- Light and shadow
 
@@ -219,6 +225,7 @@ private:
     Ref<UnitEffect> effectGen_;
     bool hasColorMask_ = false;
     bool isDrawn_ = false;
+    double veil_ = 0;
 };
 
 /// The layer of the map that a model's `layer` names.

@@ -78,7 +78,7 @@ void Hero::setTitleStr(const std::string& str, double gap, const std::vector<int
     }
     titlePlate = make<engine::Node>();
     titlePlate->setCascadeOpacity(true);
-    titlePlate->setOpacity(getOpacity());
+    titlePlate->setOpacity(opacity);
     // Another hero may step in front of the plate or away from it while this one stands still.
     titlePlate->setUpdate([self = weakOf(this)](double) {
         if (self) self->placeTitle();

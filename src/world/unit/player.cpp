@@ -12,7 +12,9 @@
 #include "runtime/time.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_frame_manager.h"
 #include "world/map/map_framing.h"
+#include "world/unit/figure_veil.h"
 
 namespace {
 
@@ -59,11 +61,16 @@ void Player::setData(const Row& row) {
 void Player::display(const Ref<Map>& onMap, std::optional<double> atX, std::optional<double> atY,
                      const Ref<engine::Node>& customLayer) {
     Hero::display(onMap, atX, atY, customLayer);
+    MapFrameManager::startLoop(this, &Player::veilFigures);
     setFocusUnit(refOf(this));
     if (onMap) MapFraming::followTheWay(*onMap);
     train_.prePos = position();
     notify::dispatch(kDisplay, position());
     if (OnlineCamp::isOnline()) refreshTitle();
+}
+
+void Player::veilFigures(const Tick& tick) {
+    if (const Ref<Map> onMap = map.lock()) FigureVeil::refresh(*onMap, tick.passed);
 }
 
 void Player::refreshTitle() {

@@ -219,6 +219,8 @@ private:
     bool throughFollowers(const Callback<bool()>& attempt);
     bool goToCharacter(double toX, double toY);
     bool walkBeside(const Unit& object);
+    /// Once in a map frame: see `FigureVeil`.
+    void veilFigures(const Tick& tick);
 
     std::size_t trainRange() const;
     TrainPoint trailPoint(std::size_t number) const;

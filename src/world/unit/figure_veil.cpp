@@ -1,0 +1,98 @@
+#include "world/unit/figure_veil.h"
+
+#include "base/ref.h"
+#include "world/map/map.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace FigureVeil {
+namespace {
+
+/// A figure that must not be hidden, and the part of the screen that must show of it.
+struct Watched {
+    const Unit* unit = nullptr;
+    engine::Rect box;
+    bool isOfTheParty = false;
+};
+
+/// The figures whose veil is not yet gone, to bring them back once they hide nothing.
+std::vector<Weak<ClipOnMap>> veiled;
+
+double shareCovered(const engine::Rect& watched, const engine::Rect& cover) {
+    const engine::Rect both = watched.intersection(cover);
+    if (both.width <= 0 || both.height <= 0 || watched.width <= 0 || watched.height <= 0) return 0;
+    return both.width * both.height / (watched.width * watched.height);
+}
+
+bool isOn(const Unit& unit, const Map& map) {
+    return unit.map.lock().get() == &map && unit.getParent().get() == map.baseLayer.get() && unit.isShown();
+}
+
+/// The party's faces, and the objects that the party stands by and may use.
+std::vector<Watched> watchedOn(const Map& map) {
+    std::vector<Watched> watched;
+    const Ref<Player> player = Player::current.lock();
+    if (!player || !isOn(*player, map)) return watched;
+    for (const Ref<Hero>& hero : player->getTrainUnits()) {
+        if (!isOn(*hero, map)) continue;
+        if (const std::optional<engine::Rect> face = hero->faceOnScreen(0))
+            watched.push_back({.unit = hero.get(), .box = *face, .isOfTheParty = true});
+    }
+    for (const Ref<Unit>& near : player->nearNpcStack) {
+        const Ref<Npc> object = near.as<Npc>();
+        if (!object || !isOn(*object, map) || object->isHidden() || !object->isInteractive()) continue;
+        if (const std::optional<engine::Rect> figure = object->figureOnScreen(0))
+            watched.push_back({.unit = object.get(), .box = *figure});
+    }
+    return watched;
+}
+
+bool isOfTheParty(const Unit& unit, const std::vector<Watched>& watched) {
+    return std::ranges::any_of(watched, [&](const Watched& one) { return one.isOfTheParty && one.unit == &unit; });
+}
+
+/// Drawn in front of one that is watched, and covering most of what must show of it.
+bool hides(const Unit& front, const std::vector<Watched>& watched) {
+    const std::optional<engine::Rect> figure = front.figureOnScreen(0);
+    if (!figure) return false;
+    const bool isPartys = isOfTheParty(front, watched);
+    return std::ranges::any_of(watched, [&](const Watched& one) {
+        if (one.unit == &front || (one.isOfTheParty && isPartys)) return false;
+        const double least = one.isOfTheParty ? kHidingShare : kHidingShareOfAnObject;
+        return front.getDepth() > one.unit->getDepth() && shareCovered(one.box, *figure) >= least;
+    });
+}
+
+void step(ClipOnMap& clip, bool isHiding, double frames) {
+    const double by = frames / kVeilFrames;
+    clip.setVeil(clip.veil() + (isHiding ? by : -by));
+}
+
+}
+
+void refresh(const Map& map, double frames) {
+    const std::vector<Watched> watched = Map::isDrawn ? watchedOn(map) : std::vector<Watched>{};
+    std::vector<Weak<ClipOnMap>> stillVeiled;
+    std::vector<const ClipOnMap*> hiding;
+    if (!watched.empty()) {
+        for (const Ref<engine::Node>& node : map.baseLayer->getChildren()) {
+            const Ref<Unit> unit = node.as<Unit>();
+            if (!unit || !isOn(*unit, map) || !hides(*unit, watched)) continue;
+            step(*unit, true, frames);
+            stillVeiled.emplace_back(unit);
+            hiding.push_back(unit.get());
+        }
+    }
+    for (const Weak<ClipOnMap>& was : veiled) {
+        const Ref<ClipOnMap> clip = was.lock();
+        if (!clip || std::ranges::count(hiding, clip.get()) > 0) continue;
+        step(*clip, false, frames);
+        if (clip->veil() > 0) stillVeiled.emplace_back(clip);
+    }
+    veiled = std::move(stillVeiled);
+}
+
+}

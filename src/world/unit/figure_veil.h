@@ -1,0 +1,21 @@
+#pragma once
+
+class Map;
+
+/// Which figure is drawn see-through over which. Figures are drawn by their feet, the nearer in front, so a big one
+/// that stands nearer may hide a hero of the party whole, and a hero the object that the party has come to use. While a
+/// figure drawn in front hides most of a hero's face, or much of an object that the party stands by and may use, it is
+/// drawn see-through (`ClipOnMap::setVeil`); it comes back as it leaves. The party's heroes do not veil each other.
+namespace FigureVeil {
+
+/// How much of a hero's face a figure in front must cover to be veiled.
+inline constexpr double kHidingShare = 0.5;
+/// How much of an object that the party may use: less, as an object is often low and a hero's figure narrow.
+inline constexpr double kHidingShareOfAnObject = 0.25;
+/// Map frames that a figure takes to turn see-through or whole again.
+inline constexpr double kVeilFrames = 12;
+
+/// Moves the veil of every figure of the map's units toward what it hides now, by `frames` map frames.
+void refresh(const Map& map, double frames);
+
+}

@@ -1,0 +1,74 @@
+// Which figure is drawn over which on the maps, where the player must see one of them.
+#include "driver/run_fixture.h"
+#include "runtime/global.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/unit/figure_veil.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+
+namespace {
+
+constexpr int kRunePedestal = 10017;
+
+class FiguresJourney : public RunFixture {
+protected:
+    /// Lets every veil come to rest.
+    void settleVeils() { frames(static_cast<int>(FigureVeil::kVeilFrames) + 2); }
+};
+
+/// The ore vein that the party has walked up to shows through a hero who stands before it, so that the player sees
+/// what "Mine" works on: a hero stopped in front of the vein had hidden it.
+TEST_F(FiguresJourney, AnObjectThePartyStandsByShowsThroughAHeroBeforeIt) {
+    setLanguage("en");
+    furnishLayers(kRunePedestal);
+    hireVeterans(30);
+    standInAbyss();
+    const MapSwitch still(global.ignore, true);
+    const Ref<Map> map = Map::current.lock();
+    const auto veins = MapEventManager::getEventByTagArray("gather");
+    ASSERT_FALSE(veins.empty());
+    const Ref<Npc> vein = walkUpTo(veins.front());
+    ASSERT_TRUE(vein);
+    // The tile straight before it, nearer the viewer.
+    const std::vector<Ref<Hero>> party = Player::current->getTrainUnits();
+    const Ref<Hero>& follower = party.back();
+    const MapPoint before = map->tileToMap(vein->tile->x + 1, vein->tile->y + 1);
+    follower->draw(before.x, before.y, true);
+    settleVeils();
+    ASSERT_GT(follower->getDepth(), vein->getDepth()) << "the hero is not drawn in front";
+    // Of the points of the vein's picture over which the hero is drawn, those where the vein still shows.
+    const engine::Rect box = vein->bmp->getScreenBox();
+    const auto seen = [&](const std::string& name) {
+        shot("figures_vein_" + name);
+        std::vector<engine::Color> colours;
+        for (double y = box.y; y < box.top(); y += 2) {
+            for (double x = box.x; x < box.right(); x += 2) colours.push_back(pixel({x, y}));
+        }
+        return colours;
+    };
+    const auto differ = [](const engine::Color& one, const engine::Color& other) {
+        return std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) > 30;
+    };
+    const auto shown = seen("behind_a_hero");
+    vein->setVisible(false);
+    const auto withoutTheVein = seen("behind_a_hero_without_the_vein");
+    follower->setVisible(false);
+    const auto alone = seen("without_the_hero");
+    vein->setVisible(true);
+    const auto veinAlone = seen("alone");
+    follower->setVisible(true);
+    int under = 0, through = 0;
+    for (std::size_t at = 0; at < shown.size(); ++at) {
+        const bool isVein = differ(veinAlone[at], alone[at]);
+        const bool isHero = differ(withoutTheVein[at], alone[at]);
+        if (!isVein || !isHero) continue;
+        ++under;
+        through += differ(shown[at], withoutTheVein[at]);
+    }
+    ASSERT_GT(under, 20) << "the hero is not drawn over the vein";
+    EXPECT_GT(through, under / 2) << "the vein shows at " << through << " of the " << under
+                                  << " points where the hero is drawn over it";
+}
+
+}
