@@ -1211,6 +1211,77 @@ TEST_P(FirstHourJourneyGate, TheGatesLessonLeavesTheGatekeeperInSight) {
         << " over the gatekeeper at " << figure->x << "," << figure->y << " " << figure->width << "x" << figure->height;
 }
 
+class FirstHourJourneyGateArrival : public FirstHourJourney, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    /// The gatekeeper shows wherever a hero of the party is drawn over him: at most points of his picture that a hero
+    /// covers, his own colours still come through.
+    void expectTheGatekeeperInSight(const std::string& arrival) {
+        const auto [width, height] = GetParam();
+        frames(30);
+        const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+        ASSERT_TRUE(keeper && keeper->isShown()) << "the gatekeeper is not in sight";
+        const std::vector<Ref<Hero>> party = Player::current->getTrainUnits();
+        const engine::Rect box = keeper->bmp->getScreenBox();
+        const std::string name = fmt::format("first_hour_gatekeeper_{}_{}x{}", arrival, width, height);
+        const auto seen = [&](const std::string& which) {
+            shot(name + which);
+            std::vector<engine::Color> colours;
+            for (double y = box.y; y < box.top(); y += 2) {
+                for (double x = box.x; x < box.right(); x += 2) colours.push_back(pixel({x, y}));
+            }
+            return colours;
+        };
+        const auto showParty = [&](bool shown) {
+            for (const Ref<Hero>& hero : party) hero->setVisible(shown);
+        };
+        const auto differ = [](const engine::Color& one, const engine::Color& other) {
+            return std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) > 30;
+        };
+        const auto shown = seen("");
+        keeper->setVisible(false);
+        const auto partyAlone = seen("_without_him");
+        showParty(false);
+        const auto neither = seen("_without_both");
+        keeper->setVisible(true);
+        const auto keeperAlone = seen("_alone");
+        showParty(true);
+        int under = 0, through = 0;
+        for (std::size_t at = 0; at < shown.size(); ++at) {
+            if (!differ(keeperAlone[at], neither[at]) || !differ(partyAlone[at], neither[at])) continue;
+            ++under;
+            through += differ(shown[at], partyAlone[at]);
+        }
+        std::string places;
+        for (const Ref<Hero>& hero : party) places += fmt::format(" {},{}", hero->tile->x, hero->tile->y);
+        EXPECT_GE(through, under * 3 / 4)
+            << "the party at" << places << " hides the gatekeeper at " << keeper->tile->x << "," << keeper->tile->y
+            << " at " << under - through << " of the " << under << " points where a hero is drawn over him";
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyGateArrival,
+                         testing::Values(std::pair{1136, 640}, std::pair{960, 640}, std::pair{720, 720}),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
+
+/// The party that the arrows lead to the gate leaves the gatekeeper beside it in sight.
+TEST_P(FirstHourJourneyGateArrival, ThePartyThatTheArrowsLeadToTheGateLeavesTheGatekeeperInSight) {
+    setWindowSize(GetParam().first, GetParam().second);
+    arrive(kWildLesson, 3);
+    followTheArrows();
+    awaitHint("guide_12010_1");
+    expectTheGatekeeperInSight("by_the_arrows");
+}
+
+/// The party that walks up to the gatekeeper for his task leaves him in sight: a hero had come to a stop before him
+/// and hid him.
+TEST_P(FirstHourJourneyGateArrival, ThePartyThatWalksUpToTheGatekeeperLeavesHimInSight) {
+    setWindowSize(GetParam().first, GetParam().second);
+    skipsTutorial = true;
+    hireParty();
+    standInCamp();
+    walkUpByTaps(kGatekeeper);
+    expectTheGatekeeperInSight("up_to_him");
+}
+
 /// The task box under the heroes breaks its line before the place that it sends the party to, not inside its name.
 TEST_F(FirstHourJourney, TheTaskBoxKeepsThePlaceItSendsThePartyToOnOneLine) {
     arrive(kCardLesson, 3);
