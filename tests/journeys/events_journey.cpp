@@ -184,14 +184,24 @@ TEST_P(EventsJourney, TheFullListBringsItsTabsAndAnEndedActivityKeepsOnlyItsMain
 
 /// The window keeps the tab of the same activity and kind whatever moves it: a change of the list shows that tab's
 /// page again; a change of the items (as of the turntable) moves the highlight with it and leaves the page.
-/// The main page gives its room to the activity's picture, which shows nearly whole, and ends in the dates and the
-/// button beside them, with no empty band below, in every window's shape.
+/// The main page gives its room to the activity's picture, which shows nearly whole for every activity, and ends in the
+/// dates and the button beside them, with no empty band below, in every window's shape.
 TEST_P(EventsJourney, TheMainPageFillsItsPlaceWithTheWholePicture) {
     for (const auto& [width, height] : {std::pair{1136, 640}, {720, 720}}) {
         SCOPED_TRACE(fmt::format("{}x{}", width, height));
         setViewSize(width, height);
         standInCamp();
-        for (const int id : {kHunt, kBlessing}) {
+        FRAME_actv::open(kHunt);
+        settle();
+        std::vector<int> withPictures;
+        for (const ActvTab& tab : window()->tabs()) {
+            if (tab.type == 0 && tab.data.record && !tab.data.record->page->empty())
+                withPictures.push_back(tab.data.actv_id);
+        }
+        ASSERT_GE(withPictures.size(), 3U);
+        PopManager::closeAll();
+        settle();
+        for (const int id : withPictures) {
             SCOPED_TRACE(id);
             FRAME_actv::open(id);
             settle();
