@@ -194,6 +194,9 @@ public:
     Ref<PlacedLabel> replaceLabelOnFlag(const std::string& tag, const std::vector<LabelText>& values = {},
                                         const LabelStyle& style = {});
     void removeLabelOnFlag(const std::string& tag);
+    /// The largest size at which each of the texts fits the flag as its label would be fitted there, for a row of
+    /// captions that are drawn at one size. Absent without the flag or a text.
+    std::optional<double> sizeFittingAll(const std::string& tag, const std::vector<LabelText>& texts);
     /// One character under the other.
     std::vector<Ref<PlacedLabel>> createLabelOnFlagVertical(const std::string& tag, const std::string& text,
                                                             const LabelStyle& style = {});

@@ -7,7 +7,10 @@
 #include "ui/label_lines.h"
 #include "ui/ui_layout_extras.h"
 
+#include <algorithm>
+#include <optional>
 #include <span>
+#include <vector>
 
 using engine::Node;
 using LabelLines::Item;
@@ -154,6 +157,19 @@ Ref<PlacedLabel> UILayout::replaceLabelOnFlag(const std::string& tag, const std:
     for (const LabelText& value : values) cells.emplace_back(value.text);
     const std::string filled = StringUtil::replaceWith(Localization::getUiText(place->originalLabel), cells);
     return createLabelOnFlag(tag, filled, style.with({.noLocal = true}));
+}
+
+std::optional<double> UILayout::sizeFittingAll(const std::string& tag, const std::vector<LabelText>& texts) {
+    const auto place = getFlagByTag(tag);
+    if (!place) return std::nullopt;
+    const LabelStyle merged = styleOn(*place, {});
+    std::optional<double> fitting;
+    for (const LabelText& text : texts) {
+        // Each is fitted on its own as the flag fits it; the smallest of those sizes is the largest that fits all.
+        const auto label = createLabel(*place, Localization::getUiText(text.text), merged, true);
+        fitting = std::min(fitting.value_or(label->getStyle().size), label->getStyle().size);
+    }
+    return fitting;
 }
 
 void UILayout::removeLabelOnFlag(const std::string& tag) {

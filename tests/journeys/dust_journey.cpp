@@ -3,6 +3,7 @@
 
 #include "driver/run_fixture.h"
 #include "engine/drawn_box.h"
+#include "engine/label.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
@@ -30,6 +31,9 @@
 #include "world/unit/npc.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -416,6 +420,39 @@ TEST_P(DustJourney, TheSeasonsPictureLiesUnderItsInfoButton) {
     tap("frame_dust.main.bt_info");
     settle();
     EXPECT_EQ(topPopUp(), "pop_msg");
+}
+
+// The hub's tabs caption their row at one size, the largest at which every caption fits its tab: three English
+// captions were shrunk to fit on their own and the rest kept the tab's size, so the row looked uneven.
+TEST_P(DustJourney, TheHubsTabsShowTheirCaptionsAtOneSizeThatFitsThemAll) {
+    const auto now = static_cast<std::int64_t>(server().now());
+    setSeason(now - 100, now + 20 * 86400, now + 22 * 86400);
+    standInCamp();
+    FRAME_dust_pass::open(FRAME_dust_pass::SEASON);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_dust_pass");
+    shots("dust_pass_tabs");
+    std::set<double> sizes;
+    double largest = 0;
+    for (int tab = 1; tab <= FRAME_dust_pass::kTabs; ++tab) {
+        const std::string cell = fmt::format("frame_dust_pass.flag_tag_list[{}]", tab);
+        const auto caption = find(cell + ".flag_name").as<engine::Label>();
+        ASSERT_TRUE(caption) << cell << " has no caption";
+        sizes.insert(caption->getStyle().size);
+        largest = std::max(largest, caption->getContentSize().width);
+        const engine::Rect tabBox = find(cell + ".bg")->getScreenBox();
+        const engine::Rect drawn = caption->getScreenBox();
+        EXPECT_TRUE(drawn.x >= tabBox.x && drawn.right() <= tabBox.right())
+            << text(cell + ".flag_name") << " runs past its tab";
+    }
+    EXPECT_EQ(sizes.size(), 1U) << "the captions come in " << sizes.size() << " sizes";
+    // The largest size that fits all: the pack's caption size, or one below which, one step up, the widest caption
+    // would run past the pack's caption flag.
+    constexpr double kCaptionWidth = 118, kCaptionSize = 20;
+    const double size = *sizes.begin();
+    EXPECT_LE(size, kCaptionSize);
+    if (size < kCaptionSize)
+        EXPECT_GT(largest * (size + 1) / size, kCaptionWidth) << "the row is smaller than it needs to be at " << size;
 }
 
 TEST_P(DustJourney, TheRankingLoadsFiveRowsARequestAndTheEndOfTheSeasonSettlesOnce) {

@@ -81,7 +81,13 @@ void FRAME_dust_pass::initUI() {
         if (tab != selected_ || !pages_[tab - 1]) showTab(tab);
     };
     const auto label = [this](UILayout& ui, const int& tab) {
-        ui.createLabelOnFlag("flag_name", getSrcText(rowOf(tab).label));
+        // One size for the row: the largest at which every caption fits its tab.
+        if (!tabTextSize_) {
+            std::vector<LabelText> captions;
+            for (const TabRow& row : kTabRows) captions.emplace_back(getSrcText(row.label));
+            tabTextSize_ = ui.sizeFittingAll("flag_name", captions);
+        }
+        ui.createLabelOnFlag("flag_name", getSrcText(rowOf(tab).label), {.size = tabTextSize_});
         ui.show("redot", rowOf(tab).count && rowOf(tab).count(dustID_) > 0);
     };
     tabs_ = createListOnFlag<TabList<int>>(

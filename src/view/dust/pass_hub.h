@@ -3,6 +3,7 @@
 #include "ui/ui_base.h"
 
 #include <array>
+#include <optional>
 
 template <class Tab>
 class TabList;
@@ -34,5 +35,7 @@ private:
     int dustID_;
     int selected_;
     Ref<TabList<int>> tabs_;
+    /// The captions' one size, found with the first tab.
+    std::optional<double> tabTextSize_;
     std::array<Ref<UILayout>, kTabs> pages_;
 };
