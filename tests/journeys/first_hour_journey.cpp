@@ -366,6 +366,7 @@ protected:
             EXPECT_EQ(monster->data.id(), kGroveBoar) << monster->getBattleName() << " is no boar of the wood";
         fightUntil([] { return InfoDungeon::isPassed().isPassed; });
         picture("wild_stage_won");
+        expectTheTaskBoxNamesTheWayToHandTheStageIn();
         // The server empties the wood's bag as it settles the finish: behind the reward the quick bar still shows what
         // the party carried, where it read 0, 0 and 0 for 7, 1 and 1.
         const auto quickCounts = [] {
@@ -397,6 +398,20 @@ protected:
         });
         ASSERT_TRUE(InfoDungeon::isCamp());
         EXPECT_TRUE(InfoGuide::isAfter(kWildLesson));
+    }
+
+    /// The task box keeps its words till the star is handed in, so they must also name the button that does it, whole
+    /// on one line.
+    void expectTheTaskBoxNamesTheWayToHandTheStageIn() {
+        const std::string finish = text("frame_dungeon.exitUI.bt_finish");
+        ASSERT_FALSE(finish.empty());
+        const auto chip = find("frame_dungeon.headUI.com_main_guide").as<UILayout>();
+        ASSERT_TRUE(chip && chip->isShown());
+        const std::vector<std::string> lines = linesOnFlag(*chip, "flag_text");
+        EXPECT_TRUE(
+            std::ranges::any_of(lines, [&](const std::string& line) { return line.find(finish) != std::string::npos; }))
+            << "with the wood cleared the task box says \"" << StringUtil::join(lines, " / ") << "\" and nothing of "
+            << finish;
     }
 
     /// The first offer of the tavern that is not hired and that `matches`.
