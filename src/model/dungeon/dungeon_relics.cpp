@@ -13,6 +13,7 @@
 #include "ui/transition.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace InfoDungeon {
 namespace {
@@ -58,11 +59,28 @@ void onRelicAdded(const proto::dungeon_relic_add& push) {
     addRelic(push.event_index, true);
 }
 
-void onRelicFinished(const proto::dungeon_relic_fin& push) {
-    proto::relicInfo* relic = push.map_index == getMapIndex() ? findRelic(push.event_index, push.relic_index) : nullptr;
+/// Marks a relic of the current map taken and takes it off the map.
+void finishRelic(int eventIndex, int relicIndex) {
+    proto::relicInfo* relic = findRelic(eventIndex, relicIndex);
     if (!relic) return;
     relic->fin = 1;
-    ports::removeRelic(push.event_index, push.relic_index);
+    ports::removeRelic(eventIndex, relicIndex);
+}
+
+void onRelicFinished(const proto::dungeon_relic_fin& push) {
+    if (push.map_index == getMapIndex()) finishRelic(push.event_index, push.relic_index);
+}
+
+/// The server's word for a relic that it holds taken already.
+constexpr std::string_view kTakenAlready = "dungeon_event_done";
+
+/// A refusal because the relic is taken already means that the server took it on a request whose reply was lost on a
+/// cut line: it is gone here too, so that the player is not left before a chest that can never be opened.
+OnError finishingIfTaken(int eventIndex, int relicIndex, OnError onFailure) {
+    return [=](const std::string& err) {
+        if (onFailure) onFailure(err);
+        if (err == kTakenAlready) finishRelic(eventIndex, relicIndex);
+    };
 }
 
 }
@@ -127,7 +145,7 @@ void getRelicInfo(int eventIndex, int relicIndex, Callback<void(const proto::eve
                   OnError onFailure) {
     const proto::dungeon_get_relic_info request{
         .map_index = getMapIndex(), .event_index = eventIndex, .relic_index = relicIndex};
-    Connection::request(request, onSuccess, onFailure);
+    Connection::request(request, onSuccess, finishingIfTaken(eventIndex, relicIndex, onFailure));
 }
 
 void getRelic(int eventIndex, int relicIndex, const std::optional<std::vector<proto::lootSlot>>& bag, OnRelic onSuccess,
@@ -148,7 +166,7 @@ void getRelic(int eventIndex, int relicIndex, const std::optional<std::vector<pr
                                            .relic_index = relicIndex,
                                            .bag = bag,
                                            .state = DungeonState::getState()};
-    Connection::request(request, taken, onFailure);
+    Connection::request(request, taken, finishingIfTaken(eventIndex, relicIndex, onFailure));
 }
 
 void removeBlood(int eventIndex, OnSuccess onSuccess, OnError onFailure) {
