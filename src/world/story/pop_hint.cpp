@@ -271,7 +271,8 @@ private:
         return figures;
     }
 
-    /// The loot lying in sight, while no screen stands over the map: what a fight left for the party to pick up.
+    /// What a fight left for the party in sight, while no screen stands over the map: the loot lying about, and the
+    /// chests, drops of life and portals that a beaten pack leaves once they have appeared.
     static std::vector<Rect> lootInSight() {
         std::vector<Rect> figures;
         if (const auto screen = PopManager::top(); screen && screen->isShown()) return figures;
@@ -279,6 +280,10 @@ private:
             const auto drop = clip.as<DropItem>();
             if (!drop || drop->alreadyRemoved || drop->getLocked) continue;
             if (const auto figure = drop->figureOnScreen(kLeastLootWidth)) figures.push_back(*figure);
+        }
+        for (const Ref<Npc>& left : Npc::all()) {
+            if (left->npcType != Npc::TYPE::RELIC || left->isHidden() || !left->getParent()) continue;
+            if (const auto figure = left->figureOnScreen(kLeastLootWidth)) figures.push_back(*figure);
         }
         return figures;
     }
@@ -350,10 +355,13 @@ private:
         return boxes;
     }
 
-    /// What an anchored bubble leaves clear: what its row points at, the panel of the screen on top, the HUD's strips,
-    /// the party, the loot lying about and what the words speak of.
+    /// What an anchored bubble leaves clear: what its row points at, the panel of the screen on top, the HUD's strips
+    /// and whatever else of it draws over the map (as the quick bar's slots), the party, what a fight left lying about
+    /// and what the words speak of.
     static std::vector<Rect> obstaclesFor(const Rect& target, const POP_hint::Options& options) {
-        std::vector<Rect> boxes = ports::hudArea().strips;
+        const HudArea hud = ports::hudArea();
+        std::vector<Rect> boxes = hud.strips;
+        std::ranges::copy(hud.parts, std::back_inserter(boxes));
         if (!options.isCenter && target.width > 0 && target.height > 0) boxes.push_back(target);
         std::ranges::move(onTheMapInSight(), std::back_inserter(boxes));
         if (const auto panel = topPanel()) boxes.push_back(*panel);
