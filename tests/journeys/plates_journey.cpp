@@ -19,6 +19,7 @@
 #include "view/hud/map_hud.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_focus.h"
 #include "world/unit/npc.h"
 #include "world/unit/online_player.h"
 #include "world/unit/online_players.h"
@@ -383,6 +384,79 @@ TEST_P(PlatesJourney, TheHudsRowsHideThePlayersWhoWalkUnderThem) {
         }
         EXPECT_EQ(changed, 0) << "the walker at " << boxText(figure) << " shows through " << plate << " at "
                               << boxText(box) << " in " << changed << " pixels";
+    }
+    Unit::focusUnit = followed;
+}
+
+/// A screen that closes in on a character beside the party darkens the map round it: another player's plate and words
+/// in the dark darken with the ground under them, as much as the ground does when the map's own light comes back,
+/// where they stayed bright over a dark map; and those of one beside the character, in its light, stay lit with it.
+TEST_P(PlatesJourney, PlatesAndWordsTakeTheLightOfTheMapUnderAScreensFocus) {
+    constexpr int kLuckyStallKeeper = 10012;
+    constexpr double kSameLight = 0.12;
+    constexpr int kSettle = 20; // the map's light eases into a change
+    campWithRobots();
+    walkUpTo(kLuckyStallKeeper);
+    tap("frame_dungeon.nav_gacha.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gacha");
+    const auto normal = MapUtils::getNormalLight();
+    ASSERT_TRUE(normal) << "the screen's focus darkens the map";
+    const Map::LightConfig focused = Map::current->getLightConfig();
+    auto shown = OnlineCamp::shownPlayers().begin();
+    const Ref<OnlinePlayer> lit = (shown++)->second;
+    const Ref<OnlinePlayer> dark = shown->second;
+    const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    standAt(*lit, Npc::getInstance(kLuckyStallKeeper)->toScreen({}) + engine::Vec2{-60, -20});
+    standAt(*dark, {60, engine::Director::viewSize().height - 180});
+    lit->say("Mind the road.", 0);
+    dark->say("Mind the road.", 0);
+    settle();
+    shot("plates_in_a_focus_" + suffix());
+    const engine::Rect view({0, 0}, engine::Director::viewSize());
+    // The mean brightness of the part's box, and of the same box with the part hidden.
+    const auto brightness = [&](engine::Node& part) {
+        const engine::Rect box = engine::drawnBox(part).intersection(view);
+        const auto mean = [&] {
+            shot("plates_in_a_focus_probe");
+            double sum = 0;
+            for (double x = box.x; x < box.right(); ++x) {
+                for (double y = box.y; y < box.top(); ++y) {
+                    const engine::Color colour = pixel({x, y});
+                    sum += colour.r + colour.g + colour.b;
+                }
+            }
+            return sum / std::max(1.0, std::floor(box.width) * std::floor(box.height));
+        };
+        const double with = mean();
+        part.setVisible(false);
+        const double under = mean();
+        part.setVisible(true);
+        return std::pair{with, under};
+    };
+    for (const Ref<OnlinePlayer>& walker : {lit, dark}) {
+        const char* who = walker == lit ? "beside the keeper" : "in the dark";
+        for (const auto& [name, part] : {std::pair<const char*, Ref<engine::Node>>{"plate", walker->titleLabel},
+                                         {"words", walker->sayBallon->node}}) {
+            const auto [inFocus, underInFocus] = brightness(*part);
+            Map::current->setLightConfig(*normal);
+            frames(kSettle);
+            const auto [inLight, underInLight] = brightness(*part);
+            Map::current->setLightConfig(focused);
+            frames(kSettle);
+            const double own = inFocus / inLight;
+            const double ground = underInFocus / underInLight;
+            // The words over the head of one in the character's light reach out of it, over a map less lit.
+            if (walker == lit) {
+                EXPECT_GE(own, ground - kSameLight)
+                    << "the " << name << " of the player " << who << " at " << boxText(engine::drawnBox(*part))
+                    << " keeps " << own << " of its light, the map under it " << ground;
+                continue;
+            }
+            EXPECT_NEAR(own, ground, kSameLight)
+                << "the " << name << " of the player " << who << " at " << boxText(engine::drawnBox(*part)) << " keeps "
+                << own << " of its light, the map under it " << ground;
+        }
     }
     Unit::focusUnit = followed;
 }

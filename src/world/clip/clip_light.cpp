@@ -9,6 +9,7 @@
 #include "world/map/tile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -97,6 +98,27 @@ void ClipOnMap::takeLight(const TileLight& tileLight) {
     const engine::Color color = Tile::getLightColor(brightness, tileLight.r, tileLight.g, tileLight.b);
     setColor(color);
     if (shadow) shadow->setColor(color);
+}
+
+engine::Color ClipOnMap::lightOver(const engine::Rect& onScreen) const {
+    const auto onMap = map.lock();
+    if (!tile || !onMap) return engine::kWhite;
+    // The centre and the middles of the box's quarters, as the light of the ground may change across a wide balloon.
+    constexpr std::array<std::pair<double, double>, 5> kSamples{
+        {{0.5, 0.5}, {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}};
+    TileLight sum;
+    int count = 0;
+    for (const auto& [across, up] : kSamples) {
+        const engine::Vec2 at{onScreen.x + across * onScreen.width, onScreen.y + up * onScreen.height};
+        const Ref<Tile> under = onMap->mapToTile(onMap->screenToMap(at));
+        if (!under) continue;
+        const auto [brightness, r, g, b] = under->getUnitLightRGB();
+        sum = {false, sum.light + brightness, sum.r + r, sum.g + g, sum.b + b};
+        ++count;
+    }
+    if (count == 0) return engine::kWhite;
+    const double brightness = forceLight.value_or(std::clamp(sum.light / count, 0.0, 1.0) * kFull);
+    return Tile::getLightColor(brightness, sum.r / count, sum.g / count, sum.b / count);
 }
 
 void ClipOnMap::setForceLight(double brightness) {

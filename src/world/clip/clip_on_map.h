@@ -127,6 +127,10 @@ public:
 
     /// Replaces the light that it casts, from the next draw on.
     void setCustomLight(double strength, double radius, engine::Color rgb = engine::kWhite);
+    /// The colour that the map's light gives to the ground drawn in a box of the screen, or the light forced on the
+    /// clip, without the floor of its own fixed light: what its words and its name plate take where they are drawn over
+    /// the map, so that they darken with the ground under them, not with that under its feet. White off the map.
+    engine::Color lightOver(const engine::Rect& onScreen) const;
     void clearCustomLight();
     virtual void refreshLight(std::optional<MapPoint> at = {});
     /// Takes its light off the tiles and, unless it is about to be refreshed, its coloured spot off the map.

@@ -77,7 +77,7 @@ void Hero::setTitleStr(const std::string& str, double gap, const std::vector<int
         style.font = Localization::getFont(lang);
     }
     titlePlate = make<engine::Node>();
-    titlePlate->setCascadeOpacity(true);
+    titlePlate->setCascade(true);
     titlePlate->setOpacity(opacity);
     // Another hero may step in front of the plate or away from it while this one stands still.
     titlePlate->setUpdate([self = weakOf(this)](double) {
@@ -180,6 +180,7 @@ void Hero::placeTitle() {
     const int depth = isOwn ? 0 : under.value_or(depthAt(drawY) - kUnderWords);
     if (titlePlate->getDepth() != depth) titlePlate->setDepth(depth);
     titlePlate->setVisible(isVisible());
+    titlePlate->setColor(isOwn ? engine::kWhite : lightOver(engine::drawnBox(*titlePlate)));
 }
 
 // Compared where the units stand, in their layer: the plate's line of text against the figures, feet to head, of the

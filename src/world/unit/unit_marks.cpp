@@ -2,6 +2,7 @@
 #include "base/utf8.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/drawn_box.h"
 #include "engine/sliced_sprite.h"
 #include "runtime/global.h"
 #include "runtime/looper.h"
@@ -215,7 +216,7 @@ void Unit::say(const std::string& text, double frames, const LabelStyle& style, 
     removeSay(true);
     Balloon& balloon = sayBallon.emplace(
         Balloon{.node = make<Node>(), .offset = offset, .text = text, .style = kSpeechStyle.with(style)});
-    balloon.node->setCascadeOpacity(true);
+    balloon.node->setCascade(true);
     fillBalloon({});
     balloon.lineWidth = balloon.width;
     balloon.lineHeight = balloon.height;
@@ -271,9 +272,11 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
     };
     place();
     // Words laid out again in lines of another width are placed once more, and stay so until the next frame.
-    if (!keepBalloonInView()) return;
-    place();
-    keepBalloonInView();
+    if (keepBalloonInView()) {
+        place();
+        keepBalloonInView();
+    }
+    sayBallon->node->setColor(lightOver(engine::drawnBox(*sayBallon->node)));
 }
 
 namespace {
