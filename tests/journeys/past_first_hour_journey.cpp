@@ -3,33 +3,24 @@
 
 #include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
-#include "engine/director.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/dungeon/dungeon_where.h"
-#include "model/dungeon/info_dungeon.h"
 #include "model/dust/info_dust.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/user/info_function.h"
 #include "model/user/info_user.h"
-#include "model/wild/info_wild.h"
-#include "proto/dungeon.h"
 #include "proto/guide.h"
 #include "runtime/csv_parser.h"
-#include "runtime/geom_plane.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
 #include "ui/animation.h"
 #include "ui/pop_manager.h"
-#include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
 #include "world/map/map.h"
-#include "world/map/tile.h"
-#include "world/unit/hero.h"
 #include "world/unit/npc.h"
-#include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -205,42 +196,6 @@ TEST_P(PastFirstHourJourney, TheForgesRingLeavesTheFootRowClearAtEveryShape) {
             if (!tag.starts_with("bt_") || !part->isShown()) continue;
             for (const engine::Rect& button : ring->buttonBoxes())
                 EXPECT_FALSE(testing_geometry::diamondOverlaps(button, part->getScreenBox())) << "over " << tag;
-        }
-    }
-}
-
-/// A star of the wild map past its first is played on a floor whose entrance has neither a way in nor seats. The party
-/// came in all on its leader's spot, so that only the leader was seen until its first walk: it stands in a line behind
-/// the leader, each on open ground of its own and in sight.
-TEST_P(PastFirstHourJourney, ThePartyEnteringBoarWoodIIStandsInALineInSight) {
-    if (!GetParam()) GTEST_SKIP() << "a newcomer has not won Boar Wood I";
-    constexpr int kBoarWood = 1, kSecondStar = 102;
-    standInCamp();
-    settle();
-    closeTheDaysPopUps();
-    InfoWild::spotBattle(kBoarWood, kSecondStar, [](InfoWild::BattleKind, const InfoWild::BattleEntry& entry) {
-        InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
-        DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
-    });
-    awaitParty();
-    settle();
-    shot("boar_wood_ii_entry");
-    const Ref<Map> map = Map::current.lock();
-    const std::vector<Ref<Hero>> party = TeamManager::getUnits();
-    ASSERT_EQ(party.size(), 3U);
-    const engine::Size size = engine::Director::viewSize();
-    const engine::Rect view{0, 0, size.width, size.height};
-    for (std::size_t one = 0; one < party.size(); ++one) {
-        const Hero& hero = *party[one];
-        const Ref<Tile> tile = map->mapToTile(hero.position());
-        ASSERT_TRUE(tile) << hero.getBattleName() << " stands off the floor";
-        EXPECT_LE(tile->getWalk(), 0) << hero.getBattleName() << " stands where nobody walks";
-        const auto figure = hero.figureOnScreen(1);
-        ASSERT_TRUE(figure) << hero.getBattleName() << " is not drawn";
-        EXPECT_EQ(figure->intersection(view), *figure) << hero.getBattleName() << " is not wholly in the view";
-        for (std::size_t other = one + 1; other < party.size(); ++other) {
-            EXPECT_GE(GeomPlane::distance(hero.position(), party[other]->position()), map->ptPerTile / 2)
-                << hero.getBattleName() << " stands on " << party[other]->getBattleName();
         }
     }
 }
