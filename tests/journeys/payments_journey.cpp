@@ -244,6 +244,19 @@ TEST_P(PaymentsJourney, WelfareSellsTheDaysOffersALimitedPackAndGivesAFreeLuckyB
     settle();
     ASSERT_EQ(topPopUp(), "frame_welfare");
     picture("welfare_daily");
+    // The limited offers' new mark stands where the other tabs' red dots stand, at the tab's top right corner, and
+    // whole inside the tabs' list.
+    ASSERT_TRUE(isShown("frame_welfare.flag_list[2].new"));
+    ASSERT_TRUE(isShown("frame_welfare.flag_list[3].redot"));
+    const engine::Rect mark = find("frame_welfare.flag_list[2].new")->getScreenBox();
+    const engine::Rect tab = find("frame_welfare.flag_list[2]")->getScreenBox();
+    const engine::Rect dot = find("frame_welfare.flag_list[3].redot")->getScreenBox();
+    const engine::Rect dotsTab = find("frame_welfare.flag_list[3]")->getScreenBox();
+    EXPECT_NEAR(mark.right() - tab.right(), dot.right() - dotsTab.right(), 1) << "the mark at x " << mark.x;
+    EXPECT_NEAR(mark.top() - tab.top(), dot.top() - dotsTab.top(), 1) << "the mark at y " << mark.y;
+    const engine::Rect list = find("frame_welfare.flag_list")->getScreenBox();
+    EXPECT_EQ(mark.intersection(list), mark) << "the new mark cut by the list";
+    EXPECT_EQ(dot.intersection(list), dot) << "the red dot cut by the list";
     ASSERT_TRUE(isShown("frame_welfare.flag_page.bt_get_disabled")) << "nothing paid today";
     takeToasts();
     tap("frame_welfare.flag_page.bt_get_disabled");
