@@ -28,6 +28,7 @@
 #include "view/hud/frame_dungeon_battle.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/frame_main_resource.h"
+#include "view/hud/map_hud.h"
 #include "view/hud/monster_strip.h"
 #include "view/hud/pop_caution.h"
 #include "view/hud/pop_combo.h"
@@ -526,6 +527,29 @@ TEST_P(HudJourneyStripsShapes, TheRisenTeamScoreLeavesTheRunsCountersInSight) {
         EXPECT_FALSE(common.width > 0 && common.height > 0)
             << "the banner, " << banner.x << " to " << banner.right() << ", covers counter " << itemID << " by "
             << common.width << "x" << common.height;
+    }
+}
+
+/// In the camp, whose counters fill the top row from the heads to the mail, and a second row where the view is narrow,
+/// the banner of a risen team score, as after a piece is put on, stands clear of every part of the HUD.
+TEST_P(HudJourneyStripsShapes, TheRisenTeamScoreLeavesTheCampsCountersInSight) {
+    setLanguage("en");
+    standInCamp();
+    settle();
+    POP_team_score::open(44417, 44444);
+    ASSERT_TRUE(waitUntil([&] { return isShown("pop_team_score.flag_score_add"); }));
+    wait(0.2);
+    shot("strips_camp_team_score_" + nameOf({GetParam(), 0}));
+    const engine::Rect banner = find("pop_team_score.bg")->getScreenBox();
+    const engine::Rect view({0, 0}, engine::Director::viewSize());
+    EXPECT_TRUE(view.contains(banner.origin()) && view.contains({banner.right(), banner.top()}))
+        << "the banner at " << banner.x << "," << banner.y << " out of the view";
+    ASSERT_TRUE(isShown(counter(GameConfig::coin_item)));
+    for (const engine::Rect& part : MapHud::shownArea().parts) {
+        const engine::Rect common = banner.intersection(part);
+        EXPECT_FALSE(common.width > 0 && common.height > 0)
+            << "the banner at " << banner.x << "," << banner.y << " " << banner.width << "x" << banner.height
+            << " covers the HUD's part at " << part.x << "," << part.y << " " << part.width << "x" << part.height;
     }
 }
 

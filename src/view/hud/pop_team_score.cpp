@@ -2,6 +2,10 @@
 
 #include "engine/action.h"
 #include "ui/layer_config.h"
+#include "ui/pop_manager.h"
+#include "view/hud/map_hud.h"
+
+#include <algorithm>
 
 namespace action = engine::action;
 
@@ -11,6 +15,8 @@ constexpr double kTeamScoreRise = 50;
 constexpr double kTeamScoreFadeSeconds = 0.2;
 constexpr double kStaySeconds = 1;
 constexpr int kCountSteps = 10;
+/// Kept between the banner and a row of the HUD that it steps below.
+constexpr double kBelowTheHud = 4;
 
 Weak<POP_team_score> openScore;
 
@@ -21,15 +27,43 @@ void POP_team_score::open(std::int64_t oldScore, std::int64_t newScore) {
     if (!shown || shown->isCleanedUp()) {
         openScore = shown = make<POP_team_score>(oldScore);
         LayerConfig::addToScene(shown, LayerConfig::pop);
+        shown->riseIntoPlace();
     }
     shown->countTo(newScore);
 }
 
 void POP_team_score::initUI() {
     setOpacity(0);
-    setPositionY(-kTeamScoreRise);
-    runAction(action::moveTo(kTeamScoreFadeSeconds, {0, 0}, engine::Ease::OutBack));
+}
+
+void POP_team_score::riseIntoPlace() {
+    const double place = clearOfTheHud();
+    setPositionY(place - kTeamScoreRise);
+    runAction(action::moveTo(kTeamScoreFadeSeconds, {0, place}, engine::Ease::OutBack));
     runAction(action::fadeIn(kTeamScoreFadeSeconds));
+}
+
+/// The banner stands where its layout puts it, beside the heads, unless a row of the HUD is drawn there, as the camp's
+/// counters, which fill the top row from the heads on and wrap into a second row on a narrow view: then it stands just
+/// below the lowest of those rows that it would cover. Where that leaves no room in the view it keeps its place. Over a
+/// screen, as the hero's where a piece is put on, the HUD lies under the screen's mask and the banner keeps its place,
+/// which the screens' words at the top are laid out clear of.
+double POP_team_score::clearOfTheHud() const {
+    if (PopManager::count() > 0) return 0;
+    const engine::Rect banner = component("bg")->getScreenBox();
+    const std::vector<engine::Rect> parts = MapHud::shownArea().parts;
+    engine::Rect placed = banner;
+    // Each step goes below one more part, so there are no more steps than parts.
+    for (std::size_t step = 0; step <= parts.size(); ++step) {
+        const auto covered = std::ranges::find_if(parts, [&](const engine::Rect& part) {
+            const engine::Rect common = placed.intersection(part);
+            return common.width > 0 && common.height > 0;
+        });
+        if (covered == parts.end()) return placed.y - banner.y;
+        placed.y = covered->y - kBelowTheHud - placed.height;
+        if (placed.y < 0) break;
+    }
+    return 0;
 }
 
 void POP_team_score::countTo(std::int64_t newScore) {

@@ -11,6 +11,9 @@ public:
 
 private:
     void initUI() override;
+    void riseIntoPlace();
+    /// How far the banner goes down from its layout's place.
+    double clearOfTheHud() const;
     void countTo(std::int64_t newScore);
     void showGain(std::int64_t gain);
 
