@@ -15,7 +15,10 @@ void onDeveloper(Server& server, Callback<void(Account&, const Request&, typenam
 
 /// Whether the developer has switched the abyss's item limits on for every drop of the account. The switch is the
 /// account's while this server runs, not its line's: the client keeps its own for as long as its process runs, through
-/// a cut line, a reconnection and a new login, so that both go on limiting the same drops. It is not saved.
+/// a cut line and a reconnection, so that both go on limiting the same drops. A client starts with its own off, so a
+/// fresh login turns the account's off too (`forgetDropLimit`). It is not saved.
 bool limitsEveryDrop(Account& account);
+/// The account's switch goes off, as a client's is when it starts.
+void forgetDropLimit(Account& account);
 
 }

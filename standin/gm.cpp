@@ -299,6 +299,10 @@ bool limitsEveryDrop(Account& account) {
     return limitedAccounts().contains(account.id());
 }
 
+void forgetDropLimit(Account& account) {
+    limitedAccounts().erase(account.id());
+}
+
 /// The statistical tests (gm_tests.cpp).
 void addDeveloperTests(Server& server);
 

@@ -8,6 +8,7 @@
 #include "proto/net.h"
 #include "runtime/cell.h"
 #include "runtime/game_config.h"
+#include "standin/developer.h"
 #include "standin/frame/server.h"
 #include "standin/guide.h"
 
@@ -34,11 +35,12 @@ constexpr const char* kBanned = "auth_login_err_ban";
 enum LineState { Open = 0, Full = 1 };
 constexpr LineState kLines[] = {Open, Open, Full};
 
-/// Who has been let in.
+/// Who has been let in. A pass for another line goes on with the login of the client that asked for it.
 struct Pass {
     std::int64_t accountId = 0;
     bool isCreate = false;
     std::int64_t line = 1;
+    bool goesOn = false;
 };
 
 struct Waiter {
@@ -46,10 +48,13 @@ struct Waiter {
     std::int64_t turn = 0;
 };
 
-/// What lasts only while the stand-in runs. A gate token stays good, since a silent login sends it again.
+/// What lasts only while the stand-in runs. A gate token stays good, since a silent login sends it again. A client
+/// that comes back on a cut line sends its last login again as it was; any other login is a fresh one, by the
+/// account's last login kept here.
 struct Desk {
     std::map<std::string, Pass> tokens;
     std::map<std::string, Waiter> queue;
+    std::map<std::int64_t, std::string> lastLogins;
 };
 
 using Authenticate = Pass (*)(Server&, const loginRequest&);
@@ -160,8 +165,15 @@ void kickOthers(Client& client, Account& account) {
     }
 }
 
+/// What a client's process holds for as long as it runs starts anew at a fresh login.
+void startAfresh(Desk& desk, Account& account, const Pass& pass, const loginRequest& request) {
+    std::string sent = Json::encode(proto::toValue(request));
+    if (!pass.goesOn && desk.lastLogins[account.id()] != sent) forgetDropLimit(account);
+    desk.lastLogins[account.id()] = std::move(sent);
+}
+
 template <class Reply>
-void signIn(Client& client, const Pass& pass, const std::string& lang, Reply& reply) {
+void signIn(Client& client, Desk& desk, const Pass& pass, const loginRequest& request, Reply& reply) {
     Server& server = client.server();
     Account& account = *server.findAccount(pass.accountId);
     if (const auto* ban = banOf(account)) {
@@ -170,6 +182,7 @@ void signIn(Client& client, const Pass& pass, const std::string& lang, Reply& re
         return;
     }
     kickOthers(client, account);
+    startAfresh(desk, account, pass, request);
     client.signIn(account);
     bringTutorialUpToDate(account);
     client.push(proto::auth_ok_push{});
@@ -178,7 +191,7 @@ void signIn(Client& client, const Pass& pass, const std::string& lang, Reply& re
     user.login_time = server.now();
     auto& line = account.state<proto::loginLine>();
     line.line_id = pass.line;
-    line.lang = lang;
+    line.lang = request.lang;
     proto::merge(reply, user);
     reply.time = server.now();
     reply.timezone_offset = server.options().zoneOffset;
@@ -196,7 +209,7 @@ void addLines(Server& server, const std::shared_ptr<Desk>& desk) {
         const std::int64_t line = request.line_id;
         require(line >= 1 && line <= std::ssize(kLines) && kLines[line - 1] == Open, "line_unavailable");
         reply.line_addr = gameAddress(account.server());
-        reply.token = issueToken(*desk, {.accountId = account.id(), .line = line});
+        reply.token = issueToken(*desk, {.accountId = account.id(), .line = line, .goesOn = true});
     });
     server.on<proto::user_gate_list>([](Account& account, const auto&, auto& reply) {
         reply.gate_list.edit().push_back({.name = "gate1", .player_num = account.server().clients().size()});
@@ -225,8 +238,8 @@ Value centreAnswer(Server& server, Desk& desk, const Pass& pass) {
 /// A login is the same request at the game server and at the centre.
 template <class Message>
 void addLoginKind(Server& server, const std::shared_ptr<Desk>& desk, Authenticate authenticate) {
-    server.onAnyClient<Message>([authenticate](Client& client, const auto& request, auto& reply) {
-        signIn(client, authenticate(client.server(), request), request.lang, reply);
+    server.onAnyClient<Message>([desk, authenticate](Client& client, const auto& request, auto& reply) {
+        signIn(client, *desk, authenticate(client.server(), request), request, reply);
     });
     server.web().onCommand(std::string(Message::kName), [&server, desk, authenticate](const WebRequest& request) {
         return centreAnswer(server, *desk, authenticate(server, proto::fromValue<loginRequest>(request.fields)));
@@ -327,7 +340,7 @@ void addLogin(Server& server) {
     server.onAnyClient<proto::auth_login_gate>([desk](Client& client, const auto& request, auto& reply) {
         const auto found = desk->tokens.find(request.token);
         require(found != desk->tokens.end(), "auth_token_invalid");
-        signIn(client, found->second, request.lang, reply);
+        signIn(client, *desk, found->second, request, reply);
         found->second.isCreate = false;
     });
     addLines(server, desk);

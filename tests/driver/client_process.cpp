@@ -132,11 +132,12 @@ ClientProcess::ClientProcess(ServerFixture& fixture, Options options) : fixture_
     std::filesystem::create_directories(options.writableFolder);
     Value search = Value::array();
     for (const std::string& folder : engine::files::searchPaths()) search.push(folder);
-    const Value setUp = Value::object({{"config", options.config},
-                                       {"lang", options.lang},
-                                       {"userId", options.userId},
-                                       {"writable", options.writableFolder},
-                                       {"search", search}});
+    Value setUp = Value::object({{"config", options.config},
+                                 {"lang", options.lang},
+                                 {"userId", options.userId},
+                                 {"writable", options.writableFolder},
+                                 {"search", search}});
+    if (options.clockGoesOn) setUp.set("wall", engine::clock::wall());
 
     int commands[2];
     int answers[2];
@@ -368,6 +369,7 @@ protected:
         if (!given) GTEST_SKIP() << "a client process that a journey starts";
         const Value setUp = Json::decode(given, kSetUpVariable);
         RunFixture::SetUp();
+        if (setUp.has("wall")) engine::clock::setWall(setUp["wall"].number());
         config = setUp["config"];
         userId = setUp["userId"].text();
         setLanguage(setUp["lang"].text());

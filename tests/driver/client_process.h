@@ -38,6 +38,9 @@ public:
         std::string userId = "tester";
         /// The player's files, those of the journey's own client unless given: a restart keeps them.
         std::string writableFolder;
+        /// The device's clock starts where the journey's stands now, as a restart's does later on the same device;
+        /// else at the journeys' fixed start.
+        bool clockGoesOn = false;
     };
 
     /// Another player: its own channel user and a folder of its own beside the journey's.

@@ -39,6 +39,7 @@
 #include "model/ranking/info_ranking.h"
 #include "model/task/info_task_quest.h"
 #include "model/union/info_union.h"
+#include "net/connection.h"
 #include "proto/dungeon.h"
 #include "proto/gacha.h"
 #include "proto/gm.h"
@@ -101,6 +102,8 @@ constexpr std::size_t kLongestCell = 16;
 const ClientProcess::Question kHistory{"console-history", [](const std::string&) -> std::string {
                                            return Json::encode(Cookie::get("console_command_history"));
                                        }};
+const ClientProcess::Question kDropLimit{
+    "drop-limit", [](const std::string&) -> std::string { return DropManager::gmDropLimit ? "on" : "off"; }};
 
 /// The developer's tools, in a developer build against a stand-in that takes the developer's requests.
 class DevtoolsJourney : public RunFixture {
@@ -550,8 +553,10 @@ TEST_F(DevtoolsJourney, TheUseDropCommandUsesTheItemThatManyTimes) {
 
 /// With the switch on, the abyss's item limits hold for every drop, on the client and the server alike: the period's
 /// starstones have all dropped, so a monster outside the abyss leaves none. A cut line and the reconnection keep the
-/// switch on both sides, where the server once dropped it while the client kept it.
-TEST_F(DevtoolsJourney, TheDropLimitSwitchHoldsTheAbyssLimitsForEveryDropOnBothSidesAcrossAReconnection) {
+/// switch on both sides, where the server once dropped it while the client kept it; a client started again starts
+/// with it off, and so does the server at that new login, where it once kept it on.
+TEST_F(DevtoolsJourney,
+       TheDropLimitSwitchHoldsTheAbyssLimitsForEveryDropOnBothSidesAcrossAReconnectionAndGoesWithARestart) {
     constexpr int kStarstone = 410003;
     constexpr int kMonsterDrop = 1001;
     constexpr double kRarity = 500;
@@ -610,6 +615,14 @@ TEST_F(DevtoolsJourney, TheDropLimitSwitchHoldsTheAbyssLimitsForEveryDropOnBothS
     EXPECT_FALSE(DropManager::gmDropLimit);
     EXPECT_GT(starstones(), 0) << "switched off on the new line";
     EXPECT_TRUE(clientAgrees());
+
+    enter("droplimit");
+    ASSERT_EQ(starstones(), 0);
+    Connection::disConnect(); // the client stops, and starts again on the player's device
+    ClientProcess again(*this, {.config = config, .clockGoesOn = true});
+    again.standInCamp();
+    EXPECT_EQ(again.ask("drop-limit"), "off") << "a client's switch starts absent";
+    EXPECT_GT(starstones(), 0) << "the server kept the switch of the client before";
 }
 
 /// The numbered tests of the server: its generator draws what the client's draws from the console's seed, and a
