@@ -53,6 +53,8 @@ constexpr int kTen = 2;
 constexpr int kTicket = 480001;
 constexpr int kCoin = 480002;
 constexpr int kDiamond = 100200;
+/// The window's padding under what it holds.
+constexpr double kWindowFoot = 28;
 
 /// Played once in each language, for the pictures of both.
 /// An offer that has no picture of its own shows its goods in its showcase, side by side in the middle of it.
@@ -290,6 +292,10 @@ TEST_P(ShopsJourney, AShortageWithoutAFillUpAsksToBuyTheDrawAndAnOptionShowsItsP
         for (const auto& label : caption->getLabelsOnFlag("flag_text")) foot = std::min(foot, label->getScreenBox().y);
         EXPECT_GT(foot, slot.top()) << shown[row].text;
     }
+    // The list, and the panel round it, end under the last row, where 177 of the list's 400 stood empty below it.
+    const engine::Rect listBox = list->getScreenBox();
+    EXPECT_NEAR(listBox.height, list->totalHeight(), 1) << "empty under the rows";
+    EXPECT_NEAR(listBox.y - find("frame_gacha_preview.bg")->getScreenBox().y, kWindowFoot, 1);
 }
 
 TEST_P(ShopsJourney, TheGachaShopSellsForLuckyCoinsWithTheCountSlider) {

@@ -7,6 +7,7 @@
 #include "ui/ui_manager.h"
 #include "view/card/frame_card.h"
 #include "view/common/drop_slot.h"
+#include "view/common/panel_fit.h"
 #include "view/common/sample_cell.h"
 
 #include <cmath>
@@ -148,5 +149,11 @@ FRAME_gacha_preview::FRAME_gacha_preview(Row option)
 void FRAME_gacha_preview::initUI() {
     createLabelOnFlag("flag_name", option_.text("name"));
     list_ = createListOnFlag<LIST_gacha_preview>("flag_list");
-    list_->setItems(rowsOf(option_));
+    const std::vector<GachaPreviewRow> rows = rowsOf(option_);
+    list_->setItems(rows);
+    // A list shorter than its place ends below its last row, and the panel with it; the whole stays in the middle.
+    const double cut = list_->rect.height - list_->totalHeight();
+    if (cut <= 0) return;
+    PanelFit::raiseFoot(*this, *list_, "flag_list", {"bg"}, cut);
+    list_->setItems(rows);
 }
