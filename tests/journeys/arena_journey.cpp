@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
+#include "driver/row_place.h"
 #include "engine/director.h"
 #include "model/arena/info_arena.h"
 #include "model/building/building_tag.h"
@@ -239,6 +240,11 @@ protected:
         EXPECT_EQ(text("frame_arena_replay.flag_list[1].flag_day"), suffix.empty() ? "今天" : "Today");
         EXPECT_EQ(text("frame_arena_replay.flag_list[3].flag_day"), suffix.empty() ? "昨天" : "Yesterday");
         EXPECT_EQ(text("frame_arena_replay.flag_list[2].flag_point_change"), "-20");
+        for (const char* row : {"[2].bg", "[4].bg"}) {
+            EXPECT_TRUE(standsInTheMiddle(find("frame_arena_replay.flag_list")->getScreenBox(),
+                                          find(std::string("frame_arena_replay.flag_list") + row)->getScreenBox(), 12))
+                << row;
+        }
         shot("arena_replays" + suffix);
     }
 };

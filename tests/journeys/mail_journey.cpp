@@ -4,6 +4,7 @@
 #include "base/md5.h"
 #include "base/value.h"
 #include "driver/game_fixture.h"
+#include "driver/row_place.h"
 #include "engine/desktop_host.h"
 #include "engine/edit_box.h"
 #include "model/chat/online_chat.h"
@@ -80,14 +81,8 @@ TEST_F(MailJourney, MailArrivesIsReadAndClaimedAllAtOnce) {
     shot("mail_box");
     const std::string rules = rowShowing("frame_mail.flag_list", "flag_title",
                                          InfoMailPerson::getTitle(*InfoMailPerson::getRawData().begin()->second));
-    // The letters stand in the middle of their list, as wide as it less a small margin.
-    const engine::Rect list = find("frame_mail.flag_list")->getScreenBox();
-    const engine::Rect row = find(rules + ".bg")->getScreenBox();
-    const double left = row.x - list.x;
-    const double right = list.x + list.width - (row.x + row.width);
-    EXPECT_NEAR(left, right, 2) << "the row at " << row.x << " " << row.width << " in the list at " << list.x << " "
-                                << list.width;
-    EXPECT_LE(left, 12) << "the row fills its list";
+    EXPECT_TRUE(
+        standsInTheMiddle(find("frame_mail.flag_list")->getScreenBox(), find(rules + ".bg")->getScreenBox(), 12));
     tap(rules + ".bg");
     settle();
     ASSERT_EQ(topPopUp(), "frame_mail_read");
