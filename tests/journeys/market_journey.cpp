@@ -120,6 +120,10 @@ protected:
         settle();
         dragOnto(rowOfKind("frame_appr.flag_list", kCrimsonCarpet), overMap);
         shot(shotName);
+        // The heading and the hint stand in the middle of the panel, which a wide view widens leftwards.
+        const double middle = find("frame_appr.bg")->getScreenBox().center().x;
+        for (const char* tag : {"frame_appr.title", "frame_appr.label_drag"})
+            EXPECT_NEAR(find(tag)->getScreenBox().center().x, middle, 1) << tag;
         if (!name.empty()) screen("frame_appr.flag_confirm")->getEditBoxByTag("eb_name")->setText(name);
         tap("frame_appr.flag_confirm.bt_confirm");
         settle();

@@ -77,7 +77,7 @@ void FRAME_appr::initUI() {
     blockTouches("bg");
     const int extra = extraColumns(kColumnWidth);
     widenLeft({"bg", "mask", "flag_list", "flag_list_bg", "flag_tabs"}, extra * kColumnWidth);
-    moveLeft({"flag_confirm"}, extra * kColumnWidth / 2);
+    moveLeft({"title", "label_drag", "flag_confirm"}, extra * kColumnWidth / 2);
 
     tabs_ = createListOnFlag<LIST_appr_tab>(
         "flag_tabs", LIST_appr_tab::Options{
