@@ -6,10 +6,13 @@
 
 /// What the HUD of a map takes of the screen, in screen boxes.
 struct HudArea {
-    /// Every part of it that draws over the map: strips, bars, slots, buttons and the corner map, but for surfaces as
-    /// large as much of the view and for the open ring.
+    /// Every part of it that draws over the map: strips, bars, slots, buttons and the corner map by its whole window,
+    /// but for surfaces as large as much of the view and for the open ring. What the rings keep clear of.
     std::vector<engine::Rect> parts;
-    /// Of them, the strips along the edges that words stand clear of, each as a whole: the heads at the upper left
+    /// All that it draws over the map: the same parts, and the words and counts written beside them (a floor's name,
+    /// the count under a button) and the chat strip along the foot. What the camera leaves nothing of the map under.
+    std::vector<engine::Rect> drawn;
+    /// Of the parts, the strips along the edges that words stand clear of, each as a whole: the heads at the upper left
     /// with the hints below them, the resource counters, the camp's right-hand column and a home's top strip.
     std::vector<engine::Rect> strips;
     /// The camp's rows along the top at their whole reach: the row of offers as wide as it is with every offer shown,

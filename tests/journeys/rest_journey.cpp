@@ -1,3 +1,4 @@
+#include "driver/hud_cover.h"
 #include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
@@ -310,6 +311,54 @@ TEST_P(FirstHourJourneyRestShapes, TheSpringsRingKeepsItsGapFromTheHud) {
     shot("rest_spring_ring_" + suffix());
     EXPECT_GE(seen, 3);
     EXPECT_THAT(near, testing::IsEmpty());
+}
+
+/// The portcullis is what a party that arrives at the Rest must read and reach: from where it arrives, and wherever in
+/// the room before it the party comes to stand, it is drawn whole and nothing of the HUD draws over it, where it lay
+/// half under Setup on arriving.
+TEST_P(FirstHourJourneyRestShapes, ThePortcullisStandsClearOfTheHudFromTheRoomBeforeIt) {
+    winTheForge();
+    descend();
+    ASSERT_EQ(InfoDungeon::getAbyssLayer(), kRestLayer);
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    Ref<Npc> door;
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (npc->map.lock() == map && npc->npcType == Npc::TYPE::DOOR && npc->bmp) door = npc;
+    }
+    ASSERT_TRUE(door) << "no portcullis";
+    const engine::Size view = engine::Director::viewSize();
+    std::set<std::string> cut;
+    int seen = 0;
+    const auto judge = [&] {
+        // A ring of buttons slides the map by its own rule: the camera is judged where none is open.
+        const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock() : nullptr;
+        const engine::Rect box = door->bmp->getScreenBox();
+        if ((ring && ring->isShown()) || !isInView(box.center())) return;
+        ++seen;
+        const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+        const std::optional<engine::Vec2> under = HudCover::ofTheScreen().drawnIn(box);
+        if (isWhole && !under) return;
+        if (cut.empty()) shot("rest_portcullis_cut_" + suffix());
+        cut.insert(fmt::format("the portcullis drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party at {},{}", box.x,
+                               box.y, box.width, box.height,
+                               under ? fmt::format("under the HUD at {:.0f},{:.0f}", under->x, under->y)
+                                     : std::string("past the view's edge"),
+                               Player::current->tile->x, Player::current->tile->y));
+    };
+    judge();
+    shot("rest_arrived_" + suffix());
+    for (int y = 2; y <= 10; y += 2) {
+        for (int x = 3; x <= 11; x += 2) {
+            const Tile* tile = map->tileAt(x, y);
+            if (!tile || !tile->getWalkable() || map->findPath(Player::current->tile, map->getTile(x, y)).empty())
+                continue;
+            standAt(x, y);
+            judge();
+        }
+    }
+    EXPECT_GE(seen, 4) << "the portcullis was in sight at " << seen << " stands";
+    EXPECT_THAT(cut, testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyRestShapes,

@@ -3,6 +3,8 @@
 #include "engine/clip_node.h"
 #include "engine/director.h"
 #include "engine/host.h"
+#include "engine/label.h"
+#include "engine/sprite.h"
 #include "runtime/config.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
@@ -15,6 +17,7 @@
 #include "view/hud/floor_strip.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_dungeon_battle.h"
+#include "view/hud/frame_main_bard.h"
 #include "view/hud/frame_main_head.h"
 #include "view/hud/frame_main_resource.h"
 #include "view/hud/frame_main_task.h"
@@ -65,6 +68,33 @@ bool takesItsPlace(const UIComponent& part) {
     return part.getOpacity() > 0 && (part.label || part.texture != UIManager::getEmptyTexture());
 }
 
+/// Whether the node takes its place from the map: a part of a layout that does, or words or a picture of their own
+/// that show, as a floor's name or a count written on a flag, or a room of the corner map.
+bool takesItsPlace(const engine::Node& node) {
+    if (const auto* part = dynamic_cast<const UIComponent*>(&node)) return takesItsPlace(*part);
+    if (node.getDisplayedColor().a <= 0) return false;
+    if (const auto* words = dynamic_cast<const engine::Label*>(&node)) return !words->getText().empty();
+    const auto* picture = dynamic_cast<const engine::Sprite*>(&node);
+    return picture && picture->getSpriteFrame();
+}
+
+/// What the node covers of the screen: its box, and for words the outline and the shadow around their letters, which
+/// their measure leaves out.
+engine::Rect coveredBy(const engine::Node& node) {
+    const engine::Rect box = node.getScreenBox();
+    const auto* words = dynamic_cast<const engine::Label*>(&node);
+    const engine::Size measured = node.getContentSize();
+    if (!words || measured.width <= 0) return box;
+    const engine::TextStyle& style = words->getStyle();
+    const double scale = box.width / measured.width;
+    const double around = style.outline * scale;
+    const engine::Vec2 shadow = style.shadow * scale;
+    const double left = box.x - around + std::min(0.0, shadow.x);
+    const double low = box.y - around + std::min(0.0, shadow.y);
+    return {left, low, box.right() + around + std::max(0.0, shadow.x) - left,
+            box.top() + around + std::max(0.0, shadow.y) - low};
+}
+
 /// The screen box of a node's local box.
 engine::Rect screenBoxOf(const engine::Node& node, const engine::Rect& local) {
     const engine::Vec2 low = node.toScreen(local.origin());
@@ -80,10 +110,15 @@ std::optional<engine::Rect> windowOf(const engine::Node& node) {
     return std::nullopt;
 }
 
+/// How a piece of the HUD is taken: by what it draws over the map, for the camera, which leaves nothing there; or by
+/// its parts whole, for the rings, the words and the marks, so that a clip counts by its window, as the corner map's,
+/// whose rooms move about in it as the party goes from room to room.
+enum class Reach { Parts, Drawn };
+
 /// The open ring is not the HUD's own. What lies inside a clip counts only as far as the clip shows it, as the banners
 /// of a strip that scrolls them past its window one at a time.
 void collectParts(const engine::Node& node, engine::Size view, std::optional<engine::Rect> window,
-                  std::vector<engine::Rect>& boxes) {
+                  std::vector<engine::Rect>& boxes, Reach reach) {
     const auto keep = [&](engine::Rect box) {
         if (window) box = box.intersection(*window);
         const double area = box.width * box.height;
@@ -91,14 +126,17 @@ void collectParts(const engine::Node& node, engine::Size view, std::optional<eng
     };
     for (const Ref<engine::Node>& child : node.getChildren()) {
         if (!child->isVisible() || child.as<NAV_base>()) continue;
-        if (const auto part = child.as<UIComponent>(); part && takesItsPlace(*part)) keep(part->getScreenBox());
+        if (reach == Reach::Drawn && takesItsPlace(*child)) keep(coveredBy(*child));
+        if (const auto part = child.as<UIComponent>(); reach == Reach::Parts && part && takesItsPlace(*part))
+            keep(part->getScreenBox());
         std::optional<engine::Rect> inner = window;
         if (const auto shown = windowOf(*child)) {
-            // The corner map shows only what lies inside its clip.
+            // The corner map shows only what lies inside its clip, and its rooms move about in it as the party goes
+            // from room to room: it counts by its whole window.
             if (child.as<engine::RectClip>()) keep(*shown);
             inner = window ? shown->intersection(*window) : *shown;
         }
-        collectParts(*child, view, inner, boxes);
+        collectParts(*child, view, inner, boxes, reach);
     }
 }
 
@@ -108,7 +146,11 @@ HudArea MapHud::shownArea() {
     const auto hud = current.lock();
     if (!hud || !hud->isShown()) return {};
     HudArea area;
-    collectParts(*hud, engine::Director::viewSize(), std::nullopt, area.parts);
+    collectParts(*hud, engine::Director::viewSize(), std::nullopt, area.parts, Reach::Parts);
+    collectParts(*hud, engine::Director::viewSize(), std::nullopt, area.drawn, Reach::Drawn);
+    // The chat strip along the foot shows and hides with the HUD.
+    if (const auto chat = FRAME_main_bard::main_bard.lock(); chat && chat->isShown())
+        collectParts(*chat, engine::Director::viewSize(), std::nullopt, area.drawn, Reach::Drawn);
     // A strip faded away, as the whole HUD is while the player fishes, draws nothing that the map's words and plates
     // would have to keep clear of.
     const auto drawn = [](const auto& strip) { return strip && strip->getDisplayedColor().a > 0; };
@@ -128,13 +170,13 @@ HudArea MapHud::shownArea() {
         for (const Ref<engine::Node>& strip :
              {Ref<engine::Node>(walking->shrineUI), Ref<engine::Node>(walking->exitUI)})
             if (drawn(strip) && strip->isShown())
-                collectParts(*strip, engine::Director::viewSize(), std::nullopt, area.strips);
+                collectParts(*strip, engine::Director::viewSize(), std::nullopt, area.strips, Reach::Parts);
     }
     // A fight's: the bars of its elites and bosses along the top, and the slots, runes and buttons along the foot.
     if (const auto fight = FRAME_dungeon_battle::instance.lock(); fight && fight.get() == hud.get()) {
         if (drawn(fight->monsterUI)) std::ranges::copy(fight->monsterUI->barBoxes(), std::back_inserter(area.strips));
         if (drawn(fight->bottomUI) && fight->bottomUI->isShown())
-            collectParts(*fight->bottomUI, engine::Director::viewSize(), std::nullopt, area.strips);
+            collectParts(*fight->bottomUI, engine::Director::viewSize(), std::nullopt, area.strips, Reach::Parts);
     }
     if (const auto home = FRAME_main_home::instance.lock(); drawn(home) && home->isShown())
         std::ranges::copy(home->shownBoxes(), std::back_inserter(area.strips));

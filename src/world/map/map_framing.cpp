@@ -189,7 +189,7 @@ engine::Vec2 shiftToShow(const Map& map, MapPoint followed, const std::vector<Ma
                          std::optional<double> atViewZoom) {
     std::vector<Watched> each;
     for (const MapPoint point : watched) each.push_back({{point}});
-    return shiftToShowClearOf(ports::hudArea().parts, map, followed, each, atViewZoom);
+    return shiftToShowClearOf(ports::hudArea().drawn, map, followed, each, atViewZoom);
 }
 
 engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, const Map& map, MapPoint followed,
@@ -225,7 +225,7 @@ engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, cons
 
 bool internal::showsAsClear(const Map& map, MapPoint followed, const std::vector<Watched>& watched, engine::Vec2 held,
                             engine::Vec2 aimedAt) {
-    const std::vector<engine::Rect> panels = outermost(ports::hudArea().parts);
+    const std::vector<engine::Rect> panels = outermost(ports::hudArea().drawn);
     const auto places = placesOnScreen(map, followed, watched, std::nullopt);
     const Shown atHeld = weightShownWith(drawnShift(map, followed, held), places, watched, panels);
     const Shown atAimed = weightShownWith(drawnShift(map, followed, aimedAt), places, watched, panels);

@@ -88,14 +88,14 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
     if (watched.size() <= 1) return {};
     const bool isOfRooms = map.top && map.top->rooms;
     const Choice choice = !isOfRooms ? Choice::MostShown : party.moving ? Choice::NoneUnder : Choice::NoneUnderStanding;
-    return shiftToShowClearOf(ports::hudArea().parts, map, party.position(), watched, std::nullopt, choice, held);
+    return shiftToShowClearOf(ports::hudArea().drawn, map, party.position(), watched, std::nullopt, choice, held);
 }
 
 }
 
 void frameAfterFight(Map& map, MapPoint party) {
     const std::vector<Watched> watched = whatToSee(map, party, Moment::FightEnded);
-    aimed = watched.size() > 1 ? shiftToShowClearOf(ports::hudArea().parts, map, party, watched, std::nullopt,
+    aimed = watched.size() > 1 ? shiftToShowClearOf(ports::hudArea().drawn, map, party, watched, std::nullopt,
                                                     Choice::MostShownAfterAFight)
                                : engine::Vec2{};
     map.holdView(std::nullopt);
@@ -138,7 +138,7 @@ std::vector<engine::Rect> figuresOfTheParty(const Map& map) {
 /// and where the party stops, its followers gathered behind it: the view takes a few frames to glide.
 bool keepsThePartyClear(const Map& map, const Player& party, MapPoint goal) {
     const engine::Size view = engine::Director::viewSize();
-    const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    const std::vector<engine::Rect> panels = ports::hudArea().drawn;
     const bool isClearNow = std::ranges::all_of(figuresOfTheParty(map),
                                                 [&](const engine::Rect& box) { return isClear(box, view, panels); });
     const auto leader = figureOf(map, party);
@@ -158,7 +158,7 @@ bool mayHoldTheView(const Map& map, const Player& party, std::optional<MapPoint>
     if (!InfoDungeon::inDungeon() || !isSentByATap) return false;
     const engine::Vec2 still = shiftOfTheView(map, party);
     const engine::Vec2 most = mostShift(map.top && map.top->rooms ? Choice::NoneUnder : Choice::MostShown);
-    return goal && isClear(map.mapToScreen(*goal), engine::Director::viewSize(), ports::hudArea().parts) &&
+    return goal && isClear(map.mapToScreen(*goal), engine::Director::viewSize(), ports::hudArea().drawn) &&
            std::abs(still.x) <= most.x && std::abs(still.y) <= most.y && keepsThePartyClear(map, party, *goal);
 }
 

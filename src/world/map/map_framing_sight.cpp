@@ -106,14 +106,14 @@ std::vector<Place::Figure> padsOf(const Map& map, const MapEvent& event) {
 
 /// What a player taps on the map beside a party at `party` that a view with the party in its middle shows a part of,
 /// each to show by the whole of its picture: a shrine, a mine, a herb, a chest, a character or an event's set not yet
-/// used, and the pad of a way on, as a way down or out, the stairs that an area's boss leaves open or a pad that leads
-/// over water.
+/// used, a door, which the party walks up to and reads, shut or open, and the pad of a way on, as a way down or out,
+/// the stairs that an area's boss leaves open or a pad that leads over water.
 std::vector<Watched> toTapInView(const Map& map, MapPoint party, long weight) {
     const engine::Size view = engine::Director::viewSize();
     const engine::Rect around(0, 0, view.width, view.height);
     std::vector<Watched> things;
     for (const std::string_view kind : kPlaceKinds) {
-        if (kind == "monster" || kind == "plug" || kind == "door") continue;
+        if (kind == "monster" || kind == "plug") continue;
         for (const MapEventRef& event : stillToUse(kind)) {
             std::vector<Place::Figure> figures = charactersOf(map, *event);
             std::ranges::move(padsOf(map, *event), std::back_inserter(figures));
@@ -257,19 +257,24 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
     return left;
 }
 
-}
-
-namespace {
-
-/// The living heroes of the party on the map, each to show drawn whole as a monster near counts.
-std::vector<Watched> heroesWalking(const Map& map) {
-    std::vector<Watched> heroes;
+/// The heroes of the party drawn whole. Each hero of a walking party, as a monster near counts: the view follows the
+/// leader's feet, and the others trail behind, maybe toward a panel. On a floor of rooms, where a party that stands is
+/// let further aside and up or down, its leader as well as its feet, as much as a place of the room that it walked
+/// into: the view may lean so far that its head would go under a panel. A party that stands has gathered behind it.
+/// A walking hero is weighed by the largest picture that its model draws on the map, a standing leader as it is drawn.
+std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint at, bool isOfRooms) {
+    std::vector<Watched> drawn;
+    if (!party.moving) {
+        const auto leader = isOfRooms ? figureOf(map, party) : std::nullopt;
+        if (leader) drawn.push_back({{at}, kAheadWeight, true, leader});
+        return drawn;
+    }
     for (const Ref<Hero>& hero : TeamManager::getTeam()) {
         if (hero->map.lock().get() != &map || hero->battleData.die) continue;
-        if (const auto drawn = drawnAtMost(map, *hero))
-            heroes.push_back({{hero->position()}, kFightWeight, true, drawn});
+        if (const auto figure = drawnAtMost(map, *hero))
+            drawn.push_back({{hero->position()}, kFightWeight, true, figure});
     }
-    return heroes;
+    return drawn;
 }
 
 }
@@ -331,9 +336,7 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
         watched.push_back({{next}, kFightWeight, false, drawn});
         watched.push_back({{monster->position() + onward}, kFightWeight, false, drawn});
     }
-    // Each hero of the party drawn whole as it walks, as a monster near counts: the view follows the leader's feet,
-    // and the others trail behind, maybe toward a panel. A party that stands has gathered.
-    if (party.moving) std::ranges::move(heroesWalking(map), std::back_inserter(watched));
+    std::ranges::move(thePartyDrawn(map, party, at, rooms != nullptr), std::back_inserter(watched));
     return watched;
 }
 

@@ -1,0 +1,48 @@
+#include "driver/hud_cover.h"
+
+#include "engine/director.h"
+#include "engine/image.h"
+#include "runtime/ports/hud.h"
+
+#include <algorithm>
+#include <cmath>
+
+HudCover HudCover::ofTheScreen() {
+    const engine::Image with = engine::Director::capture();
+    ports::showMapHud(false);
+    const engine::Image without = engine::Director::capture();
+    ports::showMapHud(true);
+    const engine::PixelBox screen = engine::Director::screenArea();
+    const engine::Size view = engine::Director::viewSize();
+    HudCover cover;
+    cover.width_ = static_cast<int>(view.width);
+    cover.height_ = static_cast<int>(view.height);
+    cover.drawn_.resize(static_cast<std::size_t>(cover.width_) * cover.height_);
+    for (int y = 0; y < cover.height_; ++y) {
+        const int row = screen.y + screen.height - 1 - static_cast<int>(y * screen.height / view.height);
+        for (int x = 0; x < cover.width_; ++x) {
+            const int column = screen.x + static_cast<int>(x * screen.width / view.width);
+            cover.drawn_[static_cast<std::size_t>(y) * cover.width_ + x] =
+                with.at(column, row) != without.at(column, row);
+        }
+    }
+    return cover;
+}
+
+bool HudCover::drawsAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+    return drawn_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+std::optional<engine::Vec2> HudCover::drawnIn(const engine::Rect& box) const {
+    const int left = std::max(0, static_cast<int>(std::floor(box.x)));
+    const int low = std::max(0, static_cast<int>(std::floor(box.y)));
+    const int right = std::min(width_, static_cast<int>(std::ceil(box.right())));
+    const int top = std::min(height_, static_cast<int>(std::ceil(box.top())));
+    for (int y = low; y < top; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (drawsAt(x, y)) return engine::Vec2{static_cast<double>(x), static_cast<double>(y)};
+        }
+    }
+    return std::nullopt;
+}

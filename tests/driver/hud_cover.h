@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/geometry.h"
+
+#include <optional>
+#include <vector>
+
+/// What the shown HUD of a map draws over it, found on the screen rather than asked of the HUD: the points of the view
+/// whose colour changes when the HUD and the chat strip along its foot are hidden. The map is drawn twice, between two
+/// frames, so nothing else moves.
+class HudCover {
+public:
+    static HudCover ofTheScreen();
+
+    /// The first point of the box, in the view's units, on which the HUD draws; none where it draws on none.
+    std::optional<engine::Vec2> drawnIn(const engine::Rect& box) const;
+    /// Whether the HUD draws on the point of the view.
+    bool drawsAt(int x, int y) const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<bool> drawn_;
+};

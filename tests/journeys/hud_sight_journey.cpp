@@ -1,0 +1,221 @@
+// What the HUD of a run and of the camp says that it covers, against what it draws over the map, and what the run's
+// camera keeps clear of it.
+
+#include "driver/hud_cover.h"
+#include "driver/run_fixture.h"
+#include "driver/shaped_journey.h"
+#include "engine/director.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/wild/info_wild.h"
+#include "proto/dungeon.h"
+#include "proto/guide.h"
+#include "rules/room_plan.h"
+#include "runtime/ports/hud.h"
+#include "standin/dungeon.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/hud/frame_dungeon.h"
+#include "world/map/map.h"
+#include "world/map/map_switch.h"
+#include "world/map/map_top.h"
+#include "world/map/tile.h"
+#include "world/unit/hero.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <ranges>
+#include <set>
+
+namespace {
+
+/// The spot of the wild map, its first star, and the tutorial's step before the lesson of the wild map.
+constexpr int kBoarWood = 1, kBoarWoodFirstStar = 101, kCardLesson = 10020;
+constexpr int kDeepGrove = 2;
+
+/// Where a newcomer meets the HUD: the abyss's second layer, the Boar Wood with its "Give up", and the camp.
+enum class Where { DeepGrove, BoarWood, Camp };
+
+struct Case {
+    Where where;
+    Shape shape;
+};
+
+std::string nameOfCase(const testing::TestParamInfo<Case>& info) {
+    constexpr const char* kNames[] = {"DeepGrove", "BoarWood", "Camp"};
+    return fmt::format("{}_{}", kNames[static_cast<int>(info.param.where)], nameOf({info.param.shape, 0}));
+}
+
+class FirstHourJourneyHudSight : public RunFixture, public testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        const Shape shape = GetParam().shape;
+        if (shape.isWindow) {
+            setWindowSize(shape.width, shape.height);
+        } else {
+            setViewSize(shape.width, shape.height);
+        }
+    }
+
+    void enter() {
+        hireVeterans(30);
+        switch (GetParam().where) {
+        case Where::DeepGrove:
+            standin::reachLayer(account(), kDeepGrove, kDeepGrove);
+            standInAbyss(kDeepGrove);
+            break;
+        case Where::BoarWood:
+            account().state<proto::guideInfo>().guide_id = kCardLesson;
+            standInCamp();
+            InfoWild::spotBattle(kBoarWood, kBoarWoodFirstStar,
+                                 [](InfoWild::BattleKind, const InfoWild::BattleEntry& entry) {
+                                     InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
+                                     DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
+                                 });
+            awaitParty();
+            break;
+        case Where::Camp: standInCamp(); break;
+        }
+        settle();
+    }
+};
+
+constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1422, 640}, {720, 720, true}};
+
+std::vector<Case> allCases() {
+    std::vector<Case> cases;
+    for (const Where where : {Where::DeepGrove, Where::BoarWood, Where::Camp}) {
+        for (const Shape& shape : kShapes) cases.push_back({where, shape});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyHudSight, testing::ValuesIn(allCases()), nameOfCase);
+
+/// Whatever the HUD draws over the map lies in what it says that it draws, which the camera keeps what the player must
+/// see clear of: the floor's name, the counts and captions beside the buttons, the chat strip.
+TEST_P(FirstHourJourneyHudSight, WhatTheHudSaysItDrawsIsWhatItDrawsOverTheMap) {
+    enter();
+    const std::vector<engine::Rect> parts = ports::hudArea().drawn;
+    const HudCover cover = HudCover::ofTheScreen();
+    shot("hud_sight_" + nameOfCase({GetParam(), 0}));
+    // Points drawn outside every part, gathered into the boxes of 16 px cells that hold them.
+    constexpr int kCell = 16;
+    constexpr double kEdge = 2;
+    std::set<std::pair<int, int>> cells;
+    for (int y = 0; y < cover.height(); ++y) {
+        for (int x = 0; x < cover.width(); ++x) {
+            if (!cover.drawsAt(x, y)) continue;
+            const bool isHeld = std::ranges::any_of(parts, [&](const engine::Rect& part) {
+                return x >= part.x - kEdge && x <= part.right() + kEdge && y >= part.y - kEdge &&
+                       y <= part.top() + kEdge;
+            });
+            if (!isHeld) cells.emplace(x / kCell * kCell, y / kCell * kCell);
+        }
+    }
+    // Cells side by side are one piece of the HUD.
+    std::vector<std::string> unsaid;
+    while (!cells.empty()) {
+        std::vector<std::pair<int, int>> piece{*cells.begin()};
+        cells.erase(cells.begin());
+        for (std::size_t next = 0; next < piece.size(); ++next) {
+            const auto [x, y] = piece[next];
+            for (const auto& beside : {std::pair{x - kCell, y}, {x + kCell, y}, {x, y - kCell}, {x, y + kCell}}) {
+                if (cells.erase(beside) > 0) piece.push_back(beside);
+            }
+        }
+        const auto [left, right] = std::ranges::minmax(piece | std::views::keys);
+        const auto [low, high] = std::ranges::minmax(piece | std::views::values);
+        unsaid.push_back(fmt::format("{},{} {}x{}", left, low, right - left + kCell, high - low + kCell));
+    }
+    EXPECT_THAT(unsaid, testing::IsEmpty()) << "the HUD draws in these boxes outside its shown area";
+}
+
+/// The runs walked room by room once their packs have fallen.
+class FirstHourJourneyHudSightWalk : public FirstHourJourneyHudSight {};
+
+std::vector<Case> walkedCases() {
+    std::vector<Case> cases;
+    for (const Where where : {Where::DeepGrove, Where::BoarWood}) {
+        for (const Shape& shape : kShapes) cases.push_back({where, shape});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyHudSightWalk, testing::ValuesIn(walkedCases()), nameOfCase);
+
+/// A figure this near the party, in tiles, is one that it walks up to.
+constexpr double kNearTiles = 8;
+
+/// Wherever the party stops in the middle of a room, what a player taps that stands near it (a shrine, a mine, a
+/// herb, a chest, a character, a door) and the heroes of the party are drawn whole and nothing of the HUD draws over
+/// them: a camera that weighed a standing party by its feet alone let the leader's figure reach under the task box.
+TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHudDraws) {
+    enter();
+    clearLayer();
+    Player::current->autopickDropItem();
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms);
+    const RoomPlan& rooms = *map->top->rooms;
+    const engine::Size view = engine::Director::viewSize();
+    std::set<std::string> cut;
+    int seen = 0;
+    const auto isARingOpen = [] {
+        const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock() : nullptr;
+        return ring && ring->isShown();
+    };
+    const auto judge = [&] {
+        // A ring of buttons slides the map by its own rule: the camera is judged where none is open.
+        if (isARingOpen() || Player::current->moving) return;
+        std::vector<std::pair<std::string, engine::Rect>> figures;
+        for (const Ref<Npc>& npc : Npc::all()) {
+            if (npc->map.lock() != map || !npc->bmp || !npc->isShown()) continue;
+            if (npc->npcType != Npc::TYPE::DOOR && !npc->isInteractive()) continue;
+            if (Player::current->getRange(npc->position()) >= kNearTiles * map->ptPerTile) continue;
+            figures.emplace_back(npc->data.text("name"), npc->bmp->getScreenBox());
+        }
+        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+            if (hero->map.lock() == map && hero->bmp && hero->isShown() && !hero->battleData.die)
+                figures.emplace_back(fmt::format("the hero {}", hero->infoID()), hero->bmp->getScreenBox());
+        }
+        std::optional<HudCover> cover;
+        for (const auto& [name, box] : figures) {
+            const engine::Vec2 middle = box.center();
+            if (middle.x <= 0 || middle.y <= 0 || middle.x >= view.width || middle.y >= view.height) continue;
+            ++seen;
+            if (!cover) cover = HudCover::ofTheScreen();
+            const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+            const std::optional<engine::Vec2> under = cover->drawnIn(box);
+            if (isWhole && !under) continue;
+            if (cut.empty()) shot("hud_sight_cut_" + nameOfCase({GetParam(), 0}));
+            cut.insert(fmt::format("{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party at {},{}", name, box.x, box.y,
+                                   box.width, box.height,
+                                   under ? fmt::format("under the HUD at {:.0f},{:.0f}", under->x, under->y)
+                                         : std::string("past the view's edge"),
+                                   Player::current->tile->x, Player::current->tile->y));
+        }
+    };
+    int walked = 0;
+    for (const RoomCell& room : rooms.map) {
+        Ref<Tile> middle;
+        map->forEachTile([&](Tile& tile) {
+            if (tile.x - room.xOffset == 7 && tile.y - room.yOffset == 7 && tile.getWalk() == 0)
+                middle = map->getTile(tile.x, tile.y);
+        });
+        const MapSwitch unseenToo(Map::walkOnVislble, false);
+        if (!middle || map->findPath(Player::current->tile, middle).empty()) continue;
+        ++walked;
+        walkTo(map->tileToMap(*middle), [&] { return Player::current->tile == middle && !Player::current->moving; });
+        settle();
+        judge();
+    }
+    EXPECT_GE(walked, 3);
+    EXPECT_GE(seen, 10);
+    EXPECT_THAT(cut, testing::IsEmpty());
+}
+
+}
