@@ -85,7 +85,8 @@ void followTheWay(Map& map);
 /// Whether the view's middle stands further from the point, on the screen, than the camera ever stands the party aside
 /// from it: the view looks elsewhere, as a story or a lesson makes it do.
 bool isLookingAway(const Map& map, MapPoint party);
-/// Whether the camera is on its way to where it stands the party: it moved the view at its last frame.
+/// Whether the camera is on its way to where it stands the party: it moved the view at its last frame, or the party
+/// has stopped since it last looked, and it looks afresh at its next.
 bool isGliding();
 
 }

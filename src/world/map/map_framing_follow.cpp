@@ -297,7 +297,14 @@ void followTheWay(Map& map) {
 }
 
 bool isGliding() {
-    return wasGliding && glidingOver.lock();
+    const Ref<Map> map = glidingOver.lock();
+    if (!map) return false;
+    if (wasGliding) return true;
+    // A party that has stopped since the camera last looked is looked at afresh at the camera's next frame, and the
+    // view may glide on from there: what waits for the view to stand still waits for that look too.
+    const Ref<Player> party = Player::current.lock();
+    return wasMoving && party && !party->moving && Unit::focusUnit.lock() == party && party->map.lock() == map &&
+           !map->isBattle();
 }
 
 }
