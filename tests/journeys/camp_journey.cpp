@@ -1,11 +1,13 @@
 #include "driver/game_fixture.h"
 #include "engine/director.h"
+#include "model/drop/reward_info.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/manager_info.h"
+#include "runtime/ports/hud.h"
 #include "standin/hero.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_component.h"
@@ -13,10 +15,13 @@
 #include "view/guide/hint_manager.h"
 #include "view/hero/frame_hero_attr.h"
 #include "view/hud/frame_dungeon.h"
+#include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
 #include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
+
+#include <algorithm>
 
 using engine::keyOf;
 using engine::Vec2;
@@ -195,6 +200,37 @@ TEST_F(CampJourney, TheCampViewSettlesAndAMissingHudIsMadeAgain) {
     ASSERT_TRUE(FRAME_dungeon::instance);
     EXPECT_EQ(FRAME_dungeon::instance.lock()->getParent().get(), scene.get());
     EXPECT_TRUE(FRAME_dungeon::instance.lock()->isVisible());
+}
+
+/// A piece on the ground that shows is kept clear of the HUD, and the view leans away from it; one that has faded away,
+/// as the seeds that the farm strews over its plots and leaves there, is nothing to show. The view had leant the party
+/// toward the top of the screen for seeds no one saw under the chat strip, and its way on ran under the HUD.
+TEST_F(CampJourney, AFadedPieceOnTheGroundDoesNotMoveTheView) {
+    constexpr int kCornSeed = 600102;
+    standInCamp();
+    settle();
+    const TilePos start = place();
+    const engine::Size view = engine::Director::viewSize();
+    const Vec2 underTheChat{view.width / 2, 12};
+    ASSERT_TRUE(std::ranges::any_of(ports::hudArea().drawn, [&](const engine::Rect& box) {
+        return box.contains(underTheChat);
+    })) << "the chat strip lies along the foot";
+    const auto seed = make<DropItem>();
+    seed->setDrop({DropType::ITEM, ItemCount{kCornSeed, 1}});
+    const MapPoint ground = Map::current->screenToMap(underTheChat);
+    seed->display(Map::current.lock(), ground.x, ground.y);
+    const auto walkTo = [&](TilePos tile) {
+        tap(onScreen(tile));
+        comeToRest();
+    };
+    walkTo({start.x + 1, start.y});
+    walkTo(start);
+    EXPECT_NE(Map::current->frameShift(), Vec2{}) << "the seed that shows is lifted clear of the chat strip";
+    seed->setOpacity(0);
+    walkTo({start.x + 1, start.y});
+    walkTo(start);
+    EXPECT_EQ(Map::current->frameShift(), Vec2{}) << "with nothing else to show, the party stands in the middle";
+    seed->removeFromMap();
 }
 
 TEST_F(CampJourney, TheBarPacksItsOpenButtonsFromTheRight) {

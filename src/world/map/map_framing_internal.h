@@ -42,7 +42,10 @@ inline constexpr long kFightWeight = kFirstWeight;
 inline constexpr long kAheadWeight = 30;
 inline constexpr long kAroundWeight = 1;
 
-/// The box that the unit is drawn in, around its foot, in the view's pixels; none while it is not drawn.
+/// Whether the unit's picture has faded away wholly: it is drawn, and shows nothing.
+bool isFadedAway(const ClipOnMap& unit);
+/// The box that the unit is drawn in, around its foot, in the view's pixels; none while it is not drawn or has faded
+/// away.
 std::optional<engine::Rect> figureOf(const Map& map, const ClipOnMap& unit);
 /// The places of the floor that the party has yet to use, and its ways on; a pack where its members are drawn, what a
 /// player taps where its characters are, and a way on where the pad that the party steps on is.

@@ -56,8 +56,12 @@ std::vector<MapEventRef> stillToUse(std::string_view kind) {
 
 }
 
+bool internal::isFadedAway(const ClipOnMap& unit) {
+    return unit.bmp && unit.bmp->getDisplayedColor().a <= 0;
+}
+
 std::optional<engine::Rect> internal::figureOf(const Map& map, const ClipOnMap& unit) {
-    if (!unit.bmp || !unit.isShown()) return std::nullopt;
+    if (!unit.bmp || !unit.isShown() || isFadedAway(unit)) return std::nullopt;
     const engine::Rect box = unit.bmp->getScreenBox();
     if (box.width <= 0 || box.height <= 0) return std::nullopt;
     return engine::Rect(box.origin() - map.mapToScreen(unit.position()), box.size());
@@ -237,10 +241,12 @@ bool isLeftByAPack(const Map& map, const Npc& npc) {
 /// What the fights of the map left: the loot on the ground, the fallen, and what a beaten pack leaves once it has
 /// appeared, a chest, a drop of life or a portal. Each is watched by the whole box that it is drawn in, or by where it
 /// lies while it is not drawn: a piece of loot weighs `lootWeight`, a fallen hero `kFallenOverLoot` times as much, and
-/// what a pack left, which the player taps as a shrine or a chest of the floor, `tappedWeight`.
+/// what a pack left, which the player taps as a shrine or a chest of the floor, `tappedWeight`. What has faded away,
+/// as the seeds that the camp's farm strews over its plots, shows nothing and is nothing to show.
 std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tappedWeight) {
     std::vector<Watched> left;
     const auto add = [&](const ClipOnMap& clip, long weight) {
+        if (isFadedAway(clip)) return;
         Watched& thing = left.emplace_back(Watched{{clip.position()}, weight});
         thing.drawn = figureOf(map, clip);
     };
