@@ -137,6 +137,9 @@ TEST_F(MailJourney, AClaimRefusedLeavesTheLetterOpenWithItsButton) {
     settle();
     EXPECT_TRUE(showsNoChinese());
     shot("mail_read_award_en");
+    // The button keeps to the right edge of the letter, and the word for a claimed award takes its place.
+    const engine::Rect button = find("frame_mail_read.bt_get")->getScreenBox();
+    EXPECT_NEAR(button.right(), find("frame_mail_read.content_bg")->getScreenBox().right(), 2);
     refuseNext<proto::mail_person_get_award>("mail_closed");
     tap("frame_mail_read.bt_get");
     settle();
@@ -149,6 +152,9 @@ TEST_F(MailJourney, AClaimRefusedLeavesTheLetterOpenWithItsButton) {
     tapOutside();
     settle();
     EXPECT_TRUE(isShown("frame_mail_read.mark_got"));
+    const engine::Rect claimed = find("frame_mail_read.mark_got")->getScreenBox();
+    EXPECT_NEAR(claimed.center().x, button.center().x, 2);
+    EXPECT_NEAR(claimed.center().y, button.center().y, 4);
 }
 
 TEST_F(MailJourney, TheBardsRankingLoadsItsRowsFiveAtATimeAsTheyScrollIntoView) {
