@@ -528,8 +528,21 @@ TEST_P(ShopsJourney, ANewbiePageTickedAtLogInIsGoneForAWeekYetSoldFromTheStripWi
         // A page of one good has no wide empty band above it either.
         const engine::Rect panel = find(fmt::format("frame_newgift.page[{}].bg", page))->getScreenBox();
         const engine::Rect well = find(fmt::format("frame_newgift.page[{}].list_bg", page))->getScreenBox();
-        EXPECT_LE(panel.top() - well.top(), 50) << "page " << page << ": the panel " << testing::PrintToString(panel)
-                                                << ", its goods " << testing::PrintToString(well);
+        if (goods.size() == 1) {
+            EXPECT_LE(panel.top() - well.top(), 50)
+                << "page " << page << ": the panel " << testing::PrintToString(panel) << ", its goods "
+                << testing::PrintToString(well);
+        }
+        // With no tick to stand under them, the goods and the offer beside the showcase keep to the panel's middle.
+        const bool offerBeside =
+            isShown(fmt::format("frame_newgift.page[{}].label_sale", page)) &&
+            find(fmt::format("frame_newgift.page[{}].label_sale", page))->getScreenBox().x >= well.x;
+        const engine::Rect foot =
+            offerBeside ? find(fmt::format("frame_newgift.page[{}].label_sale", page))->getScreenBox() : well;
+        EXPECT_NEAR(panel.top() - well.top(), foot.y - panel.y, 6)
+            << "page " << page << ": the panel " << testing::PrintToString(panel) << ", its goods "
+            << testing::PrintToString(well) << " and what stands lowest beside the showcase "
+            << testing::PrintToString(foot);
         shots(fmt::format("newgift_browse_{}", page));
     }
     tap("frame_newgift.bt_right");

@@ -4,6 +4,7 @@
 #include "ui/ui_component.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace PanelFit {
 namespace {
@@ -61,6 +62,33 @@ void liftUnderFoot(UILayout& screen, const std::string& listFlag, double cut) {
     }
     for (auto& [tag, place] : screen.tagmap_Flag) {
         if (place->y + place->height <= foot + 1) place->y += cut;
+    }
+}
+
+void closeOverGone(UILayout& screen, const std::string& gone) {
+    const engine::Rect foot = screen.flag(gone).rect();
+    const auto above = [&foot](const engine::Rect& box) {
+        return box.width > 0 && box.x >= foot.x - 1 && box.right() <= foot.right() + 1 && box.y >= foot.top() - 1;
+    };
+    double lowest = std::numeric_limits<double>::infinity();
+    for (const auto& child : screen.getChildren()) {
+        if (const engine::Rect box = child->getBoundingBox(); above(box)) lowest = std::min(lowest, box.y);
+    }
+    for (const auto& [tag, place] : screen.tagmap_Flag) {
+        if (tag != gone && above(place->rect())) lowest = std::min(lowest, place->y);
+    }
+    if (lowest == std::numeric_limits<double>::infinity()) return;
+    const double down = (lowest - foot.y) / 2;
+    for (const auto& child : screen.getChildren()) {
+        if (!above(child->getBoundingBox())) continue;
+        if (const auto picture = child.as<UIComponent>()) {
+            picture->setPos({}, picture->y - down);
+        } else {
+            child->setPositionY(child->getPosition().y - down);
+        }
+    }
+    for (auto& [tag, place] : screen.tagmap_Flag) {
+        if (tag != gone && above(place->rect())) place->y -= down;
     }
 }
 

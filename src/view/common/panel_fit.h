@@ -21,4 +21,9 @@ void raiseFoot(UILayout& screen, List& list, const std::string& listFlag, Tags a
 /// negative one), so that it keeps to the list's foot as `raiseFoot` moves it.
 void liftUnderFoot(UILayout& screen, const std::string& listFlag, double cut);
 
+/// Once what stood on the flag `gone` at the foot of a column has been removed, brings what stands above it in its
+/// column (wholly within its width, children and places alike) down by half of the room that it left, from the foot of
+/// the lowest of them to the flag's foot, so that the column keeps to its middle.
+void closeOverGone(UILayout& screen, const std::string& gone);
+
 }

@@ -17,6 +17,7 @@
 #include "ui/pop_manager.h"
 #include "ui/style.h"
 #include "view/common/drop_slot.h"
+#include "view/common/panel_fit.h"
 #include "world/map/map.h"
 #include "world/unit/hero.h"
 #include "world/unit/pet.h"
@@ -361,12 +362,6 @@ FRAME_newgift::PageView& FRAME_newgift::buildPage(int at) {
     addChild(view.ui, kPageDepth);
     expose(fmt::format("page[{}]", at), view.ui);
     UILayout& ui = *view.ui;
-    initTexts(ui, page);
-
-    view.list = ui.createListOnFlag<LIST_newgift>("flag_list");
-    view.list->setIsJump(isJump_);
-    view.list->setNewCallback([this, at](int id) { views_.at(at).shown.insert(id); });
-
     const int index = page.integer("index");
     const bool hasSlot = InfoVars::ignoreMarkOf(season_, index).has_value();
     if (isJump_ && hasSlot) {
@@ -380,7 +375,15 @@ FRAME_newgift::PageView& FRAME_newgift::buildPage(int at) {
         // A page that no slot can hide gets no tick.
         for (const char* tag : {"bt_ignore", "selected_ignore", "ignore_icon"}) ui.removeComponentByTag(tag);
         ui.removeLabelOnFlag("label_ignore");
+        // What stood above the tick comes to the column's middle before the texts are drawn on their places.
+        if (ui.getFlagByTag("ignore_row")) PanelFit::closeOverGone(ui, "ignore_row");
     }
+    initTexts(ui, page);
+
+    view.list = ui.createListOnFlag<LIST_newgift>("flag_list");
+    view.list->setIsJump(isJump_);
+    view.list->setNewCallback([this, at](int id) { views_.at(at).shown.insert(id); });
+
     if (ui.hasComponent("icon_bg")) {
         ui.tapArea("icon_bg", [this, at] {
               playNextAction(views_.at(at), pages_.at(at - 1));
