@@ -21,6 +21,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -79,6 +81,22 @@ protected:
                           [&](const auto& reply) { id = reply.union_info->union_id; });
         settle();
         return id;
+    }
+
+    /// The buttons that the guild's screen shows at its foot stand in its middle, whichever of them it shows.
+    void expectFootInTheMiddle() {
+        double left = std::numeric_limits<double>::infinity();
+        double right = -left;
+        for (const char* tag : {"bt_manager", "bt_join", "bt_answer", "bt_cancel", "bt_exit"}) {
+            const std::string path = std::string("frame_union_info.") + tag;
+            if (!isShown(path)) continue;
+            const engine::Rect box = find(path)->getScreenBox();
+            left = std::min(left, box.x);
+            right = std::max(right, box.right());
+        }
+        ASSERT_LT(left, right) << "no button at the foot";
+        EXPECT_NEAR((left + right) / 2, find("frame_union_info.bg")->getScreenBox().center().x, 2)
+            << "the buttons from " << left << " to " << right;
     }
 
     std::string memberRow(const std::string& nickname) {
@@ -212,6 +230,7 @@ TEST_F(GuildJourney, AGuildIsFoundedWithItsNameTypeAndComposedFlag) {
     EXPECT_THAT(text("frame_union_info.flag_name"), HasSubstr("Lamplighters"));
     EXPECT_TRUE(isShown("frame_union_info.bt_manager"));
     EXPECT_FALSE(isShown("frame_union_info.bt_exit"));
+    expectFootInTheMiddle();
     shot("guild_info_leader");
 }
 

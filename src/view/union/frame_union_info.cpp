@@ -13,6 +13,7 @@
 #include "ui/pop_notice.h"
 #include "ui/style.h"
 #include "ui/text_area.h"
+#include "ui/ui_component.h"
 #include "view/chat/pop_user_info.h"
 #include "view/common/entered_text.h"
 #include "view/common/head_slot.h"
@@ -22,8 +23,17 @@
 #include "view/union/frame_union_modify.h"
 
 #include <algorithm>
+#include <limits>
+#include <string_view>
+#include <vector>
 
 namespace {
+
+/// The places of the foot row, in their order: each holds the buttons that stand there one at a time, and the red dot
+/// that goes with its button.
+const std::vector<std::vector<const char*>> kFootPlaces = {
+    {"bt_manager", "bt_join"}, {"bt_answer", "redot_answer", "bt_cancel"}, {"bt_exit"}};
+constexpr const char* kFootDot = "redot_answer";
 
 constexpr double kMemberHeight = 110;
 constexpr double kMemberSpace = 2;
@@ -222,6 +232,43 @@ void FRAME_union_info::showButtons() {
         show("bt_manager", InfoUnion::checkPower("change_info"));
         show("bt_exit", !InfoUnion::checkPower("change_info"));
         show("redot_answer", InfoUnion::hasJoinList());
+    }
+    centreFoot();
+}
+
+void FRAME_union_info::centreFoot() {
+    struct Place {
+        double left = std::numeric_limits<double>::infinity();
+        double right = -std::numeric_limits<double>::infinity();
+        bool shown = false;
+        std::vector<Ref<UIComponent>> parts;
+    };
+    std::vector<Place> places;
+    for (const auto& tags : kFootPlaces) {
+        Place& place = places.emplace_back();
+        for (const char* tag : tags) {
+            const Ref<UIComponent> part = component(tag);
+            const double left = footX_.try_emplace(tag, part->x).first->second;
+            part->setPos(left, {});
+            place.parts.push_back(part);
+            if (std::string_view(tag) == kFootDot) continue;
+            place.left = std::min(place.left, left);
+            place.right = std::max(place.right, left + part->width);
+            place.shown = place.shown || part->isVisible();
+        }
+    }
+    const double gap = places[1].left - places[0].right;
+    const double middle = (places.front().left + places.back().right) / 2;
+    double width = -gap;
+    for (const Place& place : places) {
+        if (place.shown) width += place.right - place.left + gap;
+    }
+    if (width <= 0) return;
+    double left = middle - width / 2;
+    for (const Place& place : places) {
+        if (!place.shown) continue;
+        for (const Ref<UIComponent>& part : place.parts) part->setPos(part->x + left - place.left, {});
+        left += place.right - place.left + gap;
     }
 }
 

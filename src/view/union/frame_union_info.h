@@ -4,6 +4,9 @@
 #include "ui/ui_base.h"
 #include "view/common/pop_menu.h"
 
+#include <map>
+#include <string>
+
 class LIST_union_log;
 class LIST_union_member;
 class TextArea;
@@ -40,6 +43,7 @@ private:
     void sendJoin(bool join);
     void showHead();
     void showButtons();
+    void centreFoot();
     void reload();
 
     void openMenu(const proto::unionMember& member, engine::Vec2 point);
@@ -49,6 +53,8 @@ private:
     void removeMember(std::int64_t userID);
 
     Args args_;
+    /// The layout's left edge of each button of the foot row.
+    std::map<std::string, double> footX_;
     proto::union_info::Reply view_;
     Ref<LIST_union_member> members_;
     Ref<TextArea> notice_;
