@@ -294,6 +294,7 @@ proto::dungeonResult closeRun(Account& account, bool isSafe) {
     result.time_used = account.now() - save.start_time;
     if (!isSafe && save.run->type == RunType::ABYSS) loseLoot(account, result);
     keepGains(account, result);
+    if (save.run->type == RunType::ABYSS) finishLayerLesson(account, save.run->abyss_layer);
     return result;
 }
 

@@ -1,7 +1,6 @@
 #include "standin/guide.h"
 
 #include "model/guide/info_guide.h"
-#include "proto/dungeon.h"
 #include "proto/gm.h"
 #include "proto/guide.h"
 #include "runtime/csv_parser.h"
@@ -55,7 +54,8 @@ proto::guide_sync markFree(Account& account, std::int64_t id, bool isDone) {
 bool isMet(Account& account, const Row& step) {
     const int goal = step.integer("fin_value");
     switch (step.integer("fin_type")) {
-    case kReachLayer: return account.state<proto::runSave>().run->abyss_layer >= goal;
+    // Reaching the layer is not the end: the step goes on there, with the way down shut, till the party is home.
+    case kReachLayer: return false;
     case kFillTeam: return std::ssize(teamOf(account)) >= goal;
     case kWearCard: return wearsAnyCard(account);
     case kWinWildStar: return hasWonWildStar(account);
@@ -116,6 +116,13 @@ void advanceTutorial(Account& account) {
     for (Row step = currentStep(account); step && isMet(account, step); step = currentStep(account)) {
         moveTo(account, step.id());
     }
+}
+
+void finishLayerLesson(Account& account, std::int64_t layerLeft) {
+    const Row step = currentStep(account);
+    if (!step || step.integer("fin_type") != kReachLayer || layerLeft < step.integer("fin_value")) return;
+    moveTo(account, step.id());
+    advanceTutorial(account);
 }
 
 bool isHiringFirstParty(Account& account) {

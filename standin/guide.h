@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace standin {
 
 class Account;
@@ -12,9 +14,10 @@ void skipTutorial(Account& account);
 /// that far leaves it; the side modes' own guides are still to come.
 void finishFirstHourGuides(Account& account);
 
-/// Finishes the steps that end by what the account has: heroes, a card worn, a star of the wild map, or the layer that
-/// it is on.
+/// Finishes the steps that end by what the account has: heroes, a card worn, or a star of the wild map.
 void advanceTutorial(Account& account);
+/// An abyss run has ended on that layer: a step that asks for a layer ends once the party is home from it.
+void finishLayerLesson(Account& account, std::int64_t layerLeft);
 /// At the card lesson, gives the team's first hero a card to put on unless one is at hand or worn already: the step
 /// ends only once a card is worn.
 void keepLessonCard(Account& account);

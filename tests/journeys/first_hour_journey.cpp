@@ -749,6 +749,10 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     EXPECT_EQ(InfoDungeon::getAbyssLayer(), 1);
     settle();
     picture("first_layer");
+    // The gate's step goes on in the layer that it asks for: the task box says what to do there.
+    EXPECT_FALSE(InfoGuide::isFin()) << "the tutorial ended as the party came in";
+    EXPECT_EQ(text("frame_dungeon.headUI.com_main_guide.flag_text"),
+              CsvParser::getCsvData("guide", kGateStep).text("text_dungeon_clear"));
     // The strip's empty places say what they wait for: the runs' runes, and the shrines' blessings.
     EXPECT_TRUE(showsText(isEnglish ? "Runes" : "符文"));
     EXPECT_TRUE(isShown("frame_dungeon.shrineUI.shrineSlots[1].empty"));

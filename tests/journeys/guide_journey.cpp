@@ -2,6 +2,7 @@
 
 #include "driver/game_fixture.h"
 #include "engine/director.h"
+#include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
@@ -130,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(, FreeLessonJourney, testing::Values("cn", "en"));
 
 }
 
-TEST_F(GuideJourney, TheGoalBannerFollowsTheTutorialFromTheCampIntoTheAbyss) {
+/// The gate's step asks for the first layer: it goes on there, where the way down is shut and its words send the party
+/// home, and it ends once the party is home.
+TEST_F(GuideJourney, TheGoalBannerFollowsTheTutorialFromTheCampIntoTheAbyssAndHome) {
     hireParty();
     standin::startTutorial(account());
     account().state<proto::guideInfo>().guide_id = kWildLesson;
@@ -139,13 +142,33 @@ TEST_F(GuideJourney, TheGoalBannerFollowsTheTutorialFromTheCampIntoTheAbyss) {
     EXPECT_TRUE(inCamp->isVisible());
     EXPECT_TRUE(showsText("跟着箭头"));
     shot("story_goal_banner");
+    inCamp->removeFromParent();
 
     standInAbyss();
-    ASSERT_TRUE(waitUntil([] { return InfoGuide::isFin(); }));
+    settle();
+    ASSERT_FALSE(InfoGuide::isFin()) << "the step ended as the party came in, and its words in the run never show";
+    const std::string reachedText = CsvParser::getCsvData("guide", kTheGate).text("text_dungeon_clear");
+    EXPECT_EQ(text("frame_dungeon.headUI.com_main_guide.flag_text"), reachedText);
+    EXPECT_TRUE(InfoGuide::isAbyssNextLocked());
+
+    // The words send the party home: the way out answers with its question, not with the lock's toast.
+    takeToasts();
+    // Without a return stone the way out is the plain one; with one, the stone's.
+    tap(isShown("frame_dungeon.exitUI.bt_exit") ? "frame_dungeon.exitUI.bt_exit" : "frame_dungeon.exitUI.bt_exit_tp");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{});
+    const std::string question = topPopUp();
+    ASSERT_NE(question, "") << "the way out of the first layer is shut while the tutorial sends the party home";
+    tap(question + ".bt_exit");
+    ASSERT_TRUE(waitUntil([] { return InfoGuide::isFin(); })) << "the party came home and the step went on";
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_dungeon_result"; }));
+    tap("frame_dungeon_result.bt_confirm");
+    ASSERT_TRUE(waitUntil([] { return InfoDungeon::isCamp(); }));
+
     // The tutorial is over: each banner keeps its own row, and shows what it says inside a run.
-    const auto reached = showBanner(kTheGate);
-    EXPECT_TRUE(reached->isVisible());
-    EXPECT_TRUE(showsText("第一层已经安全了"));
+    standInAbyss();
+    EXPECT_TRUE(showBanner(kTheGate)->isVisible());
+    EXPECT_TRUE(showsText(reachedText));
     EXPECT_FALSE(showBanner(kPartyHired)->isVisible());
     EXPECT_TRUE(showBanner(kPartyHired, "试一试")->isVisible());
     EXPECT_TRUE(showsText("试一试"));

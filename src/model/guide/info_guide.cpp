@@ -240,7 +240,8 @@ bool isAbyssNextLocked() {
 }
 
 bool isAbyssExitLocked() {
-    if (isFin()) return false;
+    // On the layer that the step asks for, its words send the party home and the way down is shut: home stays open.
+    if (isFin() || isAbyssNextLocked()) return false;
     return currentLayer() < kFirstExitLayer || (currentLayer() == kFirstExitLayer && !InfoDungeon::isLayerSafe());
 }
 

@@ -103,6 +103,7 @@ void guideFree(int id, engine::Vec2 point, const Ref<engine::Node>& owner, const
 
 /// Going deeper into the abyss.
 bool isAbyssNextLocked();
+/// Leaving the abyss: shut above the first layer that lets the party out, but for the layer that the step asks for.
 bool isAbyssExitLocked();
 /// Whether the guide about leaving the abyss applies to this layer, during the tutorial or after it.
 bool isAbyssExitGuide();
