@@ -190,3 +190,60 @@ TEST_P(WordsJourney, TwoWhoSpeakAtOnceShowTheirWordsApartInEveryFrame) {
         ++index;
     }
 }
+
+/// Lily strolls about the camp and speaks to the party as it comes near. From each tile where the party's leader
+/// stands just over her head on the screen, her words stand by her head, over it or beside it, clear of the party's
+/// faces and with their tail at her head, and not under her feet, where they went when the faces left no room over it.
+TEST_P(WordsJourney, LilysWordsStandByHerHeadWhereThePartyStandsJustAboveIt) {
+    constexpr int kLily = 10052;
+    constexpr double kLeastWidth = 40, kNear = 60, kTailReach = 24;
+    // What she says, in both languages.
+    const std::array<std::string, 4> kLilysLines{"你见过我的猫吗？", "我长大也要下深渊！", "Have you seen my cat?",
+                                                 "I'll go down there too, one day!"};
+    standInCamp();
+    const Ref<Npc> lily = Npc::getInstance(kLily);
+    ASSERT_TRUE(lily && lily->tile);
+    lily->stopPatrol();
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Player> player = Player::current.lock();
+    const Ref<Tile> home = lily->tile;
+    int stood = 0;
+    for (int dx = -3; dx <= 3; ++dx) {
+        for (int dy = -3; dy <= 3; ++dy) {
+            const Ref<Tile> tile = map->getTile(home->x + dx, home->y + dy);
+            const auto figure = lily->figureOnScreen(kLeastWidth);
+            ASSERT_TRUE(figure);
+            if (!tile || tile == home) continue;
+            // The leader's feet on that tile, just over her head and not far aside.
+            const MapPoint point = map->tileToMap(tile);
+            const engine::Vec2 feet = map->mapToScreen(point);
+            if (std::abs(feet.x - figure->center().x) > kNear || feet.y < figure->top() ||
+                feet.y > figure->top() + kNear || !player->go(point.x, point.y))
+                continue;
+            ASSERT_TRUE(waitUntil([&] { return !player->moving; }));
+            settle();
+            if (player->tile != tile) continue;
+            ++stood;
+            for (const std::string& line : kLilysLines) {
+                lily->removeSay(true);
+                lily->say(line, 600);
+                wait(0.3);
+                const engine::Rect words = lily->sayBallon->box->getScreenBox();
+                const engine::Rect tail = engine::drawnBox(*lily->sayBallon->box->getChildren().front());
+                const auto face = lily->faceOnScreen(kLeastWidth);
+                ASSERT_TRUE(face);
+                const std::string where = fmt::format("Lily's words \"{}\" at {}, the party on {}, her face at {}",
+                                                      line, boxText(words), tile->tag, boxText(*face));
+                shot(fmt::format("words_of_lily_{}_{}_{}", tile->tag, line.size(), suffix()));
+                EXPECT_GE(words.y, face->center().y) << where << ": under her head";
+                EXPECT_LE(apart(tail, *face), kTailReach) << where << ", with the tail at " << boxText(tail);
+                for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+                    const auto heroFace = hero->faceOnScreen(kLeastWidth);
+                    if (heroFace) EXPECT_FALSE(overlap(words, *heroFace)) << where << " over a hero's face";
+                }
+            }
+            lily->removeSay(true);
+        }
+    }
+    EXPECT_GE(stood, 1) << "the party never stood just over Lily's head";
+}

@@ -420,11 +420,27 @@ std::vector<engine::Rect> overHeadWalls(const engine::Rect& box, engine::Vec2 he
     return walls;
 }
 
+/// The boxes that keep a balloon of that box beside the speaker's head, whose face is `face`: its foot between the
+/// face's middle and the top of the head, and its near end within a tail's reach of the face's side, so that its tail,
+/// drawn at that end, points down at the head from beside it.
+std::vector<engine::Rect> besideHeadWalls(const engine::Rect& box, const engine::Rect& face, double tailInset,
+                                          engine::Size view) {
+    const double floor = face.center().y;
+    const double ceiling = face.top() + box.height;
+    const double least = face.x - box.width - tailInset;
+    const double most = face.right() + box.width + tailInset;
+    std::vector<engine::Rect> walls{{0, 0, view.width, floor},
+                                    {0, ceiling, view.width, std::max(0.0, view.height - ceiling)}};
+    if (least > 0) walls.push_back({0, 0, least, view.height});
+    if (most < view.width) walls.push_back({most, 0, view.width - most, view.height});
+    return walls;
+}
+
 /// The HUD comes first, then the speaker's head, then the earlier balloons and the characters' faces, then the
 /// figures near: where no place over the head is clear of all, the words may lie over a figure within reach of the
-/// head, but not over a face, then go where the earlier balloons leave room, then lie over an earlier balloon or a
-/// name plate. Where no place over the head is left them, they go the shortest way clear of the faces, and cover one
-/// only where nothing else in the view is clear of the HUD.
+/// head, but not over a face, then beside the head, then go where the earlier balloons leave room, then lie over an
+/// earlier balloon or a name plate. Where no place over the head is left them, they go the shortest way clear of the
+/// faces, and cover one only where nothing else in the view is clear of the HUD.
 BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const std::vector<engine::Rect>& obstacles,
                           engine::Size view, engine::Vec2 head, double tailInset) {
     FiguresBeside beside = figuresBeside(speaker);
@@ -447,6 +463,15 @@ BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const
     place.isClearOverHead = place.move.has_value();
     if (!place.move) place.move = overHead(place.near, true);
     place.isNearHead = place.move.has_value();
+    // Faces or words that stand just over the head, as a party's over a short speaker's, leave no room within reach of
+    // it: the words go beside the head, where a way clear of them anywhere would take them under the speaker's feet.
+    const auto own = speaker.faceOnScreen(kLeastSpeakerWidth);
+    if (!place.move && own) {
+        std::vector<engine::Rect> kept = place.near;
+        kept.push_back(*own);
+        std::ranges::copy(besideHeadWalls(placed, *own, tailInset, view), std::back_inserter(kept));
+        place.move = ClearPlace::moveClear(placed, kept, view, kBalloonMargin);
+    }
     // Words that go elsewhere for an earlier balloon leave their speaker in sight.
     if (!place.move && isAfterOthers) {
         std::vector<engine::Rect> withSpeaker = place.near;
