@@ -259,9 +259,17 @@ TEST_F(DevtoolsJourney, AnItemCommandAddsToTheCountAndTheHistoryOutlivesARestart
     EXPECT_EQ(again.ask("console-history"), R"(["item:100100,50","item:100100"])");
 }
 
+class DevtoolsJourneyShapes : public ShapedJourney<DevtoolsJourney> {};
+
+INSTANTIATE_TEST_SUITE_P(, DevtoolsJourneyShapes,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
+
 /// With the menu revealed, the button and the frame rate beside it stand clear of every part of the camp's HUD: the
-/// party's heads at the top left above all.
-TEST_F(DevtoolsJourney, TheFrameRateStandsClearOfTheCampsHud) {
+/// party's heads at the top left above all, and the chat strip along the foot of a narrow view.
+TEST_P(DevtoolsJourneyShapes, TheFrameRateStandsClearOfTheCampsHud) {
+    // A built menagerie lengthens the row of buttons at the foot, and the chat strip beside it reaches further left.
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::PET, 1);
     standInCamp();
     openConsole();
     tap("com_console.btn_close");
@@ -269,9 +277,11 @@ TEST_F(DevtoolsJourney, TheFrameRateStandsClearOfTheCampsHud) {
     frames(2);
     const std::vector<Ref<engine::Node>> labels = screen("com_keyboard")->getLabelsOnFlag("flag_fps");
     ASSERT_FALSE(labels.empty()) << "the frame rate shows";
-    shot("console_frame_rate");
+    shot("console_frame_rate_" + suffix());
+    std::vector<engine::Rect> parts = ports::hudArea().parts;
+    parts.push_back(find("frame_main_bard.bg")->getScreenBox());
     for (const engine::Rect& shown : {labels.front()->getScreenBox(), find("com_keyboard.menu_pb")->getScreenBox()}) {
-        for (const engine::Rect& part : ports::hudArea().parts) {
+        for (const engine::Rect& part : parts) {
             const engine::Rect common = shown.intersection(part);
             EXPECT_FALSE(common.width > 0 && common.height > 0)
                 << shown.x << "," << shown.y << " over the HUD's part at " << part.x << "," << part.y << " "
@@ -279,12 +289,6 @@ TEST_F(DevtoolsJourney, TheFrameRateStandsClearOfTheCampsHud) {
         }
     }
 }
-
-class DevtoolsJourneyShapes : public ShapedJourney<DevtoolsJourney> {};
-
-INSTANTIATE_TEST_SUITE_P(, DevtoolsJourneyShapes,
-                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
-                         nameOf);
 
 /// The menu button floats over every screen, the console's too: none of the console's buttons, its line and its log
 /// lies under it, and all stand inside the view.
