@@ -22,6 +22,7 @@
 #include "proto/params.h"
 #include "proto/user.h"
 #include "proto/vars.h"
+#include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
 #include "runtime/sound.h"
@@ -34,6 +35,7 @@
 #include "view/common/item_lists.h"
 #include "view/gacha/frame_gacha.h"
 #include "view/gacha/frame_gacha_preview.h"
+#include "view/gacha/frame_gacha_result.h"
 #include "view/pay/frame_mygift.h"
 #include "view/pay/frame_newgift.h"
 #include "view/shop/frame_big_shop.h"
@@ -784,4 +786,42 @@ TEST_P(ShopsJourneyShow, TheLogInOffersFillTheirPanels) {
     shot("newgift_one_good_" + suffix());
 }
 
+}
+
+// The result ends under its prizes when they are fewer than two rows, and when they are more, a part of the row
+// below shows, so that the player sees there is more to scroll to: the rows once filled the list exactly, and a
+// third stayed hidden with nothing to say that it was there.
+TEST_P(ShopsJourneyShow, TheResultEndsUnderFewPrizesAndShowsThatMoreLieBelow) {
+    constexpr int kWhetstone = 410001;
+    constexpr double kRow = 180;
+    constexpr double kLeastPeek = 30; // the cell's top and the top of its slot
+    setLanguage("en");
+    standInCamp();
+    const Row option = CsvParser::getCsvData("gacha", kTen);
+    const engine::Rect view{0, 0, engine::Director::viewSize().width, engine::Director::viewSize().height};
+    for (const int prizes : {3, 10, 15}) {
+        const std::vector<proto::serverReward> goods(
+            prizes, proto::serverReward{.type = DropType::ITEM, .item_id = kWhetstone, .item_num = 1});
+        FRAME_gacha_result::open(goods, {}, {}, option, [](FRAME_gacha_result&, int) {});
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_gacha_result");
+        shot(fmt::format("gacha_result_{}_{}", prizes, suffix()));
+        const auto list = find("frame_gacha_result.flag_list").as<List>();
+        ASSERT_TRUE(list);
+        const double shown = list->getScreenBox().height;
+        if (list->totalHeight() <= 2 * kRow) {
+            EXPECT_NEAR(shown, list->totalHeight(), 1) << prizes << " prizes: empty under the rows";
+        } else {
+            EXPECT_GE(shown - 2 * kRow, kLeastPeek) << prizes << " prizes: the third row does not show";
+        }
+        const engine::Rect panel = find("frame_gacha_result.bg")->getScreenBox();
+        EXPECT_EQ(panel.intersection(view), panel) << prizes << " prizes: the panel runs past the view";
+        for (const char* part :
+             {"frame_gacha_result.bg_cost", "frame_gacha_result.bt_confirm", "frame_gacha_result.bt_more"}) {
+            const engine::Rect box = find(part)->getScreenBox();
+            EXPECT_EQ(box.intersection(panel), box) << prizes << " prizes: " << part << " outside the panel";
+        }
+        PopManager::closeAll();
+        settle();
+    }
 }

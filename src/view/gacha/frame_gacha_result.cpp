@@ -12,6 +12,7 @@
 #include "ui/style.h"
 #include "ui/ui_manager.h"
 #include "view/common/drop_slot.h"
+#include "view/common/panel_fit.h"
 #include "view/hero/frame_hero.h"
 
 /// The heroes first, then the goods, five to a row.
@@ -65,6 +66,12 @@ void FRAME_gacha_result::initUI() {
         DropManager::popDetail(tap.data);
     });
     list_->setItems(entries_);
+    // Prizes that fill less than the list end above its foot, and the panel with them; the whole stays in the middle.
+    if (const double cut = list_->rect.height - list_->totalHeight(); cut > 0) {
+        PanelFit::liftUnderFoot(*this, "flag_list", cut);
+        PanelFit::raiseFoot(*this, *list_, "flag_list", {"bg", "list_bg"}, cut, {"mask"});
+        list_->setItems(entries_);
+    }
 
     const int costID = option_.integer("cost_id");
     const std::int64_t costNum = option_.integer64("cost_num");
