@@ -6,10 +6,12 @@
 #include "driver/game_fixture.h"
 #include "engine/director.h"
 #include "engine/edit_box.h"
+#include "engine/label.h"
 #include "model/exchange/info_exchange.h"
 #include "model/item/info_item.h"
 #include "proto/exchange.h"
 #include "runtime/config.h"
+#include "runtime/csv_parser.h"
 #include "runtime/ports/hud.h"
 #include "standin/item.h"
 #include "standin/login.h"
@@ -23,6 +25,8 @@
 #include "world/unit/player.h"
 
 #include <gmock/gmock.h>
+
+#include <set>
 
 namespace {
 
@@ -327,6 +331,15 @@ TEST_F(MarketJourney, ChosenCatalogsBecomeTheTabsAndTheGoodsFollowTheTabAtOnce) 
     tap("frame_exchange_buy.bt_select");
     settle();
     shot("market_catalogs_en");
+    // The catalogs' names share one size, where "Materials" alone was shrunk to fit its card.
+    std::set<double> sizes;
+    const auto count = static_cast<int>(CsvParser::getCsvList("exchange_catalog").size());
+    for (int row = 1; row <= count; ++row) {
+        const auto name = find(fmt::format("frame_exchange_catalog.flag_list[{}].flag_name", row)).as<engine::Label>();
+        ASSERT_TRUE(name) << "catalog " << row;
+        sizes.insert(name->getStyle().size);
+    }
+    EXPECT_EQ(sizes.size(), 1U) << "the names come in " << sizes.size() << " sizes";
 }
 
 TEST_F(MarketJourney, AGoodsPageLostWithTheLineIsAskedForAgain) {
