@@ -753,6 +753,13 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     EXPECT_FALSE(InfoGuide::isFin()) << "the tutorial ended as the party came in";
     EXPECT_EQ(text("frame_dungeon.headUI.com_main_guide.flag_text"),
               CsvParser::getCsvData("guide", kGateStep).text("text_dungeon_clear"));
+    // In Chinese those few words sit on one line: broken, they left a lone tail under the box's first line.
+    if (!isEnglish) {
+        const auto chip = find("frame_dungeon.headUI.com_main_guide").as<UILayout>();
+        ASSERT_TRUE(chip);
+        const std::vector<std::string> lines = linesOnFlag(*chip, "flag_text");
+        EXPECT_EQ(lines.size(), 1U) << StringUtil::join(lines, " / ");
+    }
     // The strip's empty places say what they wait for: the runs' runes, and the shrines' blessings.
     EXPECT_TRUE(showsText(isEnglish ? "Runes" : "符文"));
     EXPECT_TRUE(isShown("frame_dungeon.shrineUI.shrineSlots[1].empty"));
