@@ -364,6 +364,8 @@ TEST_F(EventsJourneySign, TheWeekAndMonthSignInsOpenOnTheDaysFirstVisit) {
     EXPECT_TRUE(isShown(weekDay(1) + ".label_already"));
     EXPECT_TRUE(isShown(weekDay(3) + ".bt_get"));
     EXPECT_TRUE(isShown(weekDay(4) + ".bt_get_disabled"));
+    // A day not yet reached says so on its greyed button, where it offered a claim that a tap refuses.
+    EXPECT_NE(text(weekDay(4) + ".bt_get_disabled"), text(weekDay(3) + ".bt_get"));
     // The week's days are login days, as the month's are: the first is the first day logged in, whatever its weekday.
     EXPECT_EQ(text(weekDay(1) + ".flag_name"), "第一天");
     EXPECT_EQ(text(weekDay(7) + ".flag_name"), "第七天");
