@@ -149,39 +149,48 @@ TEST_F(MapJourney, OnEveryFloorAllEventsCanBeReachedFromTheEntry) {
     }
 }
 
-/// A low thing set down in a room, a crate or an urn, shows: none stands in a corner where the walls in front of it
-/// on either side and between them hide all but its lid, which then shows through the wall's top as a lit gap, as the
-/// crates in the crypt's entry did.
+/// A low thing set down on a walled map, a crate, a barrel, an urn or a grave, shows whole: no wall stands on a tile in
+/// front of it on the screen, straight below, where the wall rose over all but its lid, which then showed through the
+/// wall's top as a lit gap (the crates and urns in the front corners of the crypt's rooms, the Wayfarers' Rest's and
+/// the wyrm's court's), nor below to either side, where it hid half of it. Every floor of a map of rooms is looked at.
 TEST_F(MapJourney, NoLowThingHidesBehindTheWallsInFrontOfIt) {
-    std::set<const MapFile*> floors;
+    const std::pair<const char*, std::size_t> maps[] = {
+        {"#crypt", 6}, {"*ember_forge", 1},       {"wayside", 1},
+        {"rift", 1},   {"naraka_crypt_court", 1}, {"naraka_crypt_hollow", 1},
+    };
     std::vector<std::string> hidden;
-    for (int seed = 1; seed <= 500; ++seed) {
-        const auto floor = Map::getMapData("#crypt", seed);
-        if (!floors.insert(floor.get()).second) continue;
-        const MapData& grid = floor->mapData;
-        const engine::GridShape& shape = grid.shape;
-        std::vector<engine::TileKind> kinds;
-        for (const Value& record : grid.objMap) kinds.push_back(engine::TileKind::fromJson(record));
-        const auto objectAt = [&](int x, int y) -> const engine::TileKind* {
-            if (!shape.isLegal(x, y)) return nullptr;
-            const int index = grid.stacks[engine::kObjectStack].at(shape.indexOf(x, y));
-            return index > 0 ? &kinds.at(index - 1) : nullptr;
-        };
-        const auto isWall = [&](int x, int y) {
-            const engine::TileKind* kind = objectAt(x, y);
-            return kind && kind->opaque;
-        };
-        for (int x = 0; x < shape.tileW; ++x) {
-            for (int y = 0; y < shape.tileH; ++y) {
+    for (const auto& [name, floorCount] : maps) {
+        std::set<const MapFile*> floors;
+        for (int seed = 1; seed <= 500; ++seed) {
+            const auto floor = Map::getMapData(name, seed);
+            ASSERT_TRUE(floor) << "no map " << name;
+            if (!floors.insert(floor.get()).second) continue;
+            const MapData& grid = floor->mapData;
+            const engine::GridShape& shape = grid.shape;
+            std::vector<engine::TileKind> kinds;
+            for (const Value& record : grid.objMap) kinds.push_back(engine::TileKind::fromJson(record));
+            const auto objectAt = [&](int x, int y) -> const engine::TileKind* {
+                if (!shape.isLegal(x, y)) return nullptr;
+                const int index = grid.stacks[engine::kObjectStack].at(shape.indexOf(x, y));
+                return index > 0 ? &kinds.at(index - 1) : nullptr;
+            };
+            const auto isWall = [&](int x, int y) {
                 const engine::TileKind* kind = objectAt(x, y);
-                const bool isLow =
-                    kind && !kind->opaque && kind->walk == 1 && kind->lightHeight == 0 && kind->sway == 0;
-                if (isLow && isWall(x + 1, y) && isWall(x, y + 1) && isWall(x + 1, y + 1))
-                    hidden.push_back(fmt::format("seed {}: {} at {},{}", seed, kind->frames.front(), x, y));
+                return kind && kind->opaque;
+            };
+            for (int x = 0; x < shape.tileW; ++x) {
+                for (int y = 0; y < shape.tileH; ++y) {
+                    const engine::TileKind* kind = objectAt(x, y);
+                    const bool isLow =
+                        kind && !kind->opaque && kind->walk == 1 && kind->lightHeight == 0 && kind->sway == 0;
+                    if (isLow && (isWall(x + 1, y + 1) || isWall(x + 1, y) || isWall(x, y + 1)))
+                        hidden.push_back(
+                            fmt::format("{}, seed {}: {} at {},{}", name, seed, kind->frames.front(), x, y));
+                }
             }
         }
+        EXPECT_EQ(floors.size(), floorCount) << name;
     }
-    EXPECT_EQ(floors.size(), 6U);
     EXPECT_THAT(hidden, testing::IsEmpty());
 }
 
