@@ -2,6 +2,7 @@
 #include "model/dungeon/dungeon_maps.h"
 
 #include "base/zlib.h"
+#include "engine/director.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/dungeon_state.h"
 #include "model/hero/info_hero.h"
@@ -9,6 +10,7 @@
 #include "proto/mission.h"
 #include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
+#include "runtime/geom_plane.h"
 #include "runtime/random.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
@@ -19,10 +21,14 @@
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/tile.h"
 #include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
+
+#include <vector>
 
 namespace {
 
@@ -178,4 +184,25 @@ Ref<Npc> RunFixture::relicOf(int type) {
         if (npc->npcType == Npc::TYPE::RELIC && npc->data.integer("type") == type && !npc->isHidden()) return npc;
     }
     return {};
+}
+
+void RunFixture::expectThePartyApartInSight() const {
+    const Ref<Map> map = Map::current.lock();
+    const std::vector<Ref<Hero>> party = TeamManager::getUnits();
+    ASSERT_EQ(party.size(), 3U);
+    const engine::Size size = engine::Director::viewSize();
+    const engine::Rect view{0, 0, size.width, size.height};
+    for (std::size_t one = 0; one < party.size(); ++one) {
+        const Hero& hero = *party[one];
+        const Ref<Tile> tile = map->mapToTile(hero.position());
+        ASSERT_TRUE(tile) << hero.getBattleName() << " stands off the floor";
+        EXPECT_LE(tile->getWalk(), 0) << hero.getBattleName() << " stands where nobody walks";
+        const auto figure = hero.figureOnScreen(1);
+        ASSERT_TRUE(figure) << hero.getBattleName() << " is not drawn";
+        EXPECT_EQ(figure->intersection(view), *figure) << hero.getBattleName() << " is not wholly in the view";
+        for (std::size_t other = one + 1; other < party.size(); ++other) {
+            EXPECT_GE(GeomPlane::distance(hero.position(), party[other]->position()), map->ptPerTile / 2)
+                << hero.getBattleName() << " stands on " << party[other]->getBattleName();
+        }
+    }
 }

@@ -45,6 +45,10 @@ protected:
     /// Waits until the party stands on another map.
     void awaitMap(const std::function<void()>& leave);
 
+    /// The party as it comes onto a map: each hero on open ground of its own, none on another's spot, and drawn wholly
+    /// in the view.
+    void expectThePartyApartInSight() const;
+
     /// The relic of that type that lies on the map; absent when none does.
     static Ref<Npc> relicOf(int type);
 };

@@ -14,6 +14,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
+#include "runtime/ports/hud.h"
 #include "runtime/row.h"
 #include "runtime/string_util.h"
 #include "standin/dungeon.h"
@@ -38,6 +39,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <set>
+#include <tuple>
 
 using namespace InfoDungeon;
 
@@ -329,6 +331,45 @@ TEST_F(AbyssJourney, ATapOnAChestsFigureWalksUpToItAndOpensItsRing) {
     }
     EXPECT_GT(tried, 0) << "no chest on the layer";
     EXPECT_GT(overTrees, 0) << "no tap fell on the ground behind a chest";
+}
+
+/// A layer of the abyss, by the map that it is played on, and whether the party comes down to it by the stairs of the
+/// layer above, as to a rest, which is no entrance of its own.
+struct EntryCase {
+    int layer;
+    const char* map;
+    bool isByTheStairs = false;
+};
+
+/// The party comes onto a layer with its followers on places of their own behind the leader, where on a bare entrance
+/// all three stood on the leader's spot and only the leader was seen until its first walk, at a wide and a narrow view.
+class AbyssJourneyEntries : public AbyssJourney,
+                            public testing::WithParamInterface<std::tuple<EntryCase, engine::Size>> {};
+
+INSTANTIATE_TEST_SUITE_P(, AbyssJourneyEntries,
+                         testing::Combine(testing::Values(EntryCase{5, "rest", true}, EntryCase{6, "crypt"}),
+                                          testing::Values(engine::Size{1136, 640}, engine::Size{960, 640})),
+                         [](const auto& info) {
+                             const engine::Size& size = std::get<1>(info.param);
+                             return fmt::format("{}_{}x{}", std::get<0>(info.param).map, size.width, size.height);
+                         });
+
+TEST_P(AbyssJourneyEntries, ThePartyComesOntoTheLayerInALineInSight) {
+    const auto& [entry, size] = GetParam();
+    const int from = entry.isByTheStairs ? entry.layer - 1 : entry.layer;
+    setViewSize(size.width, size.height);
+    hireVeterans(30);
+    markEveryStoryPlayed();
+    reach(from, from, from > 4 ? 1 : 0);
+    standInAbyss(from);
+    if (entry.isByTheStairs) {
+        clearLayer();
+        descend();
+        ASSERT_EQ(InfoDungeon::getAbyssLayer(), entry.layer);
+    }
+    settle();
+    shot(fmt::format("abyss_entry_{}_{}x{}", entry.map, size.width, size.height));
+    expectThePartyApartInSight();
 }
 
 /// After a fight the camera stands the party where the loot on the ground and the fallen are not under the HUD's
