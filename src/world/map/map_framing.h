@@ -60,10 +60,10 @@ struct Place {
 /// What the camera keeps clear of the panels for a party that walks a floor of rooms from `at` along `way` (its
 /// tiles to come, maybe none): the party itself before all; then, as it looks ahead, the places of the room where its
 /// way ends and the doorways that the way goes through, and for a party stopped on a lane what the room that the lane
-/// leads into holds, the other doorways of its room being behind it; then the places of the other rooms, as those of
-/// the room that it leaves. A place shows by its middle, or each of its figures drawn whole, a doorway by any of its
-/// tiles; what the view does not show with the party in its middle is nothing to watch yet, only to keep from under the
-/// panels should a lean bring it into the view.
+/// leads into holds, the other doorways of its room being behind it but for the one that leads on toward the floor's
+/// way out; then the places of the other rooms, as those of the room that it leaves. A place shows by its middle, or
+/// each of its figures drawn whole, a doorway by any of its tiles; what the view does not show with the party in its
+/// middle is nothing to watch yet, only to keep from under the panels should a lean bring it into the view.
 std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Tile& at, const Path& way,
                                 const std::vector<Place>& places);
 

@@ -50,6 +50,9 @@ LookOut lookOutOfTheLane(const RoomPlan& rooms, const Tile& at, const std::vecto
         if (!beyond) continue;
         const int steps = std::max({area.x - at.x, at.x - (area.x + area.w - 1), 0}) +
                           std::max({area.y - at.y, at.y - (area.y + area.h - 1), 0});
+        // A party that stands in the doorway by which the way in enters its room has come in by it: it looks into the
+        // room, not back into the one that it left.
+        if (steps == 0 && beyond == rooms.room(*room).parent) continue;
         doorways.push_back({steps, area, *beyond});
     }
     if (doorways.empty()) return {};
@@ -66,6 +69,23 @@ LookOut lookOutOfTheLane(const RoomPlan& rooms, const Tile& at, const std::vecto
 
 }
 
+namespace {
+
+/// The room that the way on leads into from the room: of the rooms joined to it, the one on the way to the floor's way
+/// out. None in the room of the way out, or on a floor without one.
+std::optional<int> roomOnward(const RoomPlan& rooms, std::optional<int> room) {
+    if (!room) return std::nullopt;
+    for (const RoomCell& cell : rooms.map) {
+        if (cell.type != "exit") continue;
+        for (const RoomCell* at = &cell; at->parent; at = &rooms.room(*at->parent)) {
+            if (at->parent == room) return at->index;
+        }
+    }
+    return std::nullopt;
+}
+
+}
+
 std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Tile& at, const Path& way,
                                 const std::vector<Place>& places) {
     const MapPoint party = map.tileToMap(at.x, at.y);
@@ -74,6 +94,7 @@ std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Til
     const std::optional<int> walkedTo = rooms.roomAt(end.x, end.y);
     const LookOut out = way.empty() ? lookOutOfTheLane(rooms, at, places) : LookOut{};
     const std::optional<int> standsIn = rooms.roomAt(at.x, at.y);
+    const std::optional<int> onward = roomOnward(rooms, standsIn);
     const engine::Size view = engine::Director::viewSize();
     const engine::Vec2 middle = view.center() - map.mapToScreen(party);
     // What a lean may bring into the view is kept from under the panels, not leaned for. A figure is in the view as
@@ -98,7 +119,10 @@ std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Til
         const bool isWalkedThrough = place.isDoorway && std::ranges::any_of(way, [&](const Ref<Tile>& tile) {
                                          return area.contains(tile->x, tile->y);
                                      });
-        const bool isBehind = place.isDoorway && room == standsIn && !out.doorways.empty() &&
+        // The doorway that leads on toward the way out is never behind: a party that stops in the doorway that it came
+        // in by is nearest to that one, and looks into the room that it left.
+        const bool isOnward = place.isDoorway && room == standsIn && onward && roomBeyond(rooms, *room, area) == onward;
+        const bool isBehind = place.isDoorway && room == standsIn && !out.doorways.empty() && !isOnward &&
                               std::ranges::find(out.doorways, area) == out.doorways.end();
         // Of a room looked into, what it holds: its doorways come into sight from inside it.
         const bool isLookedInto = !place.isDoorway && std::ranges::find(out.rooms, *room) != out.rooms.end();

@@ -1,0 +1,201 @@
+// What the run's camera shows of the party, what it walks up to and its way on, wherever the party stops on its way
+// through the Boar Wood, as a new player walks it at each shape of window.
+
+#include "base/json.h"
+#include "driver/hud_cover.h"
+#include "driver/run_fixture.h"
+#include "driver/shaped_journey.h"
+#include "engine/director.h"
+#include "model/dungeon/info_dungeon.h"
+#include "model/wild/info_wild.h"
+#include "proto/dungeon.h"
+#include "proto/guide.h"
+#include "rules/room_plan.h"
+#include "runtime/json_parser.h"
+#include "runtime/random.h"
+#include "standin/dungeon.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/hud/frame_dungeon.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_framing.h"
+#include "world/map/map_switch.h"
+#include "world/map/map_top.h"
+#include "world/map/tile.h"
+#include "world/unit/monster.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+
+#include <gmock/gmock.h>
+
+#include <set>
+
+namespace {
+
+/// The spot of the wild map, its first star, and the tutorial's step before the lesson of the wild map.
+constexpr int kBoarWood = 1, kBoarWoodFirstStar = 101, kCardLesson = 10020;
+/// A figure this near the party, in tiles, is one that it walks up to.
+constexpr double kNearTiles = 8;
+/// How far inside the view's edges, and off the HUD, the middle of a tile must be for a finger to tap it.
+constexpr double kTapRoom = 12;
+/// The tutorial's party, at a level that beats the boars at once.
+constexpr int kLevel = 10;
+
+class RunWayJourneyStops : public ShapedJourney<RunFixture> {
+protected:
+    /// Each layout of the Boar Wood's rooms in turn, as the tutorial's party of three enters it.
+    void forEachLayout(const std::function<void(int layout)>& walk) {
+        hireParty(kLevel);
+        account().state<proto::guideInfo>().guide_id = kCardLesson;
+        standInCamp();
+        InfoWild::spotBattle(kBoarWood, kBoarWoodFirstStar,
+                             [](InfoWild::BattleKind, const InfoWild::BattleEntry& entry) {
+                                 InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
+                                 DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
+                             });
+        awaitParty();
+        const std::string set = Map::current->top->rooms ? "grove" : "";
+        ASSERT_EQ(set, "grove");
+        const Value summary = Json::decode(JsonParser::getJsonStr("res/rantile/grove/summary.json", false));
+        const int amount = static_cast<int>(summary["amount"].integer());
+        ASSERT_GE(amount, 5);
+        // The three orders of the rooms along the way, the hollow off the entry above it and below it.
+        for (const int layout : {1, 3, 5}) {
+            proto::runSave& save = standin::openRun(account());
+            save.events.edit().clear();
+            std::int64_t seed = 1;
+            while (Random(static_cast<double>(seed)).getInt(1, amount) != layout) ++seed;
+            save.run.edit().map_seeds.edit().at(0) = seed;
+            InfoDungeon::recover([](const auto&) { DungeonScene::enterDungeon(); });
+            awaitParty();
+            settle();
+            walk(layout);
+        }
+    }
+
+    /// The tiles of the way from where the party stands to the floor's way out, and which of them are a doorway's.
+    static Path wayOut(Map& map) {
+        const MapEventRef out = MapEventManager::getEventByTagOne("go_next");
+        EXPECT_TRUE(out) << "no way out";
+        if (!out) return {};
+        const MapSwitch unseenToo(Map::walkOnVislble, false);
+        return map.findPath(Player::current->tile, map.getTile(out->x, out->y));
+    }
+
+    /// The doorway that the way leads through next from the party's tile, and its tiles; none past the last.
+    static std::vector<MapPoint> nextDoorway(Map& map, const Path& way) {
+        const RoomPlan& rooms = *map.top->rooms;
+        const std::optional<int> room = rooms.roomAt(Player::current->tile->x, Player::current->tile->y);
+        for (const Ref<Tile>& tile : way) {
+            for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
+                if (!doorway->contains(tile->x, tile->y) || rooms.roomAt(doorway->x, doorway->y) != room) continue;
+                std::vector<MapPoint> tiles;
+                for (int x = doorway->x; x < doorway->x + doorway->w; ++x) {
+                    for (int y = doorway->y; y < doorway->y + doorway->h; ++y) tiles.push_back(map.tileToMap(x, y));
+                }
+                return tiles;
+            }
+        }
+        return {};
+    }
+};
+
+/// Wherever the party stops on its way through the Boar Wood, the monsters and the map objects near it that the view
+/// shows a part of are drawn whole, with nothing of the HUD drawn over them: not the chat strip along the foot, where
+/// the boars' feet stood, nor the quick bar beside a herb; so is the party's leader; and the doorway that the way leads
+/// through next, toward the floor's way out, when the view shows it, is in reach of a tap: a party that stopped in the
+/// doorway it came in by looked back, and left the way on under the Bag button.
+TEST_P(RunWayJourneyStops, ThePartyWhatItWalksUpToAndTheWayOnStandClearOfTheHud) {
+    const engine::Size view = engine::Director::viewSize();
+    std::set<std::string> faults;
+    int stops = 0;
+    int figures = 0;
+    int doorways = 0;
+    forEachLayout([&](int layout) {
+        const Ref<Map> map = Map::current.lock();
+        const Path way = wayOut(*map);
+        ASSERT_GT(way.size(), 30U) << "layout " << layout;
+        for (std::size_t step = 2; step < way.size() - 2; step += 3) {
+            const Ref<Tile>& tile = way[step];
+            // The packs on the way see the party and are fought where they meet it, and what they leave is taken.
+            for (int fights = 0; fights < 4; ++fights) {
+                walkTo(map->tileToMap(tile), [&] { return Player::current->tile == tile && !Player::current->moving; });
+                if (!map->isBattle() && !map->isBattlePrepare()) break;
+                winBattle();
+                Player::current->autopickDropItem();
+                settle();
+            }
+            frames(60);
+            ASSERT_TRUE(waitUntil([&] { return !MapFraming::isGliding(); }));
+            const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock() : nullptr;
+            if (ring && ring->isShown()) continue;
+            ++stops;
+            const HudCover cover = HudCover::ofTheScreen();
+            const std::string where = fmt::format("layout {}, the party at {},{}", layout, tile->x, tile->y);
+            const size_t before = faults.size();
+            const auto expectWhole = [&](const std::string& what, const engine::Rect& box) {
+                const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+                const auto under = cover.drawnIn(box);
+                if (isWhole && !under) return;
+                faults.insert(fmt::format("{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, {}", what, box.x, box.y,
+                                          box.width, box.height,
+                                          under ? fmt::format("under the HUD at {:.0f},{:.0f}", under->x, under->y)
+                                                : std::string("past the view's edge"),
+                                          where));
+            };
+            const auto isNearAndInSight = [&](const Unit& unit, const engine::Rect& box) {
+                const engine::Vec2 middle = box.center();
+                return Player::current->getRange(unit.position()) < kNearTiles * map->ptPerTile && middle.x > 0 &&
+                       middle.y > 0 && middle.x < view.width && middle.y < view.height;
+            };
+            for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+                if (!monster->bmp || monster->isDead() || monster->map.lock() != map) continue;
+                const engine::Rect box = monster->bmp->getScreenBox();
+                if (!isNearAndInSight(*monster, box)) continue;
+                ++figures;
+                expectWhole(fmt::format("a monster of the pack at {},{}", monster->tile->x, monster->tile->y), box);
+            }
+            // What a beaten pack left lies behind the party on its way, where the view that ends the fight frames it.
+            for (const Ref<Npc>& npc : Npc::all()) {
+                if (npc->map.lock() != map || !npc->bmp || !npc->isShown() || !npc->isInteractive()) continue;
+                if (npc->npcType == Npc::TYPE::RELIC) continue;
+                const engine::Rect box = npc->bmp->getScreenBox();
+                if (!isNearAndInSight(*npc, box)) continue;
+                ++figures;
+                expectWhole(npc->data.text("name"), box);
+            }
+            const Ref<Player> leader = Player::current.lock();
+            if (leader->bmp && leader->isShown()) expectWhole("the leader", leader->bmp->getScreenBox());
+            // The doorway on, where the view shows any of it: a tap reaches one of its tiles.
+            const Path rest(way.begin() + static_cast<std::ptrdiff_t>(step), way.end());
+            const std::vector<MapPoint> doorway = nextDoorway(*map, rest);
+            const auto isInView = [&](engine::Vec2 at) {
+                return at.x > 0 && at.y > 0 && at.x < view.width && at.y < view.height;
+            };
+            const auto isInReach = [&](engine::Vec2 at) {
+                const engine::Rect finger(at.x - kTapRoom, at.y - kTapRoom, 2 * kTapRoom, 2 * kTapRoom);
+                return at.x >= kTapRoom && at.y >= kTapRoom && at.x <= view.width - kTapRoom &&
+                       at.y <= view.height - kTapRoom && !cover.drawnIn(finger);
+            };
+            std::vector<engine::Vec2> onScreen;
+            for (const MapPoint point : doorway) onScreen.push_back(map->mapToScreen(point));
+            if (std::ranges::any_of(onScreen, isInView)) {
+                ++doorways;
+                if (std::ranges::none_of(onScreen, isInReach))
+                    faults.insert(fmt::format("the doorway on at {:.0f},{:.0f} out of a tap's reach, {}",
+                                              onScreen.front().x, onScreen.front().y, where));
+            }
+            if (faults.size() > before && before < 6)
+                shot(fmt::format("run_way_stops_{}_{}_{}_{}", layout, tile->x, tile->y, suffix()));
+        }
+    });
+    EXPECT_GT(stops, 30);
+    EXPECT_GT(figures, 30);
+    EXPECT_GT(doorways, 8);
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1422, 640}, {720, 720, true}};
+INSTANTIATE_TEST_SUITE_P(, RunWayJourneyStops, testing::ValuesIn(kShapes), nameOf);
+
+}
