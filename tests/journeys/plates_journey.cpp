@@ -133,8 +133,12 @@ TEST_P(PlatesJourney, APlateBehindTheCampsFireIsDrawnOverIt) {
     const Ref<OnlinePlayer> walker = OnlineCamp::shownPlayers().begin()->second;
     const Ref<Npc> fire = Npc::getInstance(kFire);
     ASSERT_TRUE(fire && walker->titleLabel);
-    // The view holds still, with the fire in the middle of it.
+    // The view holds still, with the party at the way in in its middle, where the strip of counters brings the plate
+    // of a walker just behind the fire down over its flames.
     const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    Map::current->setFrameShift({});
+    const MapPoint middle = Map::current->framed(Player::current->position());
+    Map::current->scrollTo(middle.x, middle.y);
     const Ref<Hero> passer = TeamManager::getTeam().at(1);
     const engine::Rect flames = engine::drawnBox(*fire);
     for (const bool isPassed : {false, true}) {

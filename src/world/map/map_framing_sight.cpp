@@ -11,6 +11,7 @@
 #include "world/map/map_framing_internal.h"
 #include "world/map/map_top.h"
 #include "world/map/monster_set.h"
+#include "world/map/tile.h"
 #include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -283,6 +285,23 @@ std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint
     return drawn;
 }
 
+/// A building this near the party, in tiles, is one that it stands beside: about a building's breadth and the way
+/// round it.
+constexpr int kBesideTiles = 3;
+
+/// In the camp, the buildings that the party stands beside, each drawn whole, as a thing that a player taps in view
+/// on a run's map: the view, which follows the party, would leave one under the rows along the top on a narrow view,
+/// as the bonfire beside the way in.
+std::vector<Watched> buildingsBeside(const Map& map, const Tile& at) {
+    std::vector<Watched> beside;
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (npc->map.lock().get() != &map || !npc->tile || !npc->data.isSet("building")) continue;
+        if (std::max(std::abs(npc->tile->x - at.x), std::abs(npc->tile->y - at.y)) > kBesideTiles) continue;
+        if (const auto drawn = figureOf(map, *npc)) beside.push_back({{npc->position()}, kAheadWeight, true, drawn});
+    }
+    return beside;
+}
+
 }
 
 std::size_t internal::leftByPacks(const Map& map) {
@@ -306,6 +325,8 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
             ahead = roomsAhead(*rooms, *party.tile, party.path, places);
     } else if (hasFought || InfoDungeon::inDungeon()) {
         std::ranges::move(toTapInView(map, at, hasFought ? 1 : kAheadWeight), std::back_inserter(watched));
+    } else if (InfoDungeon::isCamp() && walker->tile) {
+        std::ranges::move(buildingsBeside(map, *walker->tile), std::back_inserter(watched));
     }
     for (Watched& left : leftByTheFight(map, hasFought ? 1 : kFightWeight, hasFought ? 1 : kAheadWeight)) {
         if (hasFought || isInView(map, left.points.front())) watched.push_back(std::move(left));

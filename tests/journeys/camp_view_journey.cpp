@@ -1,0 +1,112 @@
+// What the camp's camera shows of the buildings that the party stands beside: the bonfire by the way in, and the gate
+// of the abyss, whose arch rises far above the party, at each shape of window.
+
+#include "driver/run_fixture.h"
+#include "driver/shaped_journey.h"
+#include "engine/director.h"
+#include "runtime/ports/hud.h"
+#include "view/hud/frame_dungeon.h"
+#include "world/map/map.h"
+#include "world/map/map_framing.h"
+#include "world/map/map_switch.h"
+#include "world/map/tile.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+/// The bonfire beside the camp's way in, the gate of the abyss and its keeper beside it.
+constexpr int kBonfire = 10061, kTheGate = 10004, kGatekeeper = 10051;
+
+class CampJourneyView : public ShapedJourney<RunFixture> {
+protected:
+    /// What keeps the building from being seen whole: the view's edge or a part of the HUD drawn over it; nothing
+    /// where it is drawn whole, clear of the HUD.
+    static std::optional<std::string> cutOf(const Npc& building) {
+        const engine::Rect box = building.bmp->getScreenBox();
+        const engine::Size view = engine::Director::viewSize();
+        const std::string drawn =
+            fmt::format("drawn at {:.0f},{:.0f} {:.0f}x{:.0f}", box.x, box.y, box.width, box.height);
+        if (box.x < 0 || box.y < 0 || box.right() > view.width || box.top() > view.height)
+            return drawn + " past the view's edge";
+        const std::vector<engine::Rect> parts = ports::hudArea().parts;
+        const auto under = std::ranges::find_if(parts, [&](const engine::Rect& part) {
+            const engine::Rect both = part.intersection(box);
+            return both.width > 0 && both.height > 0;
+        });
+        if (under == parts.end()) return std::nullopt;
+        return drawn + fmt::format(" under the HUD's part at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x, under->y,
+                                   under->width, under->height);
+    }
+};
+
+/// The bonfire beside the camp's way in is drawn whole with nothing of the HUD over it as the party arrives, as at a
+/// login, and wherever the party stands about the fire where no ring is open: it lay under the counters' second row on
+/// a narrow view, and under the resource strip, where the camp's view followed the party alone.
+TEST_P(CampJourneyView, TheBonfireBesideThePartyStandsClearOfTheHud) {
+    hireVeterans(30);
+    standInCamp();
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Npc> fire = Npc::getInstance(kBonfire);
+    ASSERT_TRUE(fire && fire->bmp && fire->tile) << "no bonfire";
+    std::set<std::string> cut;
+    int seen = 0;
+    const auto judge = [&] {
+        const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock() : nullptr;
+        if (ring && ring->isShown()) return;
+        ++seen;
+        const std::optional<std::string> why = cutOf(*fire);
+        if (!why) return;
+        if (cut.empty()) shot("camp_view_fire_cut_" + suffix());
+        cut.insert(fmt::format("the bonfire {}, the party at {},{}", *why, Player::current->tile->x,
+                               Player::current->tile->y));
+    };
+    judge();
+    shot("camp_view_fire_" + suffix());
+    // Tiles on the fire's side toward the way in, and beside it.
+    for (const auto [x, y] : {std::pair{3, 3}, {3, 1}, {1, 3}, {3, -1}, {-1, 3}, {2, 2}}) {
+        const Tile* tile = map->tileAt(fire->tile->x + x, fire->tile->y + y);
+        const MapSwitch unseenToo(Map::walkOnVislble, false);
+        if (!tile || !tile->getWalkable() ||
+            map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
+            continue;
+        walkTo(map->tileToMap(*tile), [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
+        settle();
+        judge();
+    }
+    EXPECT_GE(seen, 4) << "judged where no ring was open";
+    EXPECT_THAT(cut, testing::IsEmpty());
+}
+
+/// The party that walks up to the gate of the abyss sees the whole gate, its arch too, inside the view with nothing of
+/// the HUD over it, from the camp's start and from the keeper's side: the view that stayed on the party cut the arch at
+/// its top, under the resource counters.
+TEST_P(CampJourneyView, ThePartyThatWalksUpToTheGateSeesItWhole) {
+    standInCamp();
+    for (const int from : {0, kGatekeeper}) {
+        if (from != 0) {
+            tapOutside();
+            settle();
+            walkUpTo(from);
+        }
+        walkUpTo(kTheGate);
+        frames(60);
+        ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+        const Ref<Npc> gate = Npc::getInstance(kTheGate);
+        ASSERT_TRUE(gate && gate->bmp);
+        shot(fmt::format("camp_view_gate_{}_{}", from, suffix()));
+        const std::optional<std::string> why = cutOf(*gate);
+        EXPECT_FALSE(why) << "the gate " << why.value_or("") << ", walked up to from " << from;
+    }
+}
+
+constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1422, 640}, {720, 720, true}};
+INSTANTIATE_TEST_SUITE_P(, CampJourneyView, testing::ValuesIn(kShapes), nameOf);
+
+}
