@@ -215,21 +215,25 @@ TEST_F(CampJourney, AFadedPieceOnTheGroundDoesNotMoveTheView) {
     ASSERT_TRUE(std::ranges::any_of(ports::hudArea().drawn, [&](const engine::Rect& box) {
         return box.contains(underTheChat);
     })) << "the chat strip lies along the foot";
-    const auto seed = make<DropItem>();
-    seed->setDrop({DropType::ITEM, ItemCount{kCornSeed, 1}});
-    const MapPoint ground = Map::current->screenToMap(underTheChat);
-    seed->display(Map::current.lock(), ground.x, ground.y);
     const auto walkTo = [&](TilePos tile) {
         tap(onScreen(tile));
         comeToRest();
     };
+    // Where the view stands the party at the start for what the camp shows there, as the bonfire beside it.
     walkTo({start.x + 1, start.y});
     walkTo(start);
-    EXPECT_NE(Map::current->frameShift(), Vec2{}) << "the seed that shows is lifted clear of the chat strip";
+    const Vec2 withoutTheSeed = Map::current->frameShift();
+    const auto seed = make<DropItem>();
+    seed->setDrop({DropType::ITEM, ItemCount{kCornSeed, 1}});
+    const MapPoint ground = Map::current->screenToMap(underTheChat);
+    seed->display(Map::current.lock(), ground.x, ground.y);
+    walkTo({start.x + 1, start.y});
+    walkTo(start);
+    EXPECT_NE(Map::current->frameShift(), withoutTheSeed) << "the seed that shows is lifted clear of the chat strip";
     seed->setOpacity(0);
     walkTo({start.x + 1, start.y});
     walkTo(start);
-    EXPECT_EQ(Map::current->frameShift(), Vec2{}) << "with nothing else to show, the party stands in the middle";
+    EXPECT_EQ(Map::current->frameShift(), withoutTheSeed) << "the faded seed moves the view no more";
     seed->removeFromMap();
 }
 
