@@ -33,18 +33,25 @@ double liftAbove(Vec2 place, engine::Size size, const std::vector<Shown>& shown,
     return lift;
 }
 
-std::optional<Vec2> moveClear(const Rect& box, const std::vector<Rect>& obstacles, engine::Size view, double margin) {
+namespace {
+
+/// As `moveClear`, with the box standing at least `around` from every obstacle.
+std::optional<Vec2> moveClearBy(const Rect& box, const std::vector<Rect>& obstacles, engine::Size view, double margin,
+                                double around) {
+    const auto tooNear = [&](const Rect& moved, const Rect& one) {
+        return overlaps(moved, {one.x - around, one.y - around, one.width + 2 * around, one.height + 2 * around});
+    };
     const auto fits = [&](Vec2 move) {
         const Rect moved{box.x + move.x, box.y + move.y, box.width, box.height};
         if (moved.x < margin || moved.right() > view.width - margin) return false;
         if (moved.y < margin || (move.y > 0 && moved.top() > view.height - margin)) return false;
-        return std::ranges::none_of(obstacles, [&](const Rect& one) { return overlaps(moved, one); });
+        return std::ranges::none_of(obstacles, [&](const Rect& one) { return tooNear(moved, one); });
     };
     const auto stepsFrom = [&](Vec2 move) {
         const Rect moved{box.x + move.x, box.y + move.y, box.width, box.height};
         std::vector<Vec2> steps;
         for (const Rect& one : obstacles) {
-            if (!overlaps(moved, one)) continue;
+            if (!tooNear(moved, one)) continue;
             steps.push_back({move.x + one.x - margin - moved.right(), move.y});
             steps.push_back({move.x + one.right() + margin - moved.x, move.y});
             steps.push_back({move.x, move.y + one.y - margin - moved.top()});
@@ -52,7 +59,7 @@ std::optional<Vec2> moveClear(const Rect& box, const std::vector<Rect>& obstacle
         }
         return steps;
     };
-    if (std::ranges::none_of(obstacles, [&](const Rect& one) { return overlaps(box, one); })) return Vec2{};
+    if (std::ranges::none_of(obstacles, [&](const Rect& one) { return tooNear(box, one); })) return Vec2{};
     std::optional<Vec2> best;
     const auto consider = [&](Vec2 move) {
         const auto length = [](Vec2 one) { return std::abs(one.x) + std::abs(one.y); };
@@ -74,6 +81,19 @@ std::optional<Vec2> moveClear(const Rect& box, const std::vector<Rect>& obstacle
         for (const double y : upOrDown) consider({x, y});
     }
     return best;
+}
+
+}
+
+std::optional<Vec2> moveClear(const Rect& box, const std::vector<Rect>& obstacles, engine::Size view, double margin) {
+    // The margin, less a hair's breadth, so that a box moved to stand the margin beside an obstacle is not taken to
+    // reach into it by a rounding of their edges. Where the view leaves no room for it, the box may stand right
+    // beside what it keeps clear of.
+    constexpr double kRounding = 1e-6;
+    const double around = margin - kRounding;
+    if (around <= 0) return moveClearBy(box, obstacles, view, margin, 0);
+    if (const std::optional<Vec2> move = moveClearBy(box, obstacles, view, margin, around)) return move;
+    return moveClearBy(box, obstacles, view, margin, 0);
 }
 
 namespace {

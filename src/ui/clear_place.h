@@ -14,7 +14,8 @@ bool overlaps(const engine::Rect& one, const engine::Rect& other);
 /// The shortest move that takes the box clear of every obstacle: beside, below or above one of them, or a step of that
 /// kind twice. Where that is not enough, as in a corner of the HUD under several strips, the shortest move to beside
 /// one of them across and to beside one of them up or down. The box keeps `margin` inside the view's sides and bottom,
-/// and rises no higher than the view's top. Absent where no such move does; none where it is clear already.
+/// and rises no higher than the view's top; it keeps `margin` from every obstacle too, where the view has room for
+/// that, and else stands beside them. Absent where no such move does; none where it is clear already.
 std::optional<engine::Vec2> moveClear(const engine::Rect& box, const std::vector<engine::Rect>& obstacles,
                                       engine::Size view, double margin);
 

@@ -58,6 +58,10 @@ protected:
         const engine::Rect common = one.intersection(other);
         return common.width > 0 && common.height > 0;
     }
+    /// How far apart two boxes stand, across or up and down, whichever is further; below 0 where they overlap.
+    static double apart(const engine::Rect& one, const engine::Rect& other) {
+        return std::max({other.x - one.right(), one.x - other.right(), other.y - one.top(), one.y - other.top()});
+    }
 };
 
 }
@@ -177,7 +181,12 @@ TEST_P(RingJourneyEdgesWidths, TheBuildCostLeavesTheCampsColumnInSight) {
     if (GetParam() != kStopsShort) {
         EXPECT_FALSE(overlap(bubble, leader->titleLabel->getScreenBox())) << "the leader's plate";
     }
-    EXPECT_FALSE(overlap(bubble, leader->sayBallon->box->getScreenBox())) << "the leader's words";
+    // The words keep the margin that they keep from the view's edges from the bubble too.
+    constexpr double kWordsMargin = 4;
+    const engine::Rect words = leader->sayBallon->box->getScreenBox();
+    EXPECT_GE(apart(bubble, words), kWordsMargin - 1e-6)
+        << "the leader's words at " << words.x << "," << words.y << " " << words.width << "x" << words.height
+        << ", the bubble at " << bubble.x << "," << bubble.y << " " << bubble.width << "x" << bubble.height;
 }
 
 /// No button of a ring stands over the unit it belongs to, the party, or a character who keeps a post nearby.

@@ -58,6 +58,36 @@ TEST(ClearPlaceLower, APlateBroughtDownUnderAStripPassesEachBoxOnceAndComesToRes
     }
 }
 
+TEST(ClearPlaceMove, ABoxKeepsItsMarginFromEveryObstacleWhereThereIsRoomForIt) {
+    const engine::Size view{400, 120};
+    const double margin = 4;
+    const engine::Rect box{50, 50, 40, 40};
+    const engine::Rect left{0, 0, 100, 100};
+    struct Case {
+        const char* what;
+        engine::Rect box;
+        std::vector<engine::Rect> obstacles;
+        std::optional<engine::Vec2> move;
+    };
+    const std::vector<Case> cases{
+        {"clear by more than the margin", {150, 50, 40, 40}, {left}, engine::Vec2{}},
+        {"clear, but closer than the margin", {102, 50, 40, 40}, {left}, engine::Vec2{2, 0}},
+        {"beside one", box, {left}, engine::Vec2{54, 0}},
+        // Beside the first it would stand 2 px from the second: it goes on beside the second.
+        {"beside one, then closer than the margin to the next", box, {left, {146, 0, 50, 120}}, engine::Vec2{150, 0}},
+        // Where the view has no room for the margin, it stands right beside them.
+        {"no room for the margin between two, nor beyond", box, {left, {146, 0, 254, 120}}, engine::Vec2{54, 0}},
+        {"no room at all", box, {left, {140, 0, 260, 120}}, std::nullopt},
+    };
+    for (const Case& one : cases) {
+        const std::optional<engine::Vec2> move = ClearPlace::moveClear(one.box, one.obstacles, view, margin);
+        ASSERT_EQ(move.has_value(), one.move.has_value()) << one.what;
+        if (!move) continue;
+        EXPECT_NEAR(move->x, one.move->x, 1e-9) << one.what;
+        EXPECT_NEAR(move->y, one.move->y, 1e-9) << one.what;
+    }
+}
+
 TEST(ClearPlaceRaise, ABoxClimbsOverEachPartThatItMeets) {
     const std::vector<engine::Rect> parts{{0, 10, 50, 17.1}, {20, 27.1, 50, 17.1}, {200, 0, 10, 100}};
     EXPECT_NEAR(ClearPlace::raisedClearOf({10, 0, 40, 12}, parts).y, 27.1 + 17.1, 1e-9);
