@@ -80,6 +80,7 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <ranges>
@@ -605,8 +606,31 @@ protected:
         for (int fights = 0; fights < kMostPacks && !isDone(); ++fights) {
             fightTheNearestPack();
             readLessons();
+            expectTheChestsRingByIt();
         }
         ASSERT_TRUE(isDone());
+    }
+
+    /// The ring of the chest that a fight left, open where the party stands once its lessons are read, stands beside
+    /// the chest, or beside the party between them: a figure's width and a gap at most.
+    void expectTheChestsRingByIt() {
+        constexpr double kBesideIt = 120;
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        const auto chest = ring ? ring->npc.as<Npc>() : nullptr;
+        if (!chest || chest->npcType != Npc::TYPE::RELIC) return;
+        const std::optional<engine::Rect> own = chest->figureOnScreen(0);
+        if (!own) return;
+        double ringLeft = std::numeric_limits<double>::infinity();
+        for (const engine::Rect& button : ring->buttonBoxes()) ringLeft = std::min(ringLeft, button.x);
+        double between = own->right();
+        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+            if (const auto figure = hero->figureOnScreen(0); figure && figure->x < ringLeft)
+                between = std::max(between, figure->right());
+        }
+        EXPECT_LE(ringLeft - between, kBesideIt)
+            << ring->ui_title << " stands " << ringLeft - between << " px right of its chest at " << own->x << ","
+            << own->y << " or the party between, lesson " << HintManager::getHintID().value_or("none");
+        if (ringLeft - between > kBesideIt) shot("first_hour_chest_ring_far" + pictureSuffix_);
     }
 
     /// Reads the lessons that have opened, one after another.

@@ -2,9 +2,11 @@
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
+#include "model/dungeon/info_dungeon.h"
 #include "runtime/global.h"
 #include "standin/dungeon.h"
 #include "ui/ui_component.h"
+#include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/map_hud.h"
 #include "view/ring/nav_base.h"
@@ -174,6 +176,47 @@ TEST_P(RingObjectsJourney, ARingOpenedWhileTheViewGlidesStandsByItsObjectOnceThe
     }
     EXPECT_GE(seen, 3);
     EXPECT_GE(openedGliding, 1);
+    EXPECT_THAT(covered, testing::IsEmpty());
+    EXPECT_THAT(far, testing::IsEmpty());
+}
+
+/// The chest that a fight leaves opens its ring as the fight ends, while the camera still takes the view back to the
+/// party: once the view is at rest the ring's Take stands by the chest, as it does by a vein or a rune's pedestal. So
+/// it does while a lesson that points at nothing is under way, as the newcomer's words after the first fights are.
+TEST_P(RingObjectsJourney, TheRingOfAChestAFightLeftStandsByTheChest) {
+    setLanguage("en");
+    hireVeterans(30);
+    standin::reachLayer(account(), 1, 1);
+    standInAbyss(1);
+    const auto opened = [] { return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>(); };
+    std::set<std::string> covered;
+    std::set<std::string> far;
+    int seen = 0;
+    int lessons = 0;
+    for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+        if (seen >= 3) break;
+        if (InfoDungeon::getEventInfo(pack->index)->fin != 0) continue;
+        engage(pack);
+        const bool withLesson = seen % 2 == 1;
+        if (withLesson) HintManager::open("free_2_1", {}, {.isContinuous = true});
+        winBattle();
+        settle();
+        const bool isUnderALesson = HintManager::getHintID() == "free_2_1";
+        const auto ring = opened();
+        const auto chest = ring && ring->ui_title == "nav_relic" ? ring->npc.as<Npc>() : nullptr;
+        if (chest) {
+            ++seen;
+            lessons += isUnderALesson;
+            const std::size_t wrongBefore = covered.size() + far.size();
+            // Named by the pack whose fight left it.
+            judgeTheRing(*ring, *chest, pack, covered, far);
+            if (wrongBefore == 0 && covered.size() + far.size() > 0) shot("ring_chest_far_" + suffix());
+        }
+        HintManager::close();
+    }
+    shot("ring_chest_" + suffix());
+    EXPECT_GE(seen, 2);
+    EXPECT_GE(lessons, 1) << "no chest's ring opened under a lesson";
     EXPECT_THAT(covered, testing::IsEmpty());
     EXPECT_THAT(far, testing::IsEmpty());
 }
