@@ -180,6 +180,46 @@ TEST_P(RingObjectsJourney, ARingOpenedWhileTheViewGlidesStandsByItsObjectOnceThe
     EXPECT_THAT(far, testing::IsEmpty());
 }
 
+/// So it does where a lesson's words show as it opens, as the words of the spoils, a chest or a shrine do as the party
+/// comes up to them: the words hold the view on the way, and once the player has read them and they close, the view
+/// glides on and the ring takes its place by its object. It once stayed where it was put while the view glided on.
+TEST_P(RingObjectsJourney, ARingOpenedUnderALessonsWordsStandsByItsObjectOnceTheyCloseAndTheGlideEnds) {
+    const std::vector<MapEventRef> objects = enterAmongObjects();
+    constexpr double kGlide = -240;
+    constexpr double kFarFromRest = 50;
+    const auto opened = [] { return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>(); };
+    std::set<std::string> covered;
+    std::set<std::string> far;
+    int seen = 0;
+    int heldFar = 0;
+    for (const MapEventRef& event : objects) {
+        const Ref<Npc> object = walkUpTo(event);
+        const Ref<NAV_base> before = opened();
+        if (!object || !before || before->npc != object) continue;
+        const Ref<Map> map = Map::current.lock();
+        map->setFrameShift(map->frameShift() + engine::Vec2{kGlide, 0});
+        frames(1);
+        ASSERT_TRUE(MapFraming::isGliding());
+        Rings::renewRing();
+        ASSERT_TRUE(waitUntil([&] { return opened() && opened() != before; }));
+        HintManager::open("free_2_1", {}, {.isContinuous = true});
+        settle();
+        const double heldAt = map->frameShift().x;
+        HintManager::close();
+        settle();
+        const auto ring = opened();
+        if (!ring || ring->npc != object) continue;
+        ++seen;
+        if (std::abs(map->frameShift().x - heldAt) >= kFarFromRest && heldFar++ == 0)
+            shot("ring_object_after_words_" + suffix());
+        judgeTheRing(*ring, *object, event, covered, far);
+    }
+    EXPECT_GE(seen, 3);
+    EXPECT_GE(heldFar, 1) << "the words never held the view far from its rest";
+    EXPECT_THAT(covered, testing::IsEmpty());
+    EXPECT_THAT(far, testing::IsEmpty());
+}
+
 /// The chest that a fight leaves opens its ring as the fight ends, while the camera still takes the view back to the
 /// party: once the view is at rest the ring's Take stands by the chest, as it does by a vein or a rune's pedestal. So
 /// it does while a lesson that points at nothing is under way, as the newcomer's words after the first fights are.

@@ -705,10 +705,10 @@ double slideTowardItsObject(const std::vector<engine::Rect>& buttons, const Ring
 }
 
 /// Whether the view moves over the map: the party walks, which the view follows, or the camera glides to where it
-/// stands the party.
+/// stands the party, or holds on the way while a lesson's words show.
 bool isViewMoving() {
     const Ref<Player> party = Player::current.lock();
-    return (party && party->moving) || MapFraming::isGliding();
+    return (party && party->moving) || MapFraming::isGliding() || MapFraming::isHeldForWords();
 }
 
 double distanceOf(engine::Vec2 step) {
@@ -751,15 +751,16 @@ void NAV_base::init() {
     addEnterFrame(kStrollersOut, [this](double) { sendStrollersOut(); });
     // A ring opens as the party comes near, and the view follows the party on to where it stands, or the camera glides
     // on for a while after it has stopped, which carries the map under the buttons: a ring placed while the view moved
-    // is placed again once it stands still, where the map has moved since or the ring lies over an object. A lesson
-    // under way points at the ring where it stands, and keeps it there.
+    // is placed again once it stands still, where the map has moved since or the ring lies over an object. A lesson's
+    // words hold the view on the way, and the ring waits for the glide that goes on once they close. A lesson whose
+    // spotlight stands on one of its buttons keeps it where it points.
     if (isViewMoving()) {
         const std::optional<engine::Vec2> placedOver =
             npc && npc->getParent() ? std::optional(unslid(*npc)) : std::nullopt;
         addEnterFrame(kClearOnceStill, [this, placedOver](double) {
             if (isViewMoving()) return;
             removeEnterFrame(kClearOnceStill);
-            if (closed_ || !isHudShown() || HintManager::getHintID()) return;
+            if (closed_ || !isHudShown() || HintManager::spotlights(*this)) return;
             const bool hasMoved = placedOver && npc->getParent() && distanceOf(unslid(*npc) - *placedOver) >= 1;
             if (hasMoved || coversAnObject(buttonBoxes(), {}, figuresBeside(npc, shove_))) stayClearOfHud();
         });

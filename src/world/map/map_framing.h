@@ -88,5 +88,8 @@ bool isLookingAway(const Map& map, MapPoint party);
 /// Whether the camera is on its way to where it stands the party: it moved the view at its last frame, or the party
 /// has stopped since it last looked, and it looks afresh at its next.
 bool isGliding();
+/// Whether the camera holds the view short of where it stands the party while a lesson's words show: once they close,
+/// it glides on.
+bool isHeldForWords();
 
 }

@@ -167,6 +167,8 @@ std::optional<MapPoint> goalSeen;
 /// Whether the camera moved the view at its last frame, and of which map: a glide ends with its map.
 bool wasGliding = false;
 Weak<Map> glidingOver;
+/// Whether the camera held the view at its last frame for a lesson's words, with a glide still to go.
+bool wasHeldForWords = false;
 
 /// Whether the view stands where the camera puts it for the party, rather than where something else has moved it, as
 /// a look at what the floor holds or a lesson does: a camera that looks again then would take the view back.
@@ -245,12 +247,15 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
 /// lesson's words show.
 void glide(Map& shown, const Player& party) {
     if (shown.heldView()) return shown.setFrameShift(shiftOfTheView(shown, party));
-    if (!party.moving && POP_hint::shownBox()) return;
     const engine::Vec2 shift = shown.frameShift();
     const engine::Vec2 rest = aimed - shift;
-    if (rest.x == 0 && rest.y == 0) return;
     const double left = std::hypot(rest.x, rest.y);
     const bool isThere = left <= kLeastGlide;
+    if (!party.moving && POP_hint::shownBox()) {
+        wasHeldForWords = !isThere;
+        return;
+    }
+    if (rest.x == 0 && rest.y == 0) return;
     wasGliding = !isThere;
     // A glide goes a share of what is left, and further where that would leave under a panel what the aim shows
     // clear, as a monster that the party walks past, which moves across the view as the view follows the party.
@@ -269,12 +274,14 @@ void followTheWay(Map& map) {
     forget(map);
     notify::safeRegister(&map, Map::kTap, [](MapPoint) { isSentByATap = true; });
     wasGliding = false;
+    wasHeldForWords = false;
     glidingOver = weakOf(&map);
     // A floor of rooms is framed as the party first walks it; a run's map of one piece is looked at as it opens, for
     // the map objects in view.
     isSeenToTake = map.top && map.top->rooms;
     following = MapFrameManager::startLoop(&map, [weak = weakOf(&map)](const Tick&) {
         wasGliding = false;
+        wasHeldForWords = false;
         const Ref<Map> shown = weak.lock();
         if (!shown) return MapFrameManager::stopLoop(following);
         const Ref<Player> party = Player::current.lock();
@@ -294,6 +301,10 @@ void followTheWay(Map& map) {
         }
         glide(*shown, *party);
     });
+}
+
+bool isHeldForWords() {
+    return wasHeldForWords && glidingOver.lock();
 }
 
 bool isGliding() {
