@@ -44,6 +44,28 @@ protected:
         objects.push_back(MapEventManager::getEventByTagOne("chance"));
         return objects;
     }
+
+    /// The party walks up to the object, the view is set gliding back from further left than the camera puts it, and
+    /// the ring opens again on the way: the object, where none opened for it, and the shift as it opened.
+    Ref<Npc> reopenWhileGliding(const MapEventRef& event) {
+        const Ref<Npc> object = walkUpTo(event);
+        const Ref<NAV_base> before = openedRing();
+        if (!object || !before || before->npc != object) return nullptr;
+        const Ref<Map> map = Map::current.lock();
+        map->setFrameShift(map->frameShift() + engine::Vec2{kGlide, 0});
+        frames(1);
+        EXPECT_TRUE(MapFraming::isGliding());
+        Rings::renewRing();
+        EXPECT_TRUE(waitUntil([&] { return openedRing() && openedRing() != before; }));
+        return object;
+    }
+
+    static Ref<NAV_base> openedRing() { return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>(); }
+
+    /// How far left of its rest the view starts its glide back, and how far from its rest a view still counts as on
+    /// its way.
+    static constexpr double kGlide = -240;
+    static constexpr double kFarFromRest = 50;
 };
 
 INSTANTIATE_TEST_SUITE_P(, RingObjectsJourney,
@@ -146,26 +168,17 @@ TEST_P(RingObjectsJourney, TheRingOfAMapObjectLeavesTheObjectInSight) {
 TEST_P(RingObjectsJourney, ARingOpenedWhileTheViewGlidesStandsByItsObjectOnceTheGlideEnds) {
     const std::vector<MapEventRef> objects = enterAmongObjects();
     // The party stood further left than the camera puts it: the map comes back right under the ring.
-    constexpr double kGlide = -240;
-    constexpr double kFarFromRest = 50;
-    const auto opened = [] { return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>(); };
     std::set<std::string> covered;
     std::set<std::string> far;
     int seen = 0;
     int openedGliding = 0;
     for (const MapEventRef& event : objects) {
-        const Ref<Npc> object = walkUpTo(event);
-        const Ref<NAV_base> before = opened();
-        if (!object || !before || before->npc != object) continue;
+        const Ref<Npc> object = reopenWhileGliding(event);
+        if (!object) continue;
         const Ref<Map> map = Map::current.lock();
-        map->setFrameShift(map->frameShift() + engine::Vec2{kGlide, 0});
-        frames(1);
-        ASSERT_TRUE(MapFraming::isGliding());
-        Rings::renewRing();
-        ASSERT_TRUE(waitUntil([&] { return opened() && opened() != before; }));
         const double openedAt = map->frameShift().x;
         settle();
-        const auto ring = opened();
+        const auto ring = openedRing();
         if (!ring || ring->npc != object) continue;
         ++seen;
         // The camera may look again on the way and take the view there at once: this one opened with much of the
@@ -185,29 +198,20 @@ TEST_P(RingObjectsJourney, ARingOpenedWhileTheViewGlidesStandsByItsObjectOnceThe
 /// glides on and the ring takes its place by its object. It once stayed where it was put while the view glided on.
 TEST_P(RingObjectsJourney, ARingOpenedUnderALessonsWordsStandsByItsObjectOnceTheyCloseAndTheGlideEnds) {
     const std::vector<MapEventRef> objects = enterAmongObjects();
-    constexpr double kGlide = -240;
-    constexpr double kFarFromRest = 50;
-    const auto opened = [] { return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>(); };
     std::set<std::string> covered;
     std::set<std::string> far;
     int seen = 0;
     int heldFar = 0;
     for (const MapEventRef& event : objects) {
-        const Ref<Npc> object = walkUpTo(event);
-        const Ref<NAV_base> before = opened();
-        if (!object || !before || before->npc != object) continue;
+        const Ref<Npc> object = reopenWhileGliding(event);
+        if (!object) continue;
         const Ref<Map> map = Map::current.lock();
-        map->setFrameShift(map->frameShift() + engine::Vec2{kGlide, 0});
-        frames(1);
-        ASSERT_TRUE(MapFraming::isGliding());
-        Rings::renewRing();
-        ASSERT_TRUE(waitUntil([&] { return opened() && opened() != before; }));
         HintManager::open("free_2_1", {}, {.isContinuous = true});
         settle();
         const double heldAt = map->frameShift().x;
         HintManager::close();
         settle();
-        const auto ring = opened();
+        const auto ring = openedRing();
         if (!ring || ring->npc != object) continue;
         ++seen;
         if (std::abs(map->frameShift().x - heldAt) >= kFarFromRest && heldFar++ == 0)
@@ -228,7 +232,6 @@ TEST_P(RingObjectsJourney, TheRingOfAChestAFightLeftStandsByTheChest) {
     hireVeterans(30);
     standin::reachLayer(account(), 1, 1);
     standInAbyss(1);
-    const auto opened = [] { return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>(); };
     std::set<std::string> covered;
     std::set<std::string> far;
     int seen = 0;
@@ -242,7 +245,7 @@ TEST_P(RingObjectsJourney, TheRingOfAChestAFightLeftStandsByTheChest) {
         winBattle();
         settle();
         const bool isUnderALesson = HintManager::getHintID() == "free_2_1";
-        const auto ring = opened();
+        const auto ring = openedRing();
         const auto chest = ring && ring->ui_title == "nav_relic" ? ring->npc.as<Npc>() : nullptr;
         if (chest) {
             ++seen;
@@ -275,16 +278,15 @@ TEST_P(RingObjectsJourney, TheChestsRingLeavesAFallenHeroInSight) {
     winBattle();
     settle();
     ASSERT_EQ(TeamManager::getTeamNum(), 2) << "the fallen hero has left the party's train";
-    const auto opened = [] { return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>(); };
-    ASSERT_TRUE(opened() && opened()->ui_title == "nav_relic") << "the ring of the chest that the fight left";
+    ASSERT_TRUE(openedRing() && openedRing()->ui_title == "nav_relic") << "the ring of the chest that the fight left";
     const MapPoint underTheButton = Map::current.lock()->screenToMap(ringButton()->getScreenBox().center());
     fallen->draw(underTheButton.x, underTheButton.y, true);
-    const Ref<NAV_base> before = opened();
+    const Ref<NAV_base> before = openedRing();
     Rings::renewRing();
-    ASSERT_TRUE(waitUntil([&] { return opened() && opened() != before; }));
+    ASSERT_TRUE(waitUntil([&] { return openedRing() && openedRing() != before; }));
     settle();
     shot("ring_chest_fallen_" + suffix());
-    const auto ring = opened();
+    const auto ring = openedRing();
     ASSERT_TRUE(ring && ring->ui_title == "nav_relic");
     ASSERT_TRUE(fallen->bmp && fallen->isShown());
     const engine::Rect body = fallen->bmp->getScreenBox();
