@@ -13,12 +13,11 @@ void onDeveloper(Server& server, Callback<void(Account&, const Request&, typenam
     });
 }
 
-/// Whether the developer has switched the abyss's item limits on for every drop of the account. The switch is the
-/// account's while this server runs, not its line's: the client keeps its own for as long as its process runs, through
-/// a cut line and a reconnection, so that both go on limiting the same drops. A client starts with its own off, so a
-/// fresh login turns the account's off too (`forgetDropLimit`). It is not saved.
+/// Whether the developer has switched the abyss's item limits on for every drop of the account. The client keeps its
+/// own switch for as long as its process runs, through a cut line, a reconnection, a change of line and a log-out
+/// and in again to any account, and starts with it off; so that both go on limiting the same drops, each login gives
+/// the account the switch of the process that logs in (`switchDropLimit`). It is not saved.
 bool limitsEveryDrop(Account& account);
-/// The account's switch goes off, as a client's is when it starts.
-void forgetDropLimit(Account& account);
+void switchDropLimit(Account& account, bool on);
 
 }

@@ -49,11 +49,7 @@ void setDropLimit(Client& client, const proto::gm_drop_limit& request, proto::gm
     require(client.account() != nullptr, "not_logged_in");
     require(client.server().options().devMode, "gm_deny");
     require(request.value == 0 || request.value == 1);
-    if (request.value == 1) {
-        limitedAccounts().insert(client.account()->id());
-    } else {
-        limitedAccounts().erase(client.account()->id());
-    }
+    switchDropLimit(*client.account(), request.value == 1);
 }
 
 // ---- The numbered tests. Each tells what it found in one line.
@@ -299,8 +295,12 @@ bool limitsEveryDrop(Account& account) {
     return limitedAccounts().contains(account.id());
 }
 
-void forgetDropLimit(Account& account) {
-    limitedAccounts().erase(account.id());
+void switchDropLimit(Account& account, bool on) {
+    if (on) {
+        limitedAccounts().insert(account.id());
+    } else {
+        limitedAccounts().erase(account.id());
+    }
 }
 
 /// The statistical tests (gm_tests.cpp).

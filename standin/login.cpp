@@ -48,13 +48,20 @@ struct Waiter {
     std::int64_t turn = 0;
 };
 
+/// An account's last login, and the client process it came from, known by when it started on its device's clock.
+struct LastLogin {
+    std::string sent;
+    std::int64_t processStart = 0;
+};
+
 /// What lasts only while the stand-in runs. A gate token stays good, since a silent login sends it again. A client
-/// that comes back on a cut line sends its last login again as it was; any other login is a fresh one, by the
-/// account's last login kept here.
+/// that comes back on a cut line sends its last login again as it was, by the account's last login kept here; every
+/// process, by its start, is kept with the account it last logged in to.
 struct Desk {
     std::map<std::string, Pass> tokens;
     std::map<std::string, Waiter> queue;
-    std::map<std::int64_t, std::string> lastLogins;
+    std::map<std::int64_t, LastLogin> lastLogins;
+    std::map<std::int64_t, std::int64_t> processes;
 };
 
 using Authenticate = Pass (*)(Server&, const loginRequest&);
@@ -165,15 +172,34 @@ void kickOthers(Client& client, Account& account) {
     }
 }
 
-/// What a client's process holds for as long as it runs starts anew at a fresh login.
-void startAfresh(Desk& desk, Account& account, const Pass& pass, const loginRequest& request) {
-    std::string sent = Json::encode(proto::toValue(request));
-    if (!pass.goesOn && desk.lastLogins[account.id()] != sent) forgetDropLimit(account);
-    desk.lastLogins[account.id()] = std::move(sent);
+/// A login carries the device's clock and the time its process has run, each in whole seconds: within one process
+/// the two differ by the process's start, give or take a second.
+constexpr std::int64_t kStartSlack = 1;
+
+/// What a client's process holds for as long as it runs goes with it from account to account, and starts anew in a
+/// process that starts again. A reconnection and a change of line go on with the account's last login; any other
+/// login tells its process by its start, and a log-out and in again in one process finds the account it left.
+template <class Request>
+void takeOnProcess(Desk& desk, Account& account, const Pass& pass, const Request& request) {
+    std::string sent = Json::encode(proto::toValue(static_cast<const loginRequest&>(request)));
+    LastLogin& last = desk.lastLogins[account.id()];
+    const bool goesOn = pass.goesOn || (!last.sent.empty() && last.sent == sent);
+    if (!goesOn) {
+        last.processStart = request.local_time - request.beat;
+        bool isLimited = false;
+        auto entry = desk.processes.lower_bound(last.processStart - kStartSlack);
+        while (entry != desk.processes.end() && entry->first <= last.processStart + kStartSlack) {
+            if (Account* left = account.server().findAccount(entry->second)) isLimited |= limitsEveryDrop(*left);
+            entry = desk.processes.erase(entry);
+        }
+        switchDropLimit(account, isLimited);
+    }
+    desk.processes[last.processStart] = account.id();
+    last.sent = std::move(sent);
 }
 
-template <class Reply>
-void signIn(Client& client, Desk& desk, const Pass& pass, const loginRequest& request, Reply& reply) {
+template <class Request, class Reply>
+void signIn(Client& client, Desk& desk, const Pass& pass, const Request& request, Reply& reply) {
     Server& server = client.server();
     Account& account = *server.findAccount(pass.accountId);
     if (const auto* ban = banOf(account)) {
@@ -182,7 +208,7 @@ void signIn(Client& client, Desk& desk, const Pass& pass, const loginRequest& re
         return;
     }
     kickOthers(client, account);
-    startAfresh(desk, account, pass, request);
+    takeOnProcess(desk, account, pass, request);
     client.signIn(account);
     bringTutorialUpToDate(account);
     client.push(proto::auth_ok_push{});

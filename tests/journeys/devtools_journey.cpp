@@ -25,6 +25,7 @@
 #include "model/building/info_building.h"
 #include "model/card/info_card.h"
 #include "model/drop/drop_manager.h"
+#include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "model/furnace/info_furnace.h"
@@ -39,6 +40,8 @@
 #include "model/ranking/info_ranking.h"
 #include "model/task/info_task_quest.h"
 #include "model/union/info_union.h"
+#include "model/user/info_user.h"
+#include "model/user/login_flow.h"
 #include "net/connection.h"
 #include "proto/dungeon.h"
 #include "proto/gacha.h"
@@ -54,6 +57,7 @@
 #include "runtime/bit_util.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
+#include "runtime/global.h"
 #include "runtime/localization.h"
 #include "runtime/log.h"
 #include "runtime/notify.h"
@@ -66,6 +70,7 @@
 #include "standin/equip.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "standin/login.h"
 #include "standin/order.h"
 #include "standin/pet.h"
 #include "standin/union.h"
@@ -98,6 +103,11 @@ constexpr int kSword = 211001;
 constexpr int kRatCard = 5001;
 /// More than any cell of an editor shows, to be deleted before typing.
 constexpr std::size_t kLongestCell = 16;
+/// A monster's drop outside the abyss that can hold starstones, drawn over this many seeds.
+constexpr int kStarstone = 410003;
+constexpr int kMonsterDrop = 1001;
+constexpr double kRarity = 500;
+constexpr int kSeeds = 1000;
 
 const ClientProcess::Question kHistory{"console-history", [](const std::string&) -> std::string {
                                            return Json::encode(Cookie::get("console_command_history"));
@@ -135,6 +145,38 @@ protected:
     }
 
     std::string consoleText() const { return text("com_console.flag_text"); }
+
+    /// The period's starstones have all dropped in the abyss for the account: its limit holds for every drop that it
+    /// covers.
+    void spendStarstones(standin::Account& who) {
+        who.state<proto::itemLimits>().list.edit().push_back(
+            {.base_id = kStarstone, .abyss_drop_count = 99, .abyss_drop_time = server().now()});
+    }
+
+    static auto serverDrops(standin::Account& who, int seed) {
+        return standin::rollItems(who, kMonsterDrop, {.level = 1, .rarity = kRarity, .seed = seed});
+    }
+
+    /// How many starstones the server's monsters drop for the account over the seeds.
+    static std::int64_t starstones(standin::Account& who) {
+        std::int64_t found = 0;
+        for (int seed = 1; seed <= kSeeds; ++seed) {
+            for (const auto& stack : serverDrops(who, seed)) found += stack.base_id == kStarstone ? stack.num : 0;
+        }
+        return found;
+    }
+
+    /// Whether the client's own drops are the server's for the account, seed by seed.
+    static bool clientAgrees(standin::Account& who) {
+        for (int seed = 1; seed <= kSeeds; ++seed) {
+            const auto drops = DropManager::drop(kMonsterDrop, 1, kRarity, seed, false);
+            if (!std::ranges::equal(drops, serverDrops(who, seed), [](const auto& a, const auto& b) {
+                    return a.base_id == b.base_id && a.num == b.num;
+                }))
+                return false;
+        }
+        return true;
+    }
 
     /// Goes by the console to the developer's test map, from where the traveller stands.
     void enterTestMap() {
@@ -561,34 +603,10 @@ TEST_F(DevtoolsJourney, TheUseDropCommandUsesTheItemThatManyTimes) {
 /// with it off, and so does the server at that new login, where it once kept it on.
 TEST_F(DevtoolsJourney,
        TheDropLimitSwitchHoldsTheAbyssLimitsForEveryDropOnBothSidesAcrossAReconnectionAndGoesWithARestart) {
-    constexpr int kStarstone = 410003;
-    constexpr int kMonsterDrop = 1001;
-    constexpr double kRarity = 500;
-    constexpr int kSeeds = 1000;
-    account().state<proto::itemLimits>().list.edit().push_back(
-        {.base_id = kStarstone, .abyss_drop_count = 99, .abyss_drop_time = server().now()});
+    spendStarstones(account());
     standInCamp();
-    const auto serverDrops = [&](int seed) {
-        return standin::rollItems(account(), kMonsterDrop, {.level = 1, .rarity = kRarity, .seed = seed});
-    };
-    const auto starstones = [&] {
-        std::int64_t found = 0;
-        for (int seed = 1; seed <= kSeeds; ++seed) {
-            for (const auto& stack : serverDrops(seed)) found += stack.base_id == kStarstone ? stack.num : 0;
-        }
-        return found;
-    };
-    const auto clientAgrees = [&] {
-        for (int seed = 1; seed <= kSeeds; ++seed) {
-            const auto drops = DropManager::drop(kMonsterDrop, 1, kRarity, seed, false);
-            const auto repeated = serverDrops(seed);
-            if (!std::ranges::equal(drops, repeated, [](const auto& a, const auto& b) {
-                    return a.base_id == b.base_id && a.num == b.num;
-                }))
-                return false;
-        }
-        return true;
-    };
+    const auto starstones = [&] { return DevtoolsJourney::starstones(account()); };
+    const auto clientAgrees = [&] { return DevtoolsJourney::clientAgrees(account()); };
     ASSERT_GT(starstones(), 0) << "outside the abyss no limit holds";
     EXPECT_TRUE(clientAgrees());
 
@@ -627,6 +645,55 @@ TEST_F(DevtoolsJourney,
     again.standInCamp();
     EXPECT_EQ(again.ask("drop-limit"), "off") << "a client's switch starts absent";
     EXPECT_GT(starstones(), 0) << "the server kept the switch of the client before";
+}
+
+/// The client keeps its switch through a log-out and in again in one process, to the same account or another: the
+/// server limits the drops of whichever account that process logs in to as the client does, where it once turned the
+/// switch off at such a login while the client kept it on.
+TEST_F(DevtoolsJourney, TheDropLimitSwitchGoesWithTheClientsProcessThroughALogOutAndIn) {
+    standin::Account& other = standin::channelAccount(server(), "other-device-user");
+    spendStarstones(account());
+    spendStarstones(other);
+    standInCamp();
+    openConsole();
+    enter("droplimit");
+    ASSERT_TRUE(DropManager::gmDropLimit);
+    ASSERT_EQ(starstones(account()), 0);
+
+    const auto logOutAndIn = [&](const std::string& user) {
+        InfoUser::logOut();
+        ASSERT_TRUE(waitUntil([] { return !global.loginLoadOver; }));
+        ASSERT_TRUE(reachesScene("LoginScene"));
+        const auto loaded = std::make_shared<std::optional<bool>>();
+        InfoUser::loginQudao({.user_id = user, .token = "token"},
+                             {.onSuccess = [loaded] { *loaded = true; }, .onFailure = [loaded] { *loaded = false; }});
+        ASSERT_TRUE(waitUntil([&] { return loaded->has_value(); }) && **loaded) << "the login did not get through";
+        global.loginLoadOver = true;
+        global.loginFrameOver = true;
+        settle();
+    };
+    struct Step {
+        const char* user;
+        standin::Account* account;
+    };
+    for (const Step step :
+         {Step{userId.c_str(), &account()}, Step{"other-device-user", &other}, Step{userId.c_str(), &account()}}) {
+        SCOPED_TRACE(step.user);
+        ASSERT_NO_FATAL_FAILURE(logOutAndIn(step.user));
+        ASSERT_EQ(InfoUser::getID(), step.account->id());
+        EXPECT_TRUE(DropManager::gmDropLimit) << "the client keeps its switch while its process lasts";
+        EXPECT_EQ(starstones(*step.account), 0) << "the server turned the switch off at the new login";
+        EXPECT_TRUE(clientAgrees(*step.account));
+    }
+
+    InfoDungeon::enterCamp();
+    awaitParty();
+    openConsole();
+    enter("droplimit");
+    ASSERT_FALSE(DropManager::gmDropLimit);
+    ASSERT_NO_FATAL_FAILURE(logOutAndIn("other-device-user"));
+    EXPECT_GT(starstones(other), 0) << "switched off in the process before the other account's login";
+    EXPECT_TRUE(clientAgrees(other));
 }
 
 /// The numbered tests of the server: its generator draws what the client's draws from the console's seed, and a
