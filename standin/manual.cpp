@@ -6,7 +6,11 @@
 #include "model/manual/info_manual_reward.h"
 #include "model/pet/info_pet.h"
 #include "proto/fishing.h"
+#include "rules/drop_type.h"
+#include "rules/event_draws.h"
+#include "rules/loot.h"
 #include "runtime/bit_util.h"
+#include "runtime/conf_parser.h"
 #include "runtime/csv_parser.h"
 #include "runtime/sheet_util.h"
 #include "standin/equip.h"
@@ -17,6 +21,7 @@
 #include "standin/records.h"
 
 #include <algorithm>
+#include <set>
 
 namespace standin {
 namespace {
@@ -64,6 +69,24 @@ void markMonsters(Account& account, const proto::manual_monster_mark& request, p
         seen.list.edit().push_back(record);
     }
     account.push(seen);
+}
+
+/// The monsters that a pack of that group can draw at that level: those its waves' libraries offer, and its fixed ones.
+void addMonstersOfGroup(int groupID, int level, std::set<int>& monsters) {
+    const Row group = CsvParser::findCsvData("monster_create", groupID);
+    if (!group) return;
+    for (const char* libraries : {"drop_battle", "random_drop_battle", "ever_battle"}) {
+        for (const Cell& ids : SheetUtil::getColumnValueList(group, libraries)) {
+            for (const Cell& id : SheetUtil::getArray(ids)) {
+                const Row library = id.isSet() ? CsvParser::findCsvData("drop_lib", id.integer()) : Row();
+                if (!library || library.integer("type") != DropType::MONSTER) continue;
+                const auto offered =
+                    Loot::getBaseIDList("monster", 0, Loot::conditionsOf(library, "base_", {{"level", level}}));
+                for (const Loot::Candidate& monster : offered.list) monsters.insert(monster.base_id);
+            }
+        }
+    }
+    for (const Row& fixed : SheetUtil::getColumnList(group, {"battle_monster_"}, {"id"})) monsters.insert(fixed.id());
 }
 
 bool isTerrainMet(Account& account, const Cell& terrain) {
@@ -145,6 +168,30 @@ void countWins(Account& account, const std::vector<int>& monsterIDs) {
         if (std::ranges::count(counted, *record.base_id) > 0) told.list.edit().push_back(record);
     }
     account.push(told);
+}
+
+void meetMonstersOfLayer(Account& account, const Row& layer) {
+    const int level = layer.integer("level");
+    std::set<int> monsters;
+    for (const char* packs : {"battle0_id_", "battle1_id_"}) {
+        for (const Cell& eventID : SheetUtil::getColumnValueList(layer, packs)) {
+            const Row event = eventID.isSet() ? CsvParser::findCsvData("abyss_event", eventID.integer()) : Row();
+            if (!event || event.text("tag") != "monster") continue;
+            for (const Cell& variant : SheetUtil::getColumnValueList(event, "info_")) {
+                if (!variant.isSet()) continue;
+                for (const Cell& group :
+                     SheetUtil::getArray(EventDraws::cellOf(ConfParser::parse(variant.text())["id"]))) {
+                    addMonstersOfGroup(group.integer(), level, monsters);
+                }
+            }
+        }
+    }
+    auto& met = account.state<proto::manualState>().monsters;
+    for (const int monster : monsters) {
+        const std::optional<int> entry = InfoManualMonster::getManualByMonster(monster);
+        if (!entry || find(met, &proto::manualMonsterInfo::base_id, *entry)) continue;
+        findOrAdd(met, &proto::manualMonsterInfo::base_id, *entry).is_new = 1;
+    }
 }
 
 void addManual(Server& server) {

@@ -25,6 +25,7 @@
 #include "standin/guide.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "standin/manual.h"
 #include "standin/progress.h"
 #include "standin/sigil.h"
 #include "standin/wild.h"
@@ -145,7 +146,9 @@ void reach(Account& account, int id) {
 
 void pass(Account& account, int id, std::int64_t score) {
     reach(account, id);
-    passLayer(account, CsvParser::getCsvData("abyss", id), score);
+    const Row layer = CsvParser::getCsvData("abyss", id);
+    passLayer(account, layer, score);
+    meetMonstersOfLayer(account, layer);
 }
 
 std::int64_t teamScore(Account& account) {

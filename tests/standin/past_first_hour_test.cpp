@@ -7,10 +7,12 @@
 #include "proto/equip.h"
 #include "proto/guide.h"
 #include "proto/hero.h"
+#include "proto/manual.h"
 #include "runtime/csv_parser.h"
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -67,5 +69,41 @@ TEST_F(StandInBeforeFirstBoss, ANewAccountStandsOnTheBossLayerWithTheLessonsPiec
         EXPECT_EQ(worn, lesson) << *hero.name;
     }
 }
+
+constexpr int kStoneGiant = 101501;
+
+/// Which setting, and what of the monster codex an account made with it has met, by terrain.
+struct CodexCase {
+    const char* name;
+    bool standin::Options::* setting;
+    int grove, crypt;
+
+    friend void PrintTo(const CodexCase& codexCase, std::ostream* out) { *out << codexCase.name; }
+};
+
+class StandInSettingsCodex : public ServerFixture, public testing::WithParamInterface<CodexCase> {};
+
+/// The setting passes the layers without their fights, so it meets their monsters itself: those that the packs of each
+/// layer passed can draw at its level. Before the first boss the stone giant, the Ember Forge's boss, is still unmet.
+TEST_P(StandInSettingsCodex, AnAccountHasMetTheMonstersOfTheLayersThatItPassed) {
+    serverOptions.*GetParam().setting = true;
+    standin::Account& player = server().createAccount("player");
+    std::map<std::string, int> met;
+    for (const proto::manualMonsterInfo& record : *player.state<proto::manualState>().monsters) {
+        ++met[CsvParser::getCsvData("manual_monster", *record.base_id).text("map")];
+        EXPECT_EQ(*record.is_new, 1) << *record.base_id;
+    }
+    EXPECT_EQ(met["grove"], GetParam().grove);
+    EXPECT_EQ(met["crypt"], GetParam().crypt);
+    const bool giantMet = std::ranges::any_of(*player.state<proto::manualState>().monsters,
+                                              [](const auto& record) { return record.base_id == kStoneGiant; });
+    EXPECT_EQ(giantMet, GetParam().grove == 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(, StandInSettingsCodex,
+                         testing::Values(CodexCase{"PastFirstHour", &standin::Options::pastFirstHour, 8, 0},
+                                         CodexCase{"PastThirdArea", &standin::Options::pastThirdArea, 8, 7},
+                                         CodexCase{"BeforeFirstBoss", &standin::Options::beforeFirstBoss, 7, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }
