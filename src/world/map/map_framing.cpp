@@ -135,21 +135,6 @@ bool isUnder(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>
     });
 }
 
-/// The weight that a shift shows clear of the panels, and the weight that it leaves in the view under a panel, where
-/// a player sees it and cannot tap it.
-struct Shown {
-    long clear = 0;
-    long under = 0;
-    long firstClear = 0;
-
-    bool isBetterThan(const Shown& other, Choice choice) const {
-        if (firstClear != other.firstClear) return firstClear > other.firstClear;
-        const bool isMostShown = choice == Choice::MostShown || choice == Choice::MostShownAfterAFight;
-        if (isMostShown || under == other.under) return clear > other.clear;
-        return under < other.under;
-    }
-};
-
 Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, const std::vector<Watched>& watched,
                       const std::vector<engine::Rect>& panels) {
     const engine::Size view = engine::Director::viewSize();
@@ -198,6 +183,10 @@ engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, cons
     if (allPanels.empty() || watched.empty()) return {};
     const std::vector<engine::Rect> panels = outermost(allPanels);
     const auto places = placesOnScreen(map, followed, watched, atViewZoom);
+    const std::span<const Criterion> ranking = rankingOf(choice);
+    const auto isBetter = [&](const Shown& first, const Shown& second) {
+        return ranksAbove(first, second, ranking) != nullptr;
+    };
     engine::Vec2 best;
     std::optional<Shown> bestShown;
     const auto length = [](engine::Vec2 shift) { return std::abs(shift.x) + std::abs(shift.y); };
@@ -211,15 +200,14 @@ engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, cons
         for (double y = -most.y; y <= most.y; y += kShiftStep) {
             const engine::Vec2 shift{x, y};
             const Shown shown = shownWith(shift);
-            const bool isBetter = !bestShown || shown.isBetterThan(*bestShown, choice) ||
-                                  (!bestShown->isBetterThan(shown, choice) && length(shift) < length(best));
-            if (isBetter) {
+            if (!bestShown || isBetter(shown, *bestShown) ||
+                (!isBetter(*bestShown, shown) && length(shift) < length(best))) {
                 best = shift;
                 bestShown = shown;
             }
         }
     }
-    if (held && bestShown && !bestShown->isBetterThan(shownWith(*held), choice)) return *held;
+    if (held && bestShown && !isBetter(*bestShown, shownWith(*held))) return *held;
     return best;
 }
 
@@ -229,8 +217,7 @@ bool internal::showsAsClear(const Map& map, MapPoint followed, const std::vector
     const auto places = placesOnScreen(map, followed, watched, std::nullopt);
     const Shown atHeld = weightShownWith(drawnShift(map, followed, held), places, watched, panels);
     const Shown atAimed = weightShownWith(drawnShift(map, followed, aimedAt), places, watched, panels);
-    if (atHeld.firstClear < atAimed.firstClear) return false;
-    return map.top && map.top->rooms ? atHeld.under <= atAimed.under : atHeld.clear >= atAimed.clear;
+    return keepsAll(atHeld, atAimed, keptByAHeldView(map.top && map.top->rooms));
 }
 
 bool isLookingAway(const Map& map, MapPoint party) {

@@ -4,14 +4,16 @@
 #include "world/map/map_framing.h"
 
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 class ClipOnMap;
 class Player;
 
-/// What the sources of `MapFraming` ask of one another: the lean (map_framing.cpp), what the player must see
-/// (map_framing_sight.cpp, and map_framing_rooms.cpp for a floor of rooms) and the camera's looks as the party walks,
-/// stands or ends a fight (map_framing_follow.cpp).
+/// What the sources of `MapFraming` ask of one another: the lean (map_framing.cpp) and the criteria that rank the
+/// leans (map_framing_ranking.cpp), what the player must see (map_framing_sight.cpp, and map_framing_rooms.cpp for a
+/// floor of rooms) and the camera's looks as the party walks, stands or ends a fight (map_framing_follow.cpp).
 namespace MapFraming::internal {
 
 /// How far the party may stand from the view's middle on a wide screen's view, and in what steps that is tried.
@@ -24,6 +26,31 @@ engine::Vec2 mostShift(Choice choice);
 bool isClear(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>& panels);
 /// Whether the view shows the whole box, clear of the panels.
 bool isClear(const engine::Rect& box, engine::Size view, const std::vector<engine::Rect>& panels);
+/// What a lean shows of what the camera weighs: the weight shown clear of the panels, and of it the weight of what
+/// weighs first; and the weight left in the view under a panel or cut by the view's edge, where a player sees it and
+/// cannot tap it.
+struct Shown {
+    long clear = 0;
+    long firstClear = 0;
+    long under = 0;
+};
+/// One of the criteria by which the camera ranks two leans: what it asks, and the figure of a lean's tally that it
+/// weighs, the higher the better.
+struct Criterion {
+    std::string_view name;
+    long (*score)(const Shown&);
+};
+/// The criteria by which the choice ranks the leans, the first first (map_framing_ranking.cpp).
+std::span<const Criterion> rankingOf(Choice choice);
+/// Those of which a view that the camera holds, or glides through, shows as much as the lean that it aims at: on a
+/// floor of rooms all but the last of its ranking, on a map of one piece its whole ranking.
+std::span<const Criterion> keptByAHeldView(bool isOfRooms);
+/// The criterion by which the first lean ranks above the second: the first of the ranking on which they differ, where
+/// the first does better; none where the second ranks as high.
+const Criterion* ranksAbove(const Shown& first, const Shown& second, std::span<const Criterion> ranking);
+/// Whether the lean held does as well as the one aimed at by each of the criteria.
+bool keepsAll(const Shown& held, const Shown& aimedAt, std::span<const Criterion> criteria);
+
 /// Whether the view at the shift held shows clear as much of what weighs most as the view at the shift aimed at, and
 /// leaves no more of what the camera weighs under a panel or cut by the view's edge; on a map of one piece, where the
 /// camera puts first what it shows, whether it shows as much.

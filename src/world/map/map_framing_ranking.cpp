@@ -1,0 +1,56 @@
+#include "world/map/map_framing_internal.h"
+
+#include <array>
+
+// The ranking of the leans: by which of its criteria, in its order, one lean shows what is weighed better than another.
+namespace MapFraming::internal {
+
+namespace {
+
+constexpr Criterion kMostFirstShown{"the most of what weighs first shown clear",
+                                    [](const Shown& shown) { return shown.firstClear; }};
+constexpr Criterion kLeastUnder{"the least left under a panel", [](const Shown& shown) { return -shown.under; }};
+constexpr Criterion kMostShown{"the most shown clear", [](const Shown& shown) { return shown.clear; }};
+
+/// Where a view shows as much as another, the camera puts first what it shows.
+constexpr std::array kMostShownRanking{kMostFirstShown, kMostShown};
+/// On a floor of rooms, which the party walks to see, what a player sees and cannot tap counts against a view before
+/// what it shows besides.
+constexpr std::array kNoneUnderRanking{kMostFirstShown, kLeastUnder, kMostShown};
+/// A view held on a floor of rooms need not show as many of the places around as the lean aimed at.
+constexpr std::array kHeldOnRooms{kMostFirstShown, kLeastUnder};
+
+}
+
+std::span<const Criterion> rankingOf(Choice choice) {
+    switch (choice) {
+    case Choice::MostShown:
+    case Choice::MostShownAfterAFight: return kMostShownRanking;
+    case Choice::NoneUnder:
+    case Choice::NoneUnderStanding: return kNoneUnderRanking;
+    }
+    return kMostShownRanking;
+}
+
+std::span<const Criterion> keptByAHeldView(bool isOfRooms) {
+    if (isOfRooms) return kHeldOnRooms;
+    return kMostShownRanking;
+}
+
+const Criterion* ranksAbove(const Shown& first, const Shown& second, std::span<const Criterion> ranking) {
+    for (const Criterion& criterion : ranking) {
+        const long firstScore = criterion.score(first);
+        const long secondScore = criterion.score(second);
+        if (firstScore != secondScore) return firstScore > secondScore ? &criterion : nullptr;
+    }
+    return nullptr;
+}
+
+bool keepsAll(const Shown& held, const Shown& aimedAt, std::span<const Criterion> criteria) {
+    for (const Criterion& criterion : criteria) {
+        if (criterion.score(held) < criterion.score(aimedAt)) return false;
+    }
+    return true;
+}
+
+}

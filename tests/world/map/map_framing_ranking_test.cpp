@@ -1,0 +1,90 @@
+#include "world/map/map_framing_internal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace MapFraming;
+using namespace MapFraming::internal;
+
+/// By which criterion the first lean ranks above the second at the choice; "" where it does not.
+std::string_view whyAbove(const Shown& first, const Shown& second, Choice choice) {
+    const Criterion* criterion = ranksAbove(first, second, rankingOf(choice));
+    return criterion ? criterion->name : "";
+}
+
+constexpr std::string_view kFirst = "the most of what weighs first shown clear";
+constexpr std::string_view kUnder = "the least left under a panel";
+constexpr std::string_view kShown = "the most shown clear";
+
+TEST(MapFramingRanking, EachChoiceRanksTheLeansByItsCriteriaInTheirOrder) {
+    struct Case {
+        const char* what;
+        Shown first;
+        Shown second;
+        Choice choice;
+        std::string_view above;
+        std::string_view below;
+    };
+    // A party and a monster near it, shown clear or not, against a place of the room ahead (30) and what lies around.
+    const Case cases[] = {
+        {"what weighs first comes before anything under a panel",
+         {1'001'030, 1'001'000, 60},
+         {1'000'060, 1'000'000, 0},
+         Choice::NoneUnder,
+         kFirst,
+         ""},
+        {"and before anything shown besides",
+         {1'001'000, 1'001'000, 0},
+         {1'000'090, 1'000'000, 0},
+         Choice::MostShown,
+         kFirst,
+         ""},
+        {"a floor of rooms leaves the least under a panel",
+         {1'000'001, 1'000'000, 0},
+         {1'000'031, 1'000'000, 30},
+         Choice::NoneUnderStanding,
+         kUnder,
+         ""},
+        {"a map of one piece shows the most",
+         {1'000'031, 1'000'000, 30},
+         {1'000'001, 1'000'000, 0},
+         Choice::MostShown,
+         kShown,
+         ""},
+        {"and so does the end of a fight",
+         {1'000'031, 1'000'000, 30},
+         {1'000'001, 1'000'000, 0},
+         Choice::MostShownAfterAFight,
+         kShown,
+         ""},
+        {"as much under a panel, the most shown",
+         {1'000'031, 1'000'000, 1},
+         {1'000'001, 1'000'000, 1},
+         Choice::NoneUnder,
+         kShown,
+         ""},
+        {"leans that show alike rank alike",
+         {1'000'031, 1'000'000, 1},
+         {1'000'031, 1'000'000, 1},
+         Choice::NoneUnder,
+         "",
+         ""},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(whyAbove(each.first, each.second, each.choice), each.above) << each.what;
+        EXPECT_EQ(whyAbove(each.second, each.first, each.choice), each.below) << each.what;
+    }
+}
+
+TEST(MapFramingRanking, AViewHeldOnAFloorOfRoomsNeedNotShowAsMuchAroundIt) {
+    const Shown aimedAt{1'000'031, 1'000'000, 0};
+    const Shown showsLess{1'000'001, 1'000'000, 0};
+    const Shown leavesUnder{1'000'031, 1'000'000, 1};
+    EXPECT_TRUE(keepsAll(showsLess, aimedAt, keptByAHeldView(true)));
+    EXPECT_FALSE(keepsAll(showsLess, aimedAt, keptByAHeldView(false)));
+    EXPECT_FALSE(keepsAll(leavesUnder, aimedAt, keptByAHeldView(true)));
+    EXPECT_TRUE(keepsAll(aimedAt, aimedAt, keptByAHeldView(false)));
+}
+
+}
