@@ -5,9 +5,11 @@
 #include "base/wire/record.h"
 #include "model/building/info_building.h"
 #include "model/equip/info_equip.h"
+#include "model/manual/info_manual.h"
 #include "proto/artifact.h"
 #include "proto/card.h"
 #include "proto/equip.h"
+#include "proto/manual.h"
 #include "proto/pet.h"
 #include "proto/sigil.h"
 #include "standin/building.h"
@@ -69,6 +71,15 @@ const proto::petInfo* findPet(Account& account, PetId id) {
     return found == pets.end() ? nullptr : &*found;
 }
 
+/// The owner's codex bonus, which the copy carries so that its heroes stand as strong as the owner's own.
+Value codexOf(Account& account) {
+    Value bonus = Value::object();
+    for (const AttrValue& each : InfoManual::attrOf(*account.state<proto::manualState>().entries).entries()) {
+        bonus.set(std::string(each.attr.name()), each.value);
+    }
+    return bonus;
+}
+
 std::string namesOf(const Value& list) {
     Value names = Value::array();
     for (const Value& entry : list.items()) names.push(entry["name"].text());
@@ -91,7 +102,8 @@ Value teamCopyOf(Account& account, const std::vector<HeroSpot>& heroes, const st
     return Value::object({{"hero", heroList},
                           {"pet", petList},
                           {"petIndex", std::clamp(petIndex, 1, std::max<int>(1, static_cast<int>(petList.size())))},
-                          {"petBlv", std::max(1, buildingLevel(account, InfoBuilding::TAG::PET))}});
+                          {"petBlv", std::max(1, buildingLevel(account, InfoBuilding::TAG::PET))},
+                          {"manual", codexOf(account)}});
 }
 
 Value currentTeamCopy(Account& account) {

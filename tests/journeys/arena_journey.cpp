@@ -27,6 +27,7 @@
 #include "runtime/time.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
+#include "standin/equip.h"
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "standin/login.h"
@@ -58,6 +59,8 @@ namespace {
 constexpr int kArenaNpc = 10033;
 constexpr int kScroll = 620001;
 constexpr int kMarketNpc = 10008;
+/// A weapon of the codex, which adds 3 attack to every hero once it is held.
+constexpr int kLongsword = 211004;
 
 /// Whether a message of the chat is a duel's invitation ("battle") or its report ("replay").
 bool isDuel(const Ref<const OnlineChat::Message>& message, const std::string& kind) {
@@ -308,6 +311,23 @@ TEST_F(ArenaJourney, TheRankingLoadsItsPagesAsTheyComeIntoViewAndOpensAPlayersCa
     settle();
     EXPECT_TRUE(isShown("pop_user_info"));
     shot("arena_ranking_card");
+}
+
+/// The ranking shows the player's defence, the team as it stands while it has fought nothing, at the power that the
+/// screen's own panel gives that team: the copy that the server keeps carries the owner's codex bonus with it.
+TEST_F(ArenaJourney, ThePlayersOwnRowInTheRankingHasThePowerOfTheTeamAtTheTop) {
+    prepareArena();
+    standin::grantEquip(account(), standin::rollEquip(account(), kLongsword));
+    account().state<proto::arenaInfo>().points = 1600;
+    fillLadder(2);
+    standInCamp();
+    openArena();
+    const std::string power = text("frame_arena.flag_mini.flag_score");
+    tap("frame_arena.flag_mini.bt_ranking");
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return cellShown(1); }, 2));
+    ASSERT_EQ(text("frame_arena_ranking.flag_list[1].flag_name"), "Ada");
+    EXPECT_EQ(text("frame_arena_ranking.flag_list[1].flag_score"), power);
 }
 
 TEST_F(ArenaJourney, ARefusedRankingPageStaysHiddenAndIsAskedForAgainOnlyAfterAPause) {

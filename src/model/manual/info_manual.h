@@ -76,6 +76,8 @@ void clearAttrLock();
 
 /// Worked out at each call: take it once for a whole team.
 AttrSet getAttr();
+/// What those entries are worth, as `getAttr` works out the player's own: for the server, which keeps another's.
+AttrSet attrOf(const std::vector<proto::manualInfo>& entries);
 /// The team score that the type is worth.
 std::int64_t getAttrUp(int type);
 

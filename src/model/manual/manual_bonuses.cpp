@@ -18,12 +18,69 @@ void addBonuses(const Row& row, AttrSet& sum) {
     }
 }
 
-void addEntries(int type, AttrSet& sum) {
-    for (const EntryRef& entry : getEntries(type)) {
+/// Whose entries the bonuses are worked out from: the player's own, or those of a list.
+using EntriesOf = Callback<std::vector<EntryRef>(int type)>;
+
+std::vector<EntryRef> ownEntries(int type) {
+    return getEntries(type);
+}
+
+void addEntries(int type, const EntriesOf& entriesOf, AttrSet& sum) {
+    for (const EntryRef& entry : entriesOf(type)) {
         addBonuses(type == TYPE::PET ? getPetCSV(entry->base_id, entry->quality)
                                      : CsvParser::findCsvData(sheetOf(type), entry->base_id),
                    sum);
     }
+}
+
+bool isSpLinkComplete(const Row& link, const EntriesOf& entriesOf) {
+    const std::vector<EntryRef> recorded = entriesOf(TYPE::SP);
+    return std::ranges::all_of(SheetUtil::getColumnValueList(link, "sp_"), [&](const Cell& id) {
+        return std::ranges::any_of(recorded, [&](const EntryRef& entry) { return entry->base_id == id.integer(); });
+    });
+}
+
+int petTypeCount(int type, const EntriesOf& entriesOf) {
+    return static_cast<int>(std::ranges::count_if(entriesOf(TYPE::PET), [&](const EntryRef& entry) {
+        const Row species = CsvParser::findCsvData("pet", entry->base_id);
+        return species && species.integer("food_item") == type;
+    }));
+}
+
+void addSp(const EntriesOf& entriesOf, AttrSet& sum) {
+    addEntries(TYPE::SP, entriesOf, sum);
+    for (const Row& link : CsvParser::getCsvList("manual_sp_link")) {
+        if (isSpLinkComplete(link, entriesOf)) addBonuses(link, sum);
+    }
+}
+
+void addPet(const EntriesOf& entriesOf, AttrSet& sum) {
+    addEntries(TYPE::PET, entriesOf, sum);
+    for (const Row& food : CsvParser::getCsvList("manual_pet_link_type")) {
+        addBonuses(getPetLink(food.id(), petTypeCount(food.id(), entriesOf)), sum);
+    }
+}
+
+using AddOf = void (*)(const EntriesOf&, AttrSet&);
+
+// clang-format off
+void addWeapon(const EntriesOf& entriesOf, AttrSet& sum) { addEntries(TYPE::WEAPON, entriesOf, sum); }
+void addAvatar(const EntriesOf& entriesOf, AttrSet& sum) { addEntries(TYPE::AVATAR, entriesOf, sum); }
+void addArtifact(const EntriesOf& entriesOf, AttrSet& sum) { addEntries(TYPE::ARTIFACT, entriesOf, sum); }
+// clang-format on
+
+/// Every type's, in the order of their sums, which are of fractions, so that the order counts; but the one left out.
+AttrSet sumOf(const EntriesOf& entriesOf, std::optional<int> leftOut) {
+    constexpr std::pair<int, AddOf> kTypes[] = {{TYPE::SP, addSp},
+                                                {TYPE::PET, addPet},
+                                                {TYPE::WEAPON, addWeapon},
+                                                {TYPE::AVATAR, addAvatar},
+                                                {TYPE::ARTIFACT, addArtifact}};
+    AttrSet sum;
+    for (const auto& [type, add] : kTypes) {
+        if (type != leftOut) add(entriesOf, sum);
+    }
+    return sum;
 }
 
 using AddType = void (*)(AttrSet&);
@@ -48,17 +105,13 @@ void clearAttrLock() {
 }
 
 AttrSet getAttr() {
-    // The sums are of fractions, so the order counts.
-    constexpr std::pair<int, AddType> kTypes[] = {{TYPE::SP, getAttrSp},
-                                                  {TYPE::PET, getAttrPet},
-                                                  {TYPE::WEAPON, getAttrWeapon},
-                                                  {TYPE::AVATAR, getAttrAvatar},
-                                                  {TYPE::ARTIFACT, getAttrArtifact}};
-    AttrSet sum;
-    for (const auto& [type, addType] : kTypes) {
-        if (type != lockAttrType) addType(sum);
-    }
-    return sum;
+    return sumOf(ownEntries, lockAttrType);
+}
+
+AttrSet attrOf(const std::vector<proto::manualInfo>& entries) {
+    std::map<int, std::vector<EntryRef>> byType;
+    for (const proto::manualInfo& entry : entries) byType[*entry.type].push_back(make<proto::manualInfo>(entry));
+    return sumOf([&](int type) { return byType[type]; }, {});
 }
 
 std::int64_t getAttrUp(int type) {
@@ -71,24 +124,12 @@ std::int64_t getAttrUp(int type) {
     return withAll - InfoHero::getTeamScore();
 }
 
-void getAttrSp(AttrSet& sum) {
-    addEntries(TYPE::SP, sum);
-    for (const Row& link : CsvParser::getCsvList("manual_sp_link")) {
-        if (isSpLinkComplete(link)) addBonuses(link, sum);
-    }
-}
-
-void getAttrPet(AttrSet& sum) {
-    addEntries(TYPE::PET, sum);
-    for (const Row& food : CsvParser::getCsvList("manual_pet_link_type")) {
-        addBonuses(getPetLink(food.id(), getPetTypeCount(food.id())), sum);
-    }
-}
-
 // clang-format off
-void getAttrWeapon(AttrSet& sum) { addEntries(TYPE::WEAPON, sum); }
-void getAttrAvatar(AttrSet& sum) { addEntries(TYPE::AVATAR, sum); }
-void getAttrArtifact(AttrSet& sum) { addEntries(TYPE::ARTIFACT, sum); }
+void getAttrSp(AttrSet& sum) { addSp(ownEntries, sum); }
+void getAttrPet(AttrSet& sum) { addPet(ownEntries, sum); }
+void getAttrWeapon(AttrSet& sum) { addWeapon(ownEntries, sum); }
+void getAttrAvatar(AttrSet& sum) { addAvatar(ownEntries, sum); }
+void getAttrArtifact(AttrSet& sum) { addArtifact(ownEntries, sum); }
 
 std::vector<AttrValue> getAttrSp() { return sortedBonuses(getAttrSp); }
 std::vector<AttrValue> getAttrPet() { return sortedBonuses(getAttrPet); }
@@ -98,15 +139,11 @@ std::vector<AttrValue> getAttrArtifact() { return sortedBonuses(getAttrArtifact)
 // clang-format on
 
 bool isSpLinkComplete(const Row& link) {
-    return std::ranges::all_of(SheetUtil::getColumnValueList(link, "sp_"),
-                               [](const Cell& id) { return static_cast<bool>(getDataSp(id.integer())); });
+    return isSpLinkComplete(link, ownEntries);
 }
 
 int getPetTypeCount(int type) {
-    return static_cast<int>(std::ranges::count_if(getEntries(TYPE::PET), [&](const EntryRef& entry) {
-        const Row species = CsvParser::findCsvData("pet", entry->base_id);
-        return species && species.integer("food_item") == type;
-    }));
+    return petTypeCount(type, ownEntries);
 }
 
 Row getPetLink(int type, int count) {
