@@ -11,6 +11,7 @@
 #include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/geom_plane.h"
+#include "runtime/ports/hud.h"
 #include "runtime/random.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
@@ -200,6 +201,11 @@ void RunFixture::expectThePartyApartInSight() const {
         const auto figure = hero.figureOnScreen(1);
         ASSERT_TRUE(figure) << hero.getBattleName() << " is not drawn";
         EXPECT_EQ(figure->intersection(view), *figure) << hero.getBattleName() << " is not wholly in the view";
+        for (const engine::Rect& panel : ports::hudArea().parts) {
+            const engine::Rect both = panel.intersection(*figure);
+            EXPECT_FALSE(both.width > 0 && both.height > 0)
+                << hero.getBattleName() << " stands under the panel at " << panel.x << "," << panel.y;
+        }
         for (std::size_t other = one + 1; other < party.size(); ++other) {
             EXPECT_GE(GeomPlane::distance(hero.position(), party[other]->position()), map->ptPerTile / 2)
                 << hero.getBattleName() << " stands on " << party[other]->getBattleName();

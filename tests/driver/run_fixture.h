@@ -46,7 +46,7 @@ protected:
     void awaitMap(const std::function<void()>& leave);
 
     /// The party as it comes onto a map: each hero on open ground of its own, none on another's spot, and drawn wholly
-    /// in the view.
+    /// in the view, under no panel of the HUD.
     void expectThePartyApartInSight() const;
 
     /// The relic of that type that lies on the map; absent when none does.

@@ -333,12 +333,15 @@ TEST_F(AbyssJourney, ATapOnAChestsFigureWalksUpToItAndOpensItsRing) {
     EXPECT_GT(overTrees, 0) << "no tap fell on the ground behind a chest";
 }
 
-/// A layer of the abyss, by the map that it is played on, and whether the party comes down to it by the stairs of the
-/// layer above, as to a rest, which is no entrance of its own.
+/// How the party comes onto the map of an entry: down to the layer from the camp, down the stairs of the layer above
+/// to a rest, which is no entrance of its own, or through the portal that a pack leaves into its rift.
+enum class Way { Down, ByTheStairs, ThroughThePortal };
+
+/// A map of a run, by the layer that it is played on and how the party comes onto it.
 struct EntryCase {
     int layer;
     const char* map;
-    bool isByTheStairs = false;
+    Way way = Way::Down;
 };
 
 /// The party comes onto a layer with its followers on places of their own behind the leader, where on a bare entrance
@@ -347,7 +350,8 @@ class AbyssJourneyEntries : public AbyssJourney,
                             public testing::WithParamInterface<std::tuple<EntryCase, engine::Size>> {};
 
 INSTANTIATE_TEST_SUITE_P(, AbyssJourneyEntries,
-                         testing::Combine(testing::Values(EntryCase{5, "rest", true}, EntryCase{6, "crypt"}),
+                         testing::Combine(testing::Values(EntryCase{5, "rest", Way::ByTheStairs}, EntryCase{6, "crypt"},
+                                                          EntryCase{1, "rift", Way::ThroughThePortal}),
                                           testing::Values(engine::Size{1136, 640}, engine::Size{960, 640})),
                          [](const auto& info) {
                              const engine::Size& size = std::get<1>(info.param);
@@ -356,16 +360,33 @@ INSTANTIATE_TEST_SUITE_P(, AbyssJourneyEntries,
 
 TEST_P(AbyssJourneyEntries, ThePartyComesOntoTheLayerInALineInSight) {
     const auto& [entry, size] = GetParam();
-    const int from = entry.isByTheStairs ? entry.layer - 1 : entry.layer;
+    const int from = entry.way == Way::ByTheStairs ? entry.layer - 1 : entry.layer;
     setViewSize(size.width, size.height);
+    // Every pack of the layer leaves a portal.
+    if (entry.way == Way::ThroughThePortal) furnishLayers(10006, "id=1&linefeed;gap=101");
     hireVeterans(30);
     markEveryStoryPlayed();
     reach(from, from, from > 4 ? 1 : 0);
     standInAbyss(from);
-    if (entry.isByTheStairs) {
+    if (entry.way == Way::ByTheStairs) {
         clearLayer();
         descend();
         ASSERT_EQ(InfoDungeon::getAbyssLayer(), entry.layer);
+    } else if (entry.way == Way::ThroughThePortal) {
+        engage(MapEventManager::getEventByTagOne("monster"));
+        winBattle();
+        global.ignore = true;
+        // The chest's ring would cover the portal's.
+        while (const Ref<Npc> chest = relicOf(RelicType::TROPHY)) {
+            chest->openRelic();
+            ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
+            tap("frame_relic_get.bt_all");
+            ASSERT_TRUE(waitUntil([&] { return relicOf(RelicType::TROPHY) != chest; }));
+        }
+        ASSERT_TRUE(relicOf(RelicType::GAP));
+        walkUpTo(relicOf(RelicType::GAP));
+        awaitMap([&] { tap(ringButton()); });
+        ASSERT_EQ(Map::current->mapName, entry.map);
     }
     settle();
     shot(fmt::format("abyss_entry_{}_{}x{}", entry.map, size.width, size.height));
