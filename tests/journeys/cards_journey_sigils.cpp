@@ -594,4 +594,16 @@ TEST_F(CardsJourneySigils, AnAffixBarIsFilledToTheShareOfItsUpperBoundInItsQuali
     EXPECT_TRUE(heading.component("rule")->isVisible());
 }
 
+/// A hero's board, seen from its screen, says so where it has no sigil to total rather than leave its well blank.
+TEST_F(CardsJourneySigils, AHerosBoardWithNoSigilSaysSoUnderIt) {
+    hireParty(kBoardLevel);
+    const std::int64_t hero = firstHero();
+    standInCamp();
+    FRAME_sigil_hero::open(InfoHero::getHero(hero), false);
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_sigil_hero");
+    EXPECT_EQ(text("frame_sigil_hero.flag_attr"), "还没有镶嵌魔纹");
+    shot("sigil_hero_none");
+}
+
 }

@@ -10,6 +10,8 @@
 #include "standin/item.h"
 #include "world/unit/player.h"
 
+#include <fmt/format.h>
+
 #include <gmock/gmock.h>
 
 namespace {
@@ -141,6 +143,31 @@ TEST_F(EventsJourneyFirstWeek, TheWindowReadsInEnglish) {
     settle();
     shot("first_week_day1_en");
     EXPECT_TRUE(showsNoChinese());
+}
+
+/// Each reward of the point track stands under its place on the bar, the last under the bar's end, and clear of the
+/// card that unlocks the extra rewards beside the track.
+TEST_F(EventsJourneyFirstWeek, TheRewardsStandUnderTheirPlacesOnTheBarAndClearOfTheUnlockCard) {
+    startOnDayTwo();
+    openWindow();
+    const auto boxOf = [this](const std::string& path) { return find(path)->getScreenBox(); };
+    const engine::Rect bar = boxOf("frame_first_achieve.count_bar");
+    const engine::Rect card = boxOf("frame_first_achieve.pay_bg");
+    const engine::Rect track = boxOf("frame_first_achieve.track_bg");
+    constexpr int kMarkers = 8;
+    for (int n = 1; n <= kMarkers; ++n) {
+        const engine::Rect marker = boxOf(fmt::format("frame_first_achieve.markers[{}].bg", n));
+        EXPECT_LE(marker.right(), card.x) << "reward " << n << " " << testing::PrintToString(marker)
+                                          << " runs under the unlock card " << testing::PrintToString(card);
+        EXPECT_GE(marker.x, track.x) << "reward " << n;
+        EXPECT_GE(marker.center().x, bar.x - 2) << "reward " << n << " stands left of the bar's start";
+        EXPECT_LE(marker.center().x, bar.right() + 2) << "reward " << n << " stands past the bar's end";
+    }
+    // The last of each track closes it, where the bar ends.
+    for (const int last : {kMarkers / 2, kMarkers}) {
+        EXPECT_NEAR(boxOf(fmt::format("frame_first_achieve.markers[{}].bg", last)).center().x, bar.right(), 2);
+    }
+    shot("first_week_track");
 }
 
 }

@@ -41,6 +41,7 @@
 #include "view/shop/frame_big_shop.h"
 #include "view/shop/frame_single_shop.h"
 #include "world/clip/drop_item.h"
+#include "world/clip/effect.h"
 #include "world/map/map.h"
 #include "world/unit/hero.h"
 #include "world/unit/team_manager.h"
@@ -696,6 +697,47 @@ TEST_P(ShopsJourneyShow, ATapAnywhereDuringTheShowBelongsToIt) {
     PopManager::closeAll();
     settle();
     EXPECT_EQ(dropsUnder(Map::current.lock()), 0) << "the prizes are gone from the shore";
+}
+
+/// The boat of the lucky stall's show, while it is on the map.
+Ref<Effect> showBoat() {
+    for (const auto& node : Map::current.lock()->baseLayer->getChildren()) {
+        if (const auto clip = node.as<Effect>(); clip && clip->modelName == "gacha_boat") return clip;
+    }
+    return nullptr;
+}
+
+// The boat is seen whole at every step of the show, as it sails in, as it runs ashore and while the view turns to the
+// shore where its prizes land, until the show waits for its tap with the view at rest.
+TEST_P(ShopsJourneyShow, TheBoatIsSeenWholeFromItsSailingToThePrizesAshore) {
+    setLanguage("en");
+    standin::grant(account(), {{kTicket, 1}});
+    standInCamp();
+    walkUpTo(kKeeper);
+    tap("frame_dungeon.nav_gacha.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gacha");
+    const auto gacha = screen("frame_gacha").as<FRAME_gacha>();
+    tap(rowWhere<Row>("frame_gacha.flag_list", [](const Row& row) { return row.id() == kSingle; }) + ".bt_buy");
+    const engine::Size view = engine::Director::viewSize();
+    int seen = 0;
+    // The view goes on turning to the shore for a second after the last prize has landed.
+    constexpr int kTurnToTheShore = 90;
+    for (int frame = 0, after = 0; frame < 60 * 20 && after < kTurnToTheShore; ++frame) {
+        frames();
+        if (gacha->isReady()) ++after;
+        const auto boat = showBoat();
+        const auto drawn = boat ? boat->figureWherever(0) : std::nullopt;
+        if (!drawn) continue;
+        ++seen;
+        const bool whole =
+            drawn->x >= 0 && drawn->y >= 0 && drawn->right() <= view.width && drawn->top() <= view.height;
+        ASSERT_TRUE(whole) << "at frame " << frame << " the boat " << testing::PrintToString(*drawn)
+                           << " runs out of the view of " << view.width << "x" << view.height;
+    }
+    EXPECT_TRUE(gacha->isReady());
+    EXPECT_GT(seen, 100) << "the boat is on the map for the whole sail";
+    shot("gacha_show_boat_" + suffix());
 }
 
 // The lucky stall's panel is as tall as what it holds: its list ends under the last draw, and the panel stands in the
