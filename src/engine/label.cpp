@@ -98,6 +98,10 @@ int Label::getLineCount() const {
     return layout_->lineCount;
 }
 
+bool Label::cutsAWord() const {
+    return layout_->cutsWord;
+}
+
 void Label::layOut() {
     layout_ = std::make_unique<TextLayout>(Utf8::decode(text_), style_);
     Node::setContentSize(layout_->size);

@@ -34,6 +34,8 @@ public:
     void setBlend(Blend blend) { blend_ = blend; }
 
     int getLineCount() const;
+    /// Whether the wrap had to cut a word that is wider than a line.
+    bool cutsAWord() const;
 
 protected:
     void draw(Renderer& renderer) override;

@@ -54,7 +54,9 @@ TextStyle textStyleOf(const TTFStyle& style, double boxWidth) {
 void shrinkToFit(engine::Label& label, const Rect& box, const TTFStyle& style) {
     const auto overflows = [&] {
         const engine::Size size = label.getContentSize();
-        if (style.wrap) return style.fit == Style::Fit::Box && box.height > 0 && size.height > box.height;
+        if (style.wrap) {
+            return style.fit == Style::Fit::Box && ((box.height > 0 && size.height > box.height) || label.cutsAWord());
+        }
         return style.fit != Style::Fit::None && box.width > 0 && size.width > box.width - 2 * style.margin;
     };
     TextStyle text = label.getStyle();

@@ -26,7 +26,7 @@ using enum VAlign;
 inline constexpr Align defaultAlign = center;
 
 /// Whether a text that is too large for its box is drawn smaller. `Width` leaves a wrapped text alone, so that a screen
-/// may grow around it; `Box` also shrinks a wrapped text to the box's height.
+/// may grow around it; `Box` also shrinks a wrapped text to the box's height, and until it cuts no word across lines.
 enum class Fit : std::uint8_t { None, Width, Box };
 
 }

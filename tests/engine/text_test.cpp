@@ -63,6 +63,13 @@ TEST(Label, WrapsBetweenWordsAndCharacters) {
     EXPECT_EQ(wrapped("获得1000金币", 70), "获得|1000|金币");
     EXPECT_EQ(wrapped("一二三四\n五六", 60), "一二|三四\n|五六");
     EXPECT_EQ(wrapped("WWW", 1), "W|W|W");
+    const auto cuts = [](std::string_view text, double width) {
+        return TextLayout(Utf8::decode(text), {.size = 20, .wrapWidth = width}).cutsWord;
+    };
+    EXPECT_TRUE(cuts("WWW", 1));
+    EXPECT_FALSE(cuts("light the torch", 90));
+    EXPECT_FALSE(cuts("一二三四五", 60));
+    EXPECT_FALSE(cuts("WWW", 0)) << "nothing is cut where nothing wraps";
     // A word joined by a hyphen goes whole to the next line where it fits there, and is broken at the hyphen only
     // where it does not.
     const double monthSign = Label::measure("Month sign-", {.size = 20}).width;

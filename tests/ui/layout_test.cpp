@@ -273,6 +273,19 @@ TEST_F(Layout, LabelsAreSizedPlacedAndFilledIn) {
     EXPECT_LE(part->createLabelOnFlag("text", wide, {.fit = Style::Fit::Width})->width, 100);
     EXPECT_LE(part->createTextOnFlag("text", wide, {.style = {.fit = Style::Fit::Width}}).width, 100);
 
+    // A wrapped text fitted to its box shrinks rather than cut a word wider than a line; one that breaks between
+    // characters or words keeps its size, and so does one that may grow the screen around it.
+    const auto word = part->createLabelOnFlag("spaced", "WWWWWW");
+    EXPECT_FALSE(word->cutsAWord());
+    EXPECT_LT(word->getStyle().size, 20);
+    EXPECT_EQ(word->getLineCount(), 1);
+    for (const std::string& broken : {wide, std::string("ab ab ab ab")}) {
+        const auto label = part->createLabelOnFlag("spaced", broken);
+        EXPECT_EQ(label->getStyle().size, 20) << broken;
+        EXPECT_EQ(label->getLineCount(), 2) << broken;
+    }
+    EXPECT_TRUE(part->createLabelOnFlag("spaced", "WWWWWW", {.fit = Style::Fit::Width})->cutsAWord());
+
     // A line height comes from the layout or the style laid over it, and shrinks with a text fitted to its box.
     const auto heightOf = [&](const std::string& text, const LabelStyle& style = {}) {
         return part->createLabelOnFlag("spaced", text, style)->getContentSize().height;

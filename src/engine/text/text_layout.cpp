@@ -78,9 +78,9 @@ std::size_t keepingWordsWhole(std::span<const Cell> cells, std::size_t at) {
     return start < at && mayBreakBetween(text[start - 1], text[start]) ? start : at;
 }
 
-/// How many of `cells` make the first line. A word that is wider than a whole line is cut. A word joined by a hyphen
-/// is broken at it only where the whole word would not fit the next line either.
-std::size_t firstLineLength(std::span<const Cell> cells, double wrapWidth) {
+/// How many of `cells` make the first line. A word that is wider than a whole line is cut, which `cuts` tells. A word
+/// joined by a hyphen is broken at it only where the whole word would not fit the next line either.
+std::size_t firstLineLength(std::span<const Cell> cells, double wrapWidth, bool& cuts) {
     double width = 0;
     std::size_t lastBreak = 0;
     std::size_t lastBlankBreak = 0;
@@ -97,7 +97,9 @@ std::size_t firstLineLength(std::span<const Cell> cells, double wrapWidth) {
         const bool atHyphen = lastBreak > 0 && cells[lastBreak - 1].character == U'-';
         if (atHyphen && lastBlankBreak > 0 && wordWidth(cells, lastBlankBreak) <= wrapWidth + kTolerance)
             return lastBlankBreak;
-        return lastBreak > 0 ? keepingWordsWhole(cells, lastBreak) : i;
+        if (lastBreak > 0) return keepingWordsWhole(cells, lastBreak);
+        cuts = true;
+        return i;
     }
     return cells.size();
 }
@@ -168,7 +170,7 @@ TextLayout::TextLayout(std::u32string_view text, const TextStyle& style)
 
     std::vector<std::size_t> lengths;
     for (std::span<const Cell> rest = cells; !rest.empty(); rest = rest.subspan(lengths.back())) {
-        lengths.push_back(firstLineLength(rest, style.wrapWidth));
+        lengths.push_back(firstLineLength(rest, style.wrapWidth, cutsWord));
     }
     if (style.wrapWidth > 0) avoidLoneLetters(cells, lengths, style.wrapWidth);
     std::vector<double> widths;

@@ -29,6 +29,8 @@ struct TextLayout {
     std::vector<Cell> cells;
     /// A line break at the very end begins no line that counts here or in `size`.
     int lineCount = 0;
+    /// Whether a word wider than the wrap width was cut across lines.
+    bool cutsWord = false;
     double fontSize;
     double lineHeight;
     double firstMiddle = 0;
