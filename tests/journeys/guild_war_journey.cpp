@@ -4,6 +4,7 @@
 #include "devtools/gwar/pop_gwar_test.h"
 #include "driver/game_fixture.h"
 #include "engine/director.h"
+#include "engine/label.h"
 #include "model/union/info_union.h"
 #include "model/union/info_union_war.h"
 #include "model/user/info_user.h"
@@ -12,6 +13,7 @@
 #include "runtime/cookie.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
+#include "standin/union.h"
 #include "ui/list.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
@@ -457,6 +459,72 @@ TEST_F(GuildWarJourney, TheBracketFramesTheGuildsOwnMatchWholeAndDrawsEachCellAs
             const engine::Color left = pixel({box.x + kEdgeInset, y});
             EXPECT_TRUE(showsColor({box.x + box.width - kEdgeInset, y}, left, kEdgeTolerance)) << "cell " << index;
         }
+        closeAll();
+    }
+}
+
+// The final's cell writes each finalist's name under its own flag, in its own half, at a size that reads and with no
+// word cut across its lines, where a long name once shrank to two thirds and stood at the cell's foot.
+TEST_F(GuildWarJourney, TheFinalsCellWritesBothNamesReadablyUnderTheirFlags) {
+    // A name of two words keeps its size on two lines; a twelve letters' word, the longest a guild may be named
+    // with, shrinks to fit its half, to no less than this.
+    constexpr double kReadable = 11;
+    constexpr double kUnderFlag = 16;
+    setNow(moment(RT::UNION_WAR_ENROLL, 0) + 3600);
+    foundAndEnterBase();
+    takeToasts();
+    walkUpTo(kWarHall);
+    tap(kRing + ".button_4");
+    settle();
+    stepTo(moment(RT::UNION_WAR_ROUND_5, 2) + 1);
+    reopenRing();
+    tap(kRing + ".button_3");
+    settle();
+    closeAll();
+    const proto::unionWarFight final = server().world().state<proto::unionWarWorld>().zones->front().fights->back();
+    ASSERT_EQ(final.round, 5);
+    const std::map<std::int64_t, std::string> names{{final.union_id_A, "Moss & Lantern"},
+                                                    {final.union_id_B, "Whisperwinds"}};
+    for (proto::unionGuild& guild : standin::allGuilds(server())) {
+        const auto renamed = names.find(guild.info->union_id);
+        if (renamed == names.end()) continue;
+        guild.info.edit().union_name = renamed->second;
+        guild.info.edit().lang = "en";
+    }
+    for (const std::string lang : {"cn", "en"}) {
+        if (lang == "en") speak("en");
+        reopenRing();
+        tap(kRing + ".button_3");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_union_war_zone");
+        const std::string cell = "frame_union_war_zone.final";
+        const engine::Rect box = find(cell + ".bg")->getScreenBox();
+        for (const int side : {1, 2}) {
+            SCOPED_TRACE(fmt::format("{} side {}", lang, side));
+            const engine::Rect flag = find(fmt::format("{}.flag_flag_{}", cell, side))->getScreenBox();
+            const auto labels = screen(cell)->getLabelsOnFlag(fmt::format("flag_name_{}", side));
+            ASSERT_FALSE(labels.empty());
+            double left = box.right(), right = box.x, top = box.y, bottom = box.top();
+            for (const auto& node : labels) {
+                const auto label = node.as<engine::Label>();
+                ASSERT_TRUE(label);
+                EXPECT_GE(label->getStyle().size, kReadable) << label->getText();
+                EXPECT_FALSE(label->cutsAWord()) << label->getText();
+                const engine::Rect drawn = node->getScreenBox();
+                left = std::min(left, drawn.x);
+                right = std::max(right, drawn.right());
+                top = std::max(top, drawn.top());
+                bottom = std::min(bottom, drawn.y);
+            }
+            const double half = box.center().x;
+            EXPECT_GE(left, side == 1 ? box.x : half);
+            EXPECT_LE(right, side == 1 ? half : box.right());
+            EXPECT_NEAR((left + right) / 2, flag.center().x, flag.width) << "the name stands under its flag";
+            EXPECT_LE(top, flag.y + 1) << "the name is clear of its flag";
+            EXPECT_GE(top, flag.y - kUnderFlag) << "the name stands right under its flag";
+            EXPECT_GE(bottom, box.y);
+        }
+        shot("guild_war_zone_final_names_" + lang);
         closeAll();
     }
 }
