@@ -1,5 +1,6 @@
 #include "driver/game_fixture.h"
 #include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
 
 #include "app/entry.h"
@@ -11,8 +12,11 @@
 #include "model/record/info_record.h"
 #include "model/user/login_flow.h"
 #include "model/vars/info_vars.h"
+#include "model/wild/info_wild.h"
 #include "proto/abyss.h"
 #include "proto/actv.h"
+#include "proto/dungeon.h"
+#include "proto/guide.h"
 #include "proto/hero.h"
 #include "proto/record.h"
 #include "proto/vars.h"
@@ -46,6 +50,9 @@
 #include <algorithm>
 
 namespace {
+
+/// The spot of the wild map, its first star, and the tutorial's step before the lesson of the wild map.
+constexpr int kBoarWood = 1, kBoarWoodFirstStar = 101, kCardLesson = 10020;
 
 /// Whether something visible in that tree, short of a layer over the whole view (which passes a touch on to the map),
 /// would take a touch at that point of the screen.
@@ -226,6 +233,16 @@ void GameFixture::standInCamp() {
 void GameFixture::standInAbyss(int layer) {
     if (!DungeonScene::running()) standInCamp();
     InfoDungeon::enter(InfoDungeon::TYPE::ABYSS, {.layer = layer}, [] { DungeonScene::enterDungeon(); });
+    awaitParty();
+}
+
+void GameFixture::enterBoarWood() {
+    account().state<proto::guideInfo>().guide_id = kCardLesson;
+    standInCamp();
+    InfoWild::spotBattle(kBoarWood, kBoarWoodFirstStar, [](InfoWild::BattleKind, const InfoWild::BattleEntry& entry) {
+        InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
+        DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
+    });
     awaitParty();
 }
 

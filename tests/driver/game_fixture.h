@@ -39,6 +39,9 @@ public:
     void standInCamp();
     /// From the camp into that layer of the abyss, without the screens between. The account must have reached it.
     void standInAbyss(int layer = 1);
+    /// From the camp into the Boar Wood's first star, as the tutorial's lesson of the wild map leads a new player,
+    /// until the party stands on its first floor.
+    void enterBoarWood();
     /// Waits until the party stands on a new map.
     void awaitParty();
     /// Walks to that character of the map, and lets its ring open: then `tap("frame_dungeon.nav_forge.button_1")`.

@@ -4,6 +4,8 @@
 #include "engine/image.h"
 #include "runtime/ports/hud.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,4 +47,14 @@ std::optional<engine::Vec2> HudCover::drawnIn(const engine::Rect& box) const {
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> HudCover::cutOf(const engine::Rect& box) const {
+    const engine::Size view = engine::Director::viewSize();
+    const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+    const std::optional<engine::Vec2> under = drawnIn(box);
+    if (isWhole && !under) return std::nullopt;
+    return fmt::format("drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}", box.x, box.y, box.width, box.height,
+                       under ? fmt::format("under the HUD at {:.0f},{:.0f}", under->x, under->y)
+                             : std::string("past the view's edge"));
 }

@@ -3,6 +3,7 @@
 #include "engine/geometry.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 /// What the shown HUD of a map draws over it, found on the screen rather than asked of the HUD: the points of the view
@@ -14,6 +15,10 @@ public:
 
     /// The first point of the box, in the view's units, on which the HUD draws; none where it draws on none.
     std::optional<engine::Vec2> drawnIn(const engine::Rect& box) const;
+    /// What keeps the box, in the view's units, from being seen whole: where it is drawn, and the first point of it
+    /// that the HUD draws on or else the view's edge that cuts it; nothing where it lies whole in the view, clear of
+    /// the HUD.
+    std::optional<std::string> cutOf(const engine::Rect& box) const;
     /// Whether the HUD draws on the point of the view.
     bool drawsAt(int x, int y) const;
     int width() const { return width_; }

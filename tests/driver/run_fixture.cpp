@@ -34,6 +34,8 @@
 namespace {
 
 constexpr int kAbyssGate = 10004;
+/// A figure this near the party, in tiles, is one that it walks up to.
+constexpr double kNearTiles = 8;
 constexpr double kLongestWalk = 30;
 constexpr double kLongestBattle = 120;
 
@@ -123,6 +125,14 @@ void RunFixture::openAbyssMap() {
     settle();
 }
 
+void RunFixture::walkOnto(const Ref<Tile>& tile) {
+    walkTo(Map::current->tileToMap(tile), [&] { return Player::current->tile == tile && !Player::current->moving; });
+}
+
+bool RunFixture::isNearTheParty(const Unit& unit) {
+    return Player::current->getRange(unit.position()) < kNearTiles * Map::current->ptPerTile;
+}
+
 void RunFixture::engage(const MapEventRef& pack) {
     const auto monsters = [&] { return Monster::getGroup(pack->monsterGroupID.value_or(kNonGrouped)); };
     walkTo(MapEventManager::getEventCenter(pack), [&] { return !monsters().empty(); });
@@ -161,6 +171,12 @@ void RunFixture::clearLayer() {
             winBattle();
         }
     }
+}
+
+void RunFixture::clearLayerAndTakeItsLoot() {
+    clearLayer();
+    Player::current->autopickDropItem();
+    settle();
 }
 
 void RunFixture::descend() {

@@ -6,6 +6,8 @@
 
 class Hero;
 class Npc;
+class Tile;
+class Unit;
 
 /// Plays a run as a player does: on foot, and through the rings of what the party meets.
 class RunFixture : public GameFixture {
@@ -32,6 +34,10 @@ protected:
 
     /// In the camp: from the gate's ring.
     void openAbyssMap();
+    /// Walks onto the tile, until the party stands on it, or a battle begins.
+    void walkOnto(const Ref<Tile>& tile);
+    /// Whether the figure stands near enough to the party to be one that it walks up to.
+    static bool isNearTheParty(const Unit& unit);
 
     /// Walks into the pack, and waits until the battle has begun.
     void engage(const MapEventRef& pack);
@@ -40,6 +46,8 @@ protected:
     /// stand-in as on the map. In a fight, the fight goes on without it.
     void fell(Hero& hero);
     void clearLayer();
+    /// Clears the layer and takes what its packs left, as a player does before walking it.
+    void clearLayerAndTakeItsLoot();
     /// Takes the stairs.
     void descend();
     /// Waits until the party stands on another map.

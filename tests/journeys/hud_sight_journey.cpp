@@ -5,14 +5,9 @@
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
-#include "model/dungeon/info_dungeon.h"
-#include "model/wild/info_wild.h"
-#include "proto/dungeon.h"
-#include "proto/guide.h"
 #include "rules/room_plan.h"
 #include "runtime/ports/hud.h"
 #include "standin/dungeon.h"
-#include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
 #include "world/map/map.h"
 #include "world/map/map_switch.h"
@@ -31,8 +26,6 @@
 
 namespace {
 
-/// The spot of the wild map, its first star, and the tutorial's step before the lesson of the wild map.
-constexpr int kBoarWood = 1, kBoarWoodFirstStar = 101, kCardLesson = 10020;
 constexpr int kDeepGrove = 2;
 
 /// Where a newcomer meets the HUD: the abyss's second layer, the Boar Wood with its "Give up", and the camp.
@@ -67,16 +60,7 @@ protected:
             standin::reachLayer(account(), kDeepGrove, kDeepGrove);
             standInAbyss(kDeepGrove);
             break;
-        case Where::BoarWood:
-            account().state<proto::guideInfo>().guide_id = kCardLesson;
-            standInCamp();
-            InfoWild::spotBattle(kBoarWood, kBoarWoodFirstStar,
-                                 [](InfoWild::BattleKind, const InfoWild::BattleEntry& entry) {
-                                     InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
-                                     DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
-                                 });
-            awaitParty();
-            break;
+        case Where::BoarWood: enterBoarWood(); break;
         case Where::Camp: standInCamp(); break;
         }
         settle();
@@ -147,17 +131,12 @@ std::vector<Case> walkedCases() {
 
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyHudSightWalk, testing::ValuesIn(walkedCases()), nameOfCase);
 
-/// A figure this near the party, in tiles, is one that it walks up to.
-constexpr double kNearTiles = 8;
-
 /// Wherever the party stops in the middle of a room, what a player taps that stands near it (a shrine, a mine, a
 /// herb, a chest, a character, a door) and the heroes of the party are drawn whole and nothing of the HUD draws over
 /// them: a camera that weighed a standing party by its feet alone let the leader's figure reach under the task box.
 TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHudDraws) {
     enter();
-    clearLayer();
-    Player::current->autopickDropItem();
-    settle();
+    clearLayerAndTakeItsLoot();
     const Ref<Map> map = Map::current.lock();
     ASSERT_TRUE(map->top && map->top->rooms);
     const RoomPlan& rooms = *map->top->rooms;
@@ -175,7 +154,7 @@ TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHu
         for (const Ref<Npc>& npc : Npc::all()) {
             if (npc->map.lock() != map || !npc->bmp || !npc->isShown()) continue;
             if (npc->npcType != Npc::TYPE::DOOR && !npc->isInteractive()) continue;
-            if (Player::current->getRange(npc->position()) >= kNearTiles * map->ptPerTile) continue;
+            if (!isNearTheParty(*npc)) continue;
             figures.emplace_back(npc->data.text("name"), npc->bmp->getScreenBox());
         }
         for (const Ref<Hero>& hero : TeamManager::getTeam()) {
@@ -188,15 +167,11 @@ TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHu
             if (middle.x <= 0 || middle.y <= 0 || middle.x >= view.width || middle.y >= view.height) continue;
             ++seen;
             if (!cover) cover = HudCover::ofTheScreen();
-            const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
-            const std::optional<engine::Vec2> under = cover->drawnIn(box);
-            if (isWhole && !under) continue;
+            const std::optional<std::string> why = cover->cutOf(box);
+            if (!why) continue;
             if (cut.empty()) shot("hud_sight_cut_" + nameOfCase({GetParam(), 0}));
-            cut.insert(fmt::format("{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party at {},{}", name, box.x, box.y,
-                                   box.width, box.height,
-                                   under ? fmt::format("under the HUD at {:.0f},{:.0f}", under->x, under->y)
-                                         : std::string("past the view's edge"),
-                                   Player::current->tile->x, Player::current->tile->y));
+            cut.insert(fmt::format("{} {}, the party at {},{}", name, *why, Player::current->tile->x,
+                                   Player::current->tile->y));
         }
     };
     int walked = 0;
@@ -209,7 +184,7 @@ TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHu
         const MapSwitch unseenToo(Map::walkOnVislble, false);
         if (!middle || map->findPath(Player::current->tile, middle).empty()) continue;
         ++walked;
-        walkTo(map->tileToMap(*middle), [&] { return Player::current->tile == middle && !Player::current->moving; });
+        walkOnto(middle);
         settle();
         judge();
     }

@@ -72,6 +72,23 @@ protected:
         ASSERT_TRUE(waitUntil([] { return InfoDungeon::getShrineData().size() == 1; }));
     }
 
+    /// Walks the party to stand on every other tile of the room before the portcullis that it can reach, one after
+    /// another, and asks `atEach` of each stand; `isPassedBy` leaves tiles out.
+    void standAcrossTheRoomBeforeThePortcullis(const std::function<void(int x, int y)>& atEach,
+                                               const std::function<bool(int x, int y)>& isPassedBy = {}) {
+        const Ref<Map> map = Map::current.lock();
+        for (int y = 2; y <= 10; y += 2) {
+            for (int x = 3; x <= 11; x += 2) {
+                const Tile* tile = map->tileAt(x, y);
+                if (!tile || !tile->getWalkable() || (isPassedBy && isPassedBy(x, y)) ||
+                    map->findPath(Player::current->tile, map->getTile(x, y)).empty())
+                    continue;
+                standAt(x, y);
+                atEach(x, y);
+            }
+        }
+    }
+
     /// Walks the party to that tile and waits until it stands.
     void standAt(int x, int y) {
         if (Player::current->tile->x == x && Player::current->tile->y == y) return;
@@ -239,15 +256,7 @@ TEST_P(FirstHourJourneyRestShapes, WhatTheRestHoldsStandsClearOfTheHudAllTheWayT
     judge();
     shot("rest_at_the_chest_" + suffix());
     // Wherever in the room before the portcullis the party comes to stand.
-    for (int y = 2; y <= 10; y += 2) {
-        for (int x = 3; x <= 11; x += 2) {
-            const Tile* tile = map->tileAt(x, y);
-            if (!tile || !tile->getWalkable() || map->findPath(Player::current->tile, map->getTile(x, y)).empty())
-                continue;
-            standAt(x, y);
-            judge();
-        }
-    }
+    standAcrossTheRoomBeforeThePortcullis([&](int, int) { judge(); });
     const MapEventRef pad = MapEventManager::getEventByTagOne("teleport");
     walkByTapsTo(map->getTile(pad->x, pad->y), [&] {
         judge();
@@ -271,7 +280,6 @@ TEST_P(FirstHourJourneyRestShapes, TheSpringsRingKeepsItsGapFromTheHud) {
     Localization::setLang("cn");
     ASSERT_TRUE(reachesScene("DungeonScene"));
     settle();
-    const Ref<Map> map = Map::current.lock();
     const std::vector<Ref<Npc>> all = Npc::all();
     const auto found = std::ranges::find_if(
         all, [](const Ref<Npc>& npc) { return npc->npcType == Npc::TYPE::CHANCE && npc->data.id() == kSpring; });
@@ -281,18 +289,13 @@ TEST_P(FirstHourJourneyRestShapes, TheSpringsRingKeepsItsGapFromTheHud) {
     ASSERT_TRUE(event);
     std::set<std::string> near;
     int seen = 0;
-    for (int y = 2; y <= 10; y += 2) {
-        for (int x = 3; x <= 11; x += 2) {
-            const Tile* tile = map->tileAt(x, y);
-            // From a few tiles off at least, so that the party walks up to it.
-            const bool isBeside = std::abs(x - event->x) + std::abs(y - event->y) <= 2;
-            if (!tile || !tile->getWalkable() || isBeside ||
-                map->findPath(Player::current->tile, map->getTile(x, y)).empty())
-                continue;
-            standAt(x, y);
+    // From a few tiles off at least, so that the party walks up to it.
+    const auto isBeside = [&](int x, int y) { return std::abs(x - event->x) + std::abs(y - event->y) <= 2; };
+    standAcrossTheRoomBeforeThePortcullis(
+        [&](int x, int y) {
             const Ref<Npc> spring = walkUpTo(event);
             const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
-            if (!ring || ring->npc != spring) continue;
+            if (!ring || ring->npc != spring) return;
             ++seen;
             for (const engine::Rect& button : ring->buttonBoxes()) {
                 const engine::Rect withGap{button.x - kRingGap, button.y - kRingGap, button.width + 2 * kRingGap,
@@ -306,8 +309,8 @@ TEST_P(FirstHourJourneyRestShapes, TheSpringsRingKeepsItsGapFromTheHud) {
                                             part.width, part.height));
                 }
             }
-        }
-    }
+        },
+        isBeside);
     shot("rest_spring_ring_" + suffix());
     EXPECT_GE(seen, 3);
     EXPECT_THAT(near, testing::IsEmpty());
@@ -327,7 +330,6 @@ TEST_P(FirstHourJourneyRestShapes, ThePortcullisStandsClearOfTheHudFromTheRoomBe
         if (npc->map.lock() == map && npc->npcType == Npc::TYPE::DOOR && npc->bmp) door = npc;
     }
     ASSERT_TRUE(door) << "no portcullis";
-    const engine::Size view = engine::Director::viewSize();
     std::set<std::string> cut;
     int seen = 0;
     const auto judge = [&] {
@@ -336,27 +338,15 @@ TEST_P(FirstHourJourneyRestShapes, ThePortcullisStandsClearOfTheHudFromTheRoomBe
         const engine::Rect box = door->bmp->getScreenBox();
         if ((ring && ring->isShown()) || !isInView(box.center())) return;
         ++seen;
-        const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
-        const std::optional<engine::Vec2> under = HudCover::ofTheScreen().drawnIn(box);
-        if (isWhole && !under) return;
+        const std::optional<std::string> why = HudCover::ofTheScreen().cutOf(box);
+        if (!why) return;
         if (cut.empty()) shot("rest_portcullis_cut_" + suffix());
-        cut.insert(fmt::format("the portcullis drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party at {},{}", box.x,
-                               box.y, box.width, box.height,
-                               under ? fmt::format("under the HUD at {:.0f},{:.0f}", under->x, under->y)
-                                     : std::string("past the view's edge"),
-                               Player::current->tile->x, Player::current->tile->y));
+        cut.insert(fmt::format("the portcullis {}, the party at {},{}", *why, Player::current->tile->x,
+                               Player::current->tile->y));
     };
     judge();
     shot("rest_arrived_" + suffix());
-    for (int y = 2; y <= 10; y += 2) {
-        for (int x = 3; x <= 11; x += 2) {
-            const Tile* tile = map->tileAt(x, y);
-            if (!tile || !tile->getWalkable() || map->findPath(Player::current->tile, map->getTile(x, y)).empty())
-                continue;
-            standAt(x, y);
-            judge();
-        }
-    }
+    standAcrossTheRoomBeforeThePortcullis([&](int, int) { judge(); });
     EXPECT_GE(seen, 4) << "the portcullis was in sight at " << seen << " stands";
     EXPECT_THAT(cut, testing::IsEmpty());
 }

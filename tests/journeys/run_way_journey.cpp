@@ -5,9 +5,7 @@
 #include "driver/run_fixture.h"
 #include "engine/director.h"
 #include "model/dungeon/info_dungeon.h"
-#include "model/wild/info_wild.h"
 #include "proto/dungeon.h"
-#include "proto/guide.h"
 #include "rules/rantile.h"
 #include "rules/room_plan.h"
 #include "runtime/app.h"
@@ -59,8 +57,8 @@ std::string nameOfView(const testing::TestParamInfo<ViewSize>& view) {
 }
 /// A monster this near the party, in tiles, is one that it walks up to.
 constexpr double kNearTiles = 8;
-/// The spot of the wild map, its first star, and the tutorial's step before the lesson of the wild map.
-constexpr int kBoarWood = 1, kBoarWoodFirstStar = 101, kCardLesson = 10020;
+/// The Boar Wood's spot of the wild map.
+constexpr int kBoarWood = 1;
 /// The layer of the abyss that ends the first area, in the forge where its boss waits.
 constexpr int kForgeLayer = 4, kRestLayer = 5;
 
@@ -527,18 +525,11 @@ TEST_P(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfTheAbyssWhatTheRoomsHoldIsN
 
 /// The Boar Wood, as a new player meets it in the tutorial's lesson of the wild map, with its goal under the heads.
 TEST_P(RunWayJourneyLanes, OnTheWayThroughEveryRoomOfBoarWoodWhatTheRoomsHoldIsNeverUnderTheHud) {
-    account().state<proto::guideInfo>().guide_id = kCardLesson;
     const std::set<std::string> maps = mapsOfBoarWood();
     ASSERT_THAT(maps, testing::Contains("#grove"));
     expectNothingUnderTheHud(
         [this] {
-            standInCamp();
-            InfoWild::spotBattle(kBoarWood, kBoarWoodFirstStar,
-                                 [](InfoWild::BattleKind, const InfoWild::BattleEntry& entry) {
-                                     InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
-                                     DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
-                                 });
-            awaitParty();
+            enterBoarWood();
             ASSERT_EQ(InfoDungeon::getType(), InfoDungeon::TYPE::STAGE);
             shot(fmt::format("boar_wood_lanes_{}", GetParam().width));
         },
@@ -658,9 +649,7 @@ protected:
         shapeTheView();
         hireVeterans(30);
         standInAbyss(1);
-        clearLayer();
-        Player::current->autopickDropItem();
-        settle();
+        clearLayerAndTakeItsLoot();
         return Map::current.lock();
     }
 
@@ -678,9 +667,8 @@ protected:
         shapeTheView();
         hireVeterans(30);
         enterBoarWood();
-        clearLayer();
-        Player::current->autopickDropItem();
         settle();
+        clearLayerAndTakeItsLoot();
     }
 
     /// What a player comes to a floor to tap: its mines, shrines, chests, characters, stones of return and way down.
@@ -904,19 +892,6 @@ protected:
         }
         EXPECT_GT(inSight, 0);
         EXPECT_THAT(cut, testing::IsEmpty());
-    }
-
-    /// The Boar Wood's first star, as the tutorial's lesson of the wild map leads a new player into it.
-    void enterBoarWood() {
-        account().state<proto::guideInfo>().guide_id = kCardLesson;
-        standInCamp();
-        InfoWild::spotBattle(kBoarWood, kBoarWoodFirstStar,
-                             [](InfoWild::BattleKind, const InfoWild::BattleEntry& entry) {
-                                 InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
-                                 DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
-                             });
-        awaitParty();
-        settle();
     }
 
     /// Walks into the pack nearest to the party and, once the view has moved in and the fight begun, finds each who
@@ -1293,6 +1268,7 @@ TEST_P(RunWayJourneyWalk, ThePacksThatThePartyWalksUpToInBoarWoodAreDrawnWholeCl
     shapeTheView();
     hireVeterans(30);
     enterBoarWood();
+    settle();
     expectNearDrawnWhole(Figures::Packs, 11);
 }
 
@@ -1371,6 +1347,7 @@ TEST_P(RunWayJourneyWalk, TheFirstFightOfBoarWoodShowsThoseWhoFightWholeClearOfT
     shapeTheView();
     hireVeterans(1);
     enterBoarWood();
+    settle();
     expectTheNearestFightWhole("boar_wood");
 }
 
@@ -1615,9 +1592,7 @@ TEST_F(RunWayJourneyFloorTap, ASecondTapAsThePartyWalksLandsWhereItWasAimed) {
     setViewSize(static_cast<int>(kView.width), static_cast<int>(kView.height));
     hireVeterans(30);
     standInAbyss(1);
-    clearLayer();
-    Player::current->autopickDropItem();
-    settle();
+    clearLayerAndTakeItsLoot();
     const Ref<Map> map = Map::current.lock();
     ASSERT_TRUE(map->top && map->top->rooms);
     const RoomPlan& rooms = *map->top->rooms;
@@ -1686,9 +1661,7 @@ TEST_P(RunWayJourneyWayDownTap, ATapOnTheWayDownWalksThereAndGoesDown) {
     setViewSize(where.width, static_cast<int>(kView.height));
     hireVeterans(30);
     standInAbyss(1);
-    clearLayer();
-    Player::current->autopickDropItem();
-    settle();
+    clearLayerAndTakeItsLoot();
     const MapEventRef down = MapEventManager::getEventByTagOne("go_next");
     const MapPoint pad = Map::current->tileToMap(down->x, down->y);
     Path way;

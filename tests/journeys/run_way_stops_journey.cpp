@@ -7,9 +7,6 @@
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "model/dungeon/info_dungeon.h"
-#include "model/wild/info_wild.h"
-#include "proto/dungeon.h"
-#include "proto/guide.h"
 #include "rules/room_plan.h"
 #include "runtime/json_parser.h"
 #include "runtime/random.h"
@@ -32,10 +29,6 @@
 
 namespace {
 
-/// The spot of the wild map, its first star, and the tutorial's step before the lesson of the wild map.
-constexpr int kBoarWood = 1, kBoarWoodFirstStar = 101, kCardLesson = 10020;
-/// A figure this near the party, in tiles, is one that it walks up to.
-constexpr double kNearTiles = 8;
 /// How far inside the view's edges, and off the HUD, the middle of a tile must be for a finger to tap it.
 constexpr double kTapRoom = 12;
 /// The tutorial's party, at a level that beats the boars at once.
@@ -46,14 +39,7 @@ protected:
     /// Each layout of the Boar Wood's rooms in turn, as the tutorial's party of three enters it.
     void forEachLayout(const std::function<void(int layout)>& walk) {
         hireParty(kLevel);
-        account().state<proto::guideInfo>().guide_id = kCardLesson;
-        standInCamp();
-        InfoWild::spotBattle(kBoarWood, kBoarWoodFirstStar,
-                             [](InfoWild::BattleKind, const InfoWild::BattleEntry& entry) {
-                                 InfoDungeon::enterStage(std::get<proto::dungeonRun>(entry));
-                                 DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
-                             });
-        awaitParty();
+        enterBoarWood();
         const std::string set = Map::current->top->rooms ? "grove" : "";
         ASSERT_EQ(set, "grove");
         const Value summary = Json::decode(JsonParser::getJsonStr("res/rantile/grove/summary.json", false));
@@ -119,7 +105,7 @@ TEST_P(RunWayJourneyStops, ThePartyWhatItWalksUpToAndTheWayOnStandClearOfTheHud)
             const Ref<Tile>& tile = way[step];
             // The packs on the way see the party and are fought where they meet it, and what they leave is taken.
             for (int fights = 0; fights < 4; ++fights) {
-                walkTo(map->tileToMap(tile), [&] { return Player::current->tile == tile && !Player::current->moving; });
+                walkOnto(tile);
                 if (!map->isBattle() && !map->isBattlePrepare()) break;
                 winBattle();
                 Player::current->autopickDropItem();
@@ -134,19 +120,13 @@ TEST_P(RunWayJourneyStops, ThePartyWhatItWalksUpToAndTheWayOnStandClearOfTheHud)
             const std::string where = fmt::format("layout {}, the party at {},{}", layout, tile->x, tile->y);
             const size_t before = faults.size();
             const auto expectWhole = [&](const std::string& what, const engine::Rect& box) {
-                const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
-                const auto under = cover.drawnIn(box);
-                if (isWhole && !under) return;
-                faults.insert(fmt::format("{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, {}", what, box.x, box.y,
-                                          box.width, box.height,
-                                          under ? fmt::format("under the HUD at {:.0f},{:.0f}", under->x, under->y)
-                                                : std::string("past the view's edge"),
-                                          where));
+                if (const std::optional<std::string> why = cover.cutOf(box))
+                    faults.insert(fmt::format("{} {}, {}", what, *why, where));
             };
             const auto isNearAndInSight = [&](const Unit& unit, const engine::Rect& box) {
                 const engine::Vec2 middle = box.center();
-                return Player::current->getRange(unit.position()) < kNearTiles * map->ptPerTile && middle.x > 0 &&
-                       middle.y > 0 && middle.x < view.width && middle.y < view.height;
+                return isNearTheParty(unit) && middle.x > 0 && middle.y > 0 && middle.x < view.width &&
+                       middle.y < view.height;
             };
             for (const Ref<Monster>& monster : Monster::getAllMonster()) {
                 if (!monster->bmp || monster->isDead() || monster->map.lock() != map) continue;
