@@ -30,11 +30,13 @@
 #include "view/dungeon/dungeon_scene.h"
 #include "view/farm/pop_farm_seed.h"
 #include "view/wild/frame_wild.h"
+#include "world/clip/clip_on_map.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <gmock/gmock.h>
@@ -225,6 +227,25 @@ TEST_F(WildJourney, ABetterSeedRipensAndTheFieldBesideThePlayerIsHarvested) {
     EXPECT_TRUE(showsText("Corn seed"));
     shot("farm_seed_pop_en");
     EXPECT_TRUE(showsNoChinese());
+}
+
+/// The seeds that the sowing strews over the plots fade as they land and then leave the map, as does the sack that they
+/// burst from: once the show's pop-up is up, nothing of it lies on the ground.
+TEST_F(WildJourney, TheSowingTakesItsSeedsOffTheMapOnceTheyHaveFaded) {
+    prepareFarm();
+    standInCamp();
+    walkUpTo(kFarmPlot);
+    const auto onTheMap = [] {
+        return std::ranges::count_if(ClipOnMap::getUnitList({"dropItem"}), [](const Ref<ClipOnMap>& clip) {
+            return clip->map.lock() == Map::current.lock();
+        });
+    };
+    const auto before = onTheMap();
+    tap("frame_dungeon.nav_farm_seed.button_1");
+    // The sack, and at least one seed beside it.
+    EXPECT_TRUE(waitUntil([&] { return onTheMap() > before + 1; })) << "the seeds are strewn";
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_farm_seed"; })) << "the show ends in its pop-up";
+    EXPECT_EQ(onTheMap(), before);
 }
 
 TEST_F(WildJourney, AHarvestWaitsForTheOutcomeOfTheOneBeforeWhileThePlotsFollowTheirPushes) {

@@ -40,8 +40,9 @@ Ref<DropItem> makeFigure(const Planting& planting) {
     return figure;
 }
 
+/// Once it has faded, it goes: leaving its tiles alone would keep it among the map's pieces of loot.
 void fadeAway(const Ref<DropItem>& figure) {
-    figure->getEffectGen()->fadeTo(kBeatFrames, 0, engine::Ease::Linear, [figure] { figure->removeFromMap(); });
+    figure->getEffectGen()->fadeTo(kBeatFrames, 0, engine::Ease::Linear, [figure] { figure->removeFromParent(); });
 }
 
 void endShow() {
