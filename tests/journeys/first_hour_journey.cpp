@@ -393,7 +393,7 @@ protected:
             // The next step's goal is the abyss: nothing of it is said in the wood.
             const Row gate = CsvParser::getCsvData("guide", kGateStep);
             for (const char* column : {"text_dungeon", "text_dungeon_clear"}) {
-                EXPECT_FALSE(showsText(gate.text(column))) << column << " shows in the wild stage";
+                EXPECT_FALSE(gate.isSet(column) && showsText(gate.text(column))) << column << " shows in the wood";
             }
             closeWhatOpens();
         });

@@ -7,6 +7,7 @@
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/quick_slots/info_quick_slots.h"
+#include "proto/dungeon.h"
 #include "proto/guide.h"
 #include "proto/quick_slots.h"
 #include "proto/user.h"
@@ -172,6 +173,24 @@ TEST_F(GuideJourney, TheGoalBannerFollowsTheTutorialFromTheCampIntoTheAbyssAndHo
     EXPECT_FALSE(showBanner(kPartyHired)->isVisible());
     EXPECT_TRUE(showBanner(kPartyHired, "试一试")->isVisible());
     EXPECT_TRUE(showsText("试一试"));
+}
+
+/// A step that asks for a layer has words for the way down to it only where there is such a way while it runs: above
+/// its layer, on one that a new player can enter. A new player can enter the first layer, so a step that asks for it
+/// shows its words for the layer reached from the first look in on.
+TEST_F(GuideJourney, AStepThatAsksForALayerHasWordsForTheWayDownOnlyWhereThereIsOne) {
+    const std::int64_t open = account().state<proto::abyssProgress>().abyss_max_layer;
+    ASSERT_GE(open, 1) << "a new player cannot enter the first layer";
+    int steps = 0;
+    for (const Row& step : CsvParser::getCsvRaw("guide")) {
+        if (step.integerIf("fin_type") != 4) continue;
+        ++steps;
+        EXPECT_FALSE(step.isSet("text_dungeon") && step.integer("fin_value") <= open)
+            << "step " << step.id() << " asks for layer " << step.integer("fin_value")
+            << ", open from the start, and its words for the way there never show";
+        EXPECT_TRUE(step.isSet("text_dungeon_clear")) << "step " << step.id() << " has no words in its layer";
+    }
+    EXPECT_GT(steps, 0);
 }
 
 /// A player saved at the end of an older tutorial, at its gate, which is now a step of another number, has finished it.
