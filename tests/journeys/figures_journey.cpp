@@ -1,5 +1,6 @@
 // Which figure is drawn over which on the maps, where the player must see one of them.
 #include "driver/run_fixture.h"
+#include "engine/tilemap/tilemap.h"
 #include "runtime/global.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -69,6 +70,38 @@ TEST_F(FiguresJourney, AnObjectThePartyStandsByShowsThroughAHeroBeforeIt) {
     ASSERT_GT(under, 20) << "the hero is not drawn over the vein";
     EXPECT_GT(through, under / 2) << "the vein shows at " << through << " of the " << under
                                   << " points where the hero is drawn over it";
+}
+
+/// The tall lights of the wood, its mushrooms and its crystals, turn see-through while a hero stands behind one, as its
+/// trees do: in a fight beside a mushroom the warrior stood wholly hidden behind its cap.
+TEST_F(FiguresJourney, AHeroBehindOneOfTheWoodsTallLightsShowsThroughIt) {
+    standInAbyss();
+    const MapSwitch still(global.ignore, true);
+    const Ref<Map> map = Map::current.lock();
+    engine::TileGrid& grid = map->tilemap->grid();
+    const Ref<Hero> follower = Player::current->getTrainUnits().back();
+    for (const std::string light : {"_mushroom_", "_crystal_"}) {
+        SCOPED_TRACE(light);
+        // The first such light whose tile straight behind it a hero can stand on, with the view on it.
+        std::optional<engine::TileGrid::Place> found;
+        for (int x = 1; x < grid.shape().tileW && !found; ++x) {
+            for (int y = 0; y < grid.shape().tileH && !found; ++y) {
+                const engine::TileKind* kind = grid.kindAt(engine::kObjectStack, {x, y});
+                const Ref<Tile> behind = map->getTile(x - 1, y);
+                if (kind && kind->frames.front().find(light) != std::string::npos && behind && behind->getWalk() == 0)
+                    found = engine::TileGrid::Place{x, y};
+            }
+        }
+        ASSERT_TRUE(found) << "the first layer has no such light with a free tile behind it";
+        const MapPoint at = map->tileToMap(found->x, found->y);
+        map->scrollTo(at.x, at.y, true);
+        map->setFov(at.x, at.y, true, true);
+        const MapPoint behind = map->tileToMap(found->x - 1, found->y);
+        follower->draw(behind.x, behind.y, true);
+        settleVeils();
+        EXPECT_GT(engine::TileGrid::veilOf(*grid.getTile(found->x, found->y)), 0)
+            << "the light at " << found->x << "," << found->y << " hides the hero behind it";
+    }
 }
 
 }
