@@ -13,6 +13,7 @@
 #include "standin/building.h"
 #include "standin/dungeon.h"
 #include "ui/list.h"
+#include "ui/transition.h"
 #include "ui/ui_component.h"
 #include "view/arena/arena_scene.h"
 #include "view/arena/frame_arena_battle.h"
@@ -253,6 +254,7 @@ TEST_F(ArenaJourneyBattle, AFightGoesOnPastAnyTimeLimit) {
 TEST_F(ArenaJourneyBattle, TheFightsScreensInEnglish) {
     setLanguage("en");
     takeOnFirstOpponent();
+    EXPECT_EQ(Transition::getTitle().title, "The Arena") << "the curtain names the map in the player's language";
     shot("arena_prepare_fight_en");
     tap("frame_arena_prepare.bt_start");
     ASSERT_TRUE(waitUntil([] { return WarMachine::frame() > 60; }));

@@ -9,6 +9,7 @@
 #include "proto/hero.h"
 #include "proto/td.h"
 #include "runtime/emu_mode.h"
+#include "ui/transition.h"
 #include "view/hud/dungeon_slot.h"
 #include "view/td/frame_td.h"
 #include "view/td/frame_td_battle.h"
@@ -127,6 +128,8 @@ TEST_F(DefenceJourneyBattle, HeroesOnTheSpotsBeatEveryWaveWhileMeleeMonstersLeav
 TEST_F(DefenceJourneyBattle, WithoutHeroesTheBlockerHoldsTheLaneUntilLeapersAndTheRestRunTheLifeOut) {
     setLanguage("en");
     enterStage(kWoodStage, 1);
+    EXPECT_EQ(Transition::getTitle().title, "The Woodland Path")
+        << "the curtain names the map in the player's language";
     startBattle();
     const Ref<Monster> guard = camp(WarMachine::kOwnCamp).at(0);
     ASSERT_TRUE(guard->isTDBlock);

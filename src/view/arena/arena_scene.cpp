@@ -9,6 +9,7 @@
 #include "rules/arena_seal.h"
 #include "runtime/app.h"
 #include "runtime/csv_parser.h"
+#include "runtime/localization.h"
 #include "runtime/notify.h"
 #include "runtime/sound.h"
 #include "ui/transition.h"
@@ -39,7 +40,8 @@ void ArenaScene::enterMap(int type, int seed, int attrLevel, std::vector<proto::
              .teams = std::move(teams),
              .skill_record = std::move(skillRecord),
              .currentMap = InfoArena::getArenaMap(seed)};
-    if (const Ref<const MapFile> file = Map::getMapData(entry.currentMap)) Transition::setTitle(file->mapData.name);
+    if (const Ref<const MapFile> file = Map::getMapData(entry.currentMap))
+        Transition::setTitle(Localization::getSrcText(file->mapData.name));
     MyApp::enterScene("ArenaScene");
 }
 

@@ -6,6 +6,7 @@
 #include "model/td/info_td.h"
 #include "runtime/app.h"
 #include "runtime/csv_parser.h"
+#include "runtime/localization.h"
 #include "runtime/sound.h"
 #include "ui/layer_config.h"
 #include "ui/transition.h"
@@ -32,7 +33,8 @@ void TdScene::enter(int stage) {
 
 void TdScene::enterMap(const std::string& mapName) {
     MapScreenLinks::closeMapScreens();
-    if (const Ref<const MapFile> file = Map::getMapData(mapName)) Transition::setTitle(file->mapData.name);
+    if (const Ref<const MapFile> file = Map::getMapData(mapName))
+        Transition::setTitle(Localization::getSrcText(file->mapData.name));
     MyApp::enterScene("TdScene");
 }
 
