@@ -151,17 +151,12 @@ bool isFirstVisit(const Row& abyss, const AbyssProgress& progress) {
 
 MapEventList makeEvents(const MapFile& file, const Setting& setting, const Callback<int(int index)>& seedOf) {
     MapEventList events;
-    // A seat, where a follower stands as the party comes in, is numbered after every other event: the packs, chests and
-    // bosses of the floor draw their monsters and loot from their numbers, which seating an entrance must not move.
-    for (const bool isSeat : {false, true}) {
-        for (const MapEventData& record : file.eventData) {
-            if ((record.tag == "enter_sit") != isSeat) continue;
-            const auto event = make<MapEvent>(MapEvent{record});
-            event->index = static_cast<int>(events.size()) + 1;
-            event->seed = seedOf(event->index);
-            if (setting.runRow) event->layer = setting.runRow.integerIf("layer");
-            events.push_back(event);
-        }
+    for (const MapEventData& record : file.eventData) {
+        const auto event = make<MapEvent>(MapEvent{record});
+        event->index = static_cast<int>(events.size()) + 1;
+        event->seed = seedOf(event->index);
+        if (setting.runRow) event->layer = setting.runRow.integerIf("layer");
+        events.push_back(event);
     }
     Random random(static_cast<double>(setting.mapSeed));
     for (const AnchorGroup& group : groupAnchors(events, setting)) {

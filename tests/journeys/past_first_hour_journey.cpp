@@ -3,32 +3,26 @@
 
 #include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
-#include "engine/director.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/dungeon/dungeon_where.h"
-#include "model/dungeon/info_dungeon.h"
 #include "model/dust/info_dust.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
 #include "model/user/info_function.h"
 #include "model/user/info_user.h"
-#include "model/wild/info_wild.h"
-#include "proto/dungeon.h"
 #include "proto/guide.h"
 #include "runtime/csv_parser.h"
 #include "standin/dungeon.h"
 #include "standin/hero.h"
 #include "ui/animation.h"
 #include "ui/pop_manager.h"
-#include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
 #include "world/map/map.h"
 #include "world/unit/npc.h"
 
 #include <gmock/gmock.h>
-#include <tuple>
 
 namespace {
 
@@ -39,10 +33,9 @@ constexpr int kThirdArea = 3, kLastRest = 39;
 /// How far above the season button's middle its swirl turns.
 constexpr double kSwirlLift = 12;
 
-/// The setting's camp, as a player who has it finds it.
-class PastFirstHourRun : public RunFixture {
+class PastFirstHourJourney : public RunFixture, public testing::WithParamInterface<bool> {
 protected:
-    PastFirstHourRun() {
+    PastFirstHourJourney() {
         // Nothing of the fixture's own stands in for the setting.
         skipsTutorial = false;
         introducesBuildings = true;
@@ -50,8 +43,8 @@ protected:
         walksByTaps = true;
     }
 
-    void setUpWith(bool pastFirstHour) {
-        serverOptions.pastFirstHour = pastFirstHour;
+    void SetUp() override {
+        serverOptions.pastFirstHour = GetParam();
         RunFixture::SetUp();
         setLanguage("en");
     }
@@ -65,11 +58,6 @@ protected:
             settle();
         }
     }
-};
-
-class PastFirstHourJourney : public PastFirstHourRun, public testing::WithParamInterface<bool> {
-protected:
-    void SetUp() override { setUpWith(GetParam()); }
 };
 
 INSTANTIATE_TEST_SUITE_P(, PastFirstHourJourney, testing::Bool(),
@@ -210,58 +198,4 @@ TEST_P(PastFirstHourJourney, TheForgesRingLeavesTheFootRowClearAtEveryShape) {
                 EXPECT_FALSE(testing_geometry::diamondOverlaps(button, part->getScreenBox())) << "over " << tag;
         }
     }
-}
-
-namespace {
-
-/// A floor that the party comes onto past the first hour: a layer of the abyss, or the wild map's second star of Boar
-/// Wood, which is played on the grove's rooms.
-struct SeatedEntry {
-    const char* name;
-    int layer = 0;
-};
-
-class PastFirstHourEntries : public PastFirstHourRun,
-                             public testing::WithParamInterface<std::tuple<SeatedEntry, engine::Size>> {
-protected:
-    void SetUp() override { setUpWith(true); }
-};
-
-INSTANTIATE_TEST_SUITE_P(, PastFirstHourEntries,
-                         testing::Combine(testing::Values(SeatedEntry{"boar_wood_ii"}, SeatedEntry{"grove", 1},
-                                                          SeatedEntry{"ember_forge", 4}),
-                                          testing::Values(engine::Size{1136, 640}, engine::Size{960, 640})),
-                         [](const auto& info) {
-                             const engine::Size& size = std::get<1>(info.param);
-                             return fmt::format("{}_{}x{}", std::get<0>(info.param).name, size.width, size.height);
-                         });
-
-}
-
-/// The grove's entry and the Ember Forge's had no seats: the party came in all on its leader's spot, so that only the
-/// leader was seen until its first walk. It stands in a line behind the leader, each on open ground of its own and in
-/// sight, at a wide and a narrow view.
-TEST_P(PastFirstHourEntries, ThePartyComesInInALineInSight) {
-    const auto& [entry, size] = GetParam();
-    setViewSize(size.width, size.height);
-    if (entry.layer == 0) {
-        constexpr int kBoarWood = 1, kSecondStar = 102;
-        standInCamp();
-        settle();
-        closeTheDaysPopUps();
-        InfoWild::spotBattle(kBoarWood, kSecondStar, [](InfoWild::BattleKind, const InfoWild::BattleEntry& run) {
-            InfoDungeon::enterStage(std::get<proto::dungeonRun>(run));
-            DungeonScene::enterDungeon(DungeonScene::ENTER_TYPE::NEW);
-        });
-        awaitParty();
-    } else {
-        hireVeterans(30);
-        markEveryStoryPlayed();
-        standin::reachLayer(account(), entry.layer, entry.layer);
-        standInAbyss(entry.layer);
-        ASSERT_EQ(InfoDungeon::getAbyssLayer(), entry.layer);
-    }
-    settle();
-    shot(fmt::format("past_first_hour_entry_{}_{}x{}", entry.name, size.width, size.height));
-    expectThePartyApartInSight();
 }

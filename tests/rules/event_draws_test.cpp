@@ -92,32 +92,6 @@ TEST_F(EventDrawsTest, TheAbyssSeedTradesOnlyTheMapsOfAGroup) {
     }
 }
 
-/// A seat where a follower stands as the party comes in is numbered after the map's other events: seating an entrance
-/// keeps the number, and so the seed, of every pack, chest and boss on the floor, which draw their monsters and loot.
-TEST_F(EventDrawsTest, SeatsAtAnEntranceLeaveTheOtherEventsTheirNumbers) {
-    const auto add = [&](const std::string& tag) { file.eventData.emplace_back().tag = tag; };
-    add("enter");
-    add("monster");
-    add("gather");
-    const auto numbered = [&] {
-        std::map<std::string, int> indices;
-        for (const MapEventRef& event : eventsFor({})) {
-            if (event->tag != "enter_sit") indices[event->tag] = event->index;
-            EXPECT_EQ(event->seed, event->index);
-        }
-        return indices;
-    };
-    const auto bare = numbered();
-    MapEventData seat;
-    seat.tag = "enter_sit";
-    file.eventData.insert(file.eventData.begin() + 1, 2, seat);
-    EXPECT_EQ(numbered(), bare);
-    const MapEventList seated = eventsFor({});
-    ASSERT_EQ(seated.size(), 5U);
-    EXPECT_EQ(seated[3]->tag, "enter_sit");
-    EXPECT_EQ(seated[4]->tag, "enter_sit");
-}
-
 TEST_F(EventDrawsTest, ALaterActivityMonsterTakesThePlaceOfAnEarlierOne) {
     const std::vector events{4, 5, 6};
     const auto order = Random(9).order(events);
