@@ -1,13 +1,20 @@
-// The party as it comes onto the maps of the side modes: its followers on places of their own behind the leader, where
-// on a bare entrance all three stood on the leader's spot and only the leader was seen until its first walk.
+// The party as it comes onto the maps of the side modes and the hubs: its followers on places of their own behind the
+// leader, where on a bare entrance all three stood on the leader's spot and only the leader was seen until its first
+// walk.
 #include "driver/run_fixture.h"
 #include "driver/wild_fixture.h"
 #include "engine/director.h"
 #include "model/core/info_core.h"
+#include "model/dungeon/dungeon_lifecycle.h"
+#include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/home/info_home.h"
+#include "model/union/info_union.h"
 #include "proto/dungeon.h"
+#include "proto/user.h"
 #include "runtime/global.h"
 #include "standin/dungeon.h"
+#include "standin/item.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/wild/frame_wild.h"
 #include "world/map/map.h"
@@ -26,6 +33,8 @@ constexpr int kAltar = 10021;
 constexpr int kGroveCourtLayer = 5, kCryptCourtLayer = 22, kAltarLayer = 4;
 /// The layer whose first pack guards the ember that shows the vision.
 constexpr int kEmberLayer = 3;
+/// What founding a guild costs.
+constexpr int kGold = 100100, kTimber = 100700, kStone = 100600;
 
 class PartyJourneyEntries;
 
@@ -37,6 +46,8 @@ struct SideEntry {
     void (PartyJourneyEntries::*enter)();
     /// Each new account that the stand-in makes has played down past the third area's boss.
     bool isPastTheThirdArea = false;
+    /// Told apart from the other ways onto the same map.
+    const char* way = "";
 };
 
 class PartyJourneyEntries : public RunFixture, public testing::WithParamInterface<std::tuple<SideEntry, engine::Size>> {
@@ -56,7 +67,41 @@ public:
 
     void reachTheWild() { passTutorialTo(account(), 2); }
 
+    void affordAGuild() {
+        account().state<proto::userInfo>().nickname = "Ann";
+        standin::grant(account(), {{kGold, 5000}, {kTimber, 190}, {kStone, 150}});
+    }
+
     void nothingMore() {}
+
+    /// Founded from the camp, and entered.
+    void enterGuildBase() {
+        standInCamp();
+        bool founded = false;
+        InfoUnion::create(
+            {.union_name = "Lamplighters", .union_type = 1, .union_notice = "", .union_icon = {1000, 1000, 2000, 2000}},
+            [&](const auto&) { founded = true; });
+        settle();
+        ASSERT_TRUE(founded);
+        InfoUnion::enterMap();
+        awaitParty();
+    }
+
+    /// Back from the first layer, where the party left the camp by the gate.
+    void enterCampFromARun() {
+        standInCamp();
+        walkUpTo(kAbyssGate);
+        standInAbyss(1);
+        awaitMap([] { InfoDungeon::exit(InfoDungeon::ExitKind::Lossy, InfoDungeon::onLeave); });
+        ASSERT_TRUE(InfoDungeon::isCamp());
+    }
+
+    void enterHome() {
+        standInCamp();
+        InfoHome::enter(*InfoHome::getCurrentMapItem());
+        awaitParty();
+        ASSERT_TRUE(InfoHome::inMap());
+    }
 
     /// By the gate's ring.
     void enterCourt() {
@@ -169,11 +214,16 @@ INSTANTIATE_TEST_SUITE_P(
             SideEntry{"dust_camp", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterDustCamp, true},
             SideEntry{"fishing_lake", &PartyJourneyEntries::reachTheWild, &PartyJourneyEntries::enterLake},
             SideEntry{"torch_vision", &PartyJourneyEntries::reachTheEmber, &PartyJourneyEntries::enterVision},
-            SideEntry{"gm_test", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterTestGround}),
+            SideEntry{"gm_test", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterTestGround},
+            SideEntry{"camp", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterCampFromARun, false,
+                      "_back_from_a_run"},
+            SideEntry{"union_base", &PartyJourneyEntries::affordAGuild, &PartyJourneyEntries::enterGuildBase},
+            SideEntry{"home_cottage", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterHome}),
         testing::Values(engine::Size{1136, 640}, engine::Size{960, 640})),
     [](const auto& info) {
         const engine::Size& size = std::get<1>(info.param);
-        return fmt::format("{}_{}x{}", std::get<0>(info.param).map, size.width, size.height);
+        const SideEntry& entry = std::get<0>(info.param);
+        return fmt::format("{}{}_{}x{}", entry.map, entry.way, size.width, size.height);
     });
 
 TEST_P(PartyJourneyEntries, ThePartyComesOntoTheMapInALineInSight) {
@@ -183,7 +233,7 @@ TEST_P(PartyJourneyEntries, ThePartyComesOntoTheMapInALineInSight) {
     ASSERT_NO_FATAL_FAILURE((this->*entry.enter)());
     ASSERT_EQ(Map::current->mapName, entry.map);
     settle();
-    shot(fmt::format("party_entry_{}_{}x{}", entry.map, size.width, size.height));
+    shot(fmt::format("party_entry_{}{}_{}x{}", entry.map, entry.way, size.width, size.height));
     expectThePartyApartInSight();
 }
 

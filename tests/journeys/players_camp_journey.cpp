@@ -35,6 +35,7 @@
 #include "world/map/map_event_manager.h"
 #include "world/map/map_switch.h"
 #include "world/map/monster_set.h"
+#include "world/map/tile.h"
 #include "world/unit/monster.h"
 #include "world/unit/online_player.h"
 #include "world/unit/online_players.h"
@@ -504,6 +505,25 @@ TEST_F(PlayersJourneyCampStage, TheStageComesBackAfterACutLineAndTheExitShowsUnt
     EXPECT_TRUE(isShown("frame_dungeon.exitUI.bt_exit"));
     EXPECT_EQ(OnlineCamp::inRoom(), OnlineCamp::kSummoned);
     shot("players_stage_back");
+}
+
+/// Summoned second into a stage whose entrance is the first member's, the party comes in beside it with its followers
+/// in a line on from the leader, where all three stood on the leader's spot until its first walk.
+TEST_F(PlayersJourneyCampStage, ASecondMembersPartyComesInBesideTheEntranceInALine) {
+    standin::Account& carolAccount = standin::channelAccount(server(), "carol");
+    hireParty(carolAccount);
+    standInCamp();
+    standin::startStage(account(), kSharedStage, StageType::tower);
+    standin::startStage(carolAccount, kSharedStage, StageType::tower);
+    standin::openRun(carolAccount) = standin::openRun(account());
+    standin::summonToStage(server(), {&carolAccount, &account()}, kGoal);
+    ASSERT_TRUE(waitUntil([&] { return inSharedStage() && Player::current.lock() && DungeonScene::running(); }));
+    settle();
+    shot("players_stage_second_member");
+    const MapEventRef enter = MapEventManager::getEventByTagOne("enter");
+    ASSERT_TRUE(enter);
+    EXPECT_NE(Player::current->tile, Map::current->getTile(enter->x, enter->y)) << "it came in on the entrance";
+    expectThePartyApartInSight();
 }
 
 TEST_F(PlayersJourneyCampStage, ARefusedRecoverAtTheLoginLeavesTheRunForTheCamp) {

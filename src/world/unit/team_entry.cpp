@@ -112,16 +112,28 @@ void walkIn(Player& player, MapPoint dest) {
     player.setPathFinishedCallback(finishEntry);
 }
 
-void sitDown(Player& player, MapPoint from, const MapEventManager::MapEnter& entrance) {
+/// A follower's place at the entrance, and whether the follower sits down there.
+struct Seat {
+    MapPoint at;
+    bool sits = false;
+};
+
+std::vector<Seat> seatsOf(const MapEventList& events) {
+    std::vector<Seat> seats;
+    for (const MapEventRef& seat : events) seats.push_back({centerOf(seat), seat->parsedInfo()["sit"].integer() == 1});
+    return seats;
+}
+
+void sitDown(Player& player, MapPoint from, const std::vector<Seat>& seats, const MapEventRef& face) {
     const int parts = static_cast<int>(std::ceil(player.map->ptPerTile / Player::normalSpeed));
     TrainPoints trail;
     int index = 1;
-    for (const MapEventRef& seat : entrance.seats) {
-        const MapPoint to = centerOf(seat);
+    for (const Seat& seat : seats) {
+        const MapPoint to = seat.at;
         if (const auto follower = getUnit(++index)) {
             follower->draw(to.x, to.y, true);
-            if (entrance.face) follower->faceTo(centerOf(entrance.face));
-            if (seat->parsedInfo()["sit"].integer() == 1) {
+            if (face) follower->faceTo(centerOf(face));
+            if (seat.sits) {
                 follower->setAction("sit");
                 follower->randomizeFrame();
             }
@@ -133,18 +145,19 @@ void sitDown(Player& player, MapPoint from, const MapEventManager::MapEnter& ent
         from = to;
     }
     player.setTrain(std::move(trail));
-    if (entrance.face) player.faceTo(centerOf(entrance.face));
+    if (face) player.faceTo(centerOf(face));
 }
 
-void stageEntry(Player& player, MapPoint from, const MapEventManager::MapEnter& entrance, bool noEnterAction) {
+void stageEntry(Player& player, MapPoint from, const MapEventManager::MapEnter& entrance,
+                const std::vector<Seat>& seats, bool noEnterAction) {
     if (entrance.dest && !noEnterAction) {
         const MapPoint dest = centerOf(entrance.dest);
         return entrance.enter->mode == kFallIn ? fallIn(player, from, dest) : walkIn(player, dest);
     }
     if (entrance.dest) {
         putAt(player, centerOf(entrance.dest));
-    } else if (!entrance.seats.empty()) {
-        sitDown(player, from, entrance);
+    } else if (!seats.empty()) {
+        sitDown(player, from, seats, entrance.face);
     }
     DungeonState::flush();
 }
@@ -176,6 +189,31 @@ MapPoint besideEntrance(MapPoint entrance, std::string_view summonsIndex) {
     return Map::current->tileToMap(chosen->x, chosen->y);
 }
 
+/// Where the followers of a party that stands beside the entrance go: on from the leader away from the entrance, a tile
+/// apart, as a map's own seats lie behind the leader; where the tile straight on is not open ground, the one beside it
+/// along the way is taken, and the line ends where neither is.
+std::vector<Seat> seatsAwayFrom(MapPoint entrance, MapPoint leader) {
+    const Ref<Tile> from = Map::current->mapToTile(entrance);
+    Ref<Tile> last = Map::current->mapToTile(leader);
+    std::vector<Seat> seats;
+    if (!from || !last || from == last) return seats;
+    const int stepX = (last->x > from->x) - (last->x < from->x);
+    const int stepY = (last->y > from->y) - (last->y < from->y);
+    const auto openAt = [](int x, int y) {
+        const Ref<Tile> tile = Map::current->getTile(x, y);
+        return tile && tile->getWalk() <= 0 ? tile : Ref<Tile>();
+    };
+    for (int follower = 1; follower < InfoHero::getTeamMax(); ++follower) {
+        Ref<Tile> next = openAt(last->x + stepX, last->y + stepY);
+        if (!next && stepX != 0 && stepY != 0) next = openAt(last->x + stepX, last->y);
+        if (!next && stepX != 0 && stepY != 0) next = openAt(last->x, last->y + stepY);
+        if (!next) break;
+        seats.push_back({Map::current->tileToMap(next->x, next->y)});
+        last = next;
+    }
+    return seats;
+}
+
 }
 
 void createUnitsOnMap(const EnterInfo& enterInfo, bool noEnterAction, std::string_view fixedEnter,
@@ -183,18 +221,21 @@ void createUnitsOnMap(const EnterInfo& enterInfo, bool noEnterAction, std::strin
     ready = false;
     auto entrance = MapEventManager::getMapEnter(enterInfo.tag, fixedEnter, fixedIndex);
     MapPoint at = enterPoint(entrance.enter, enterInfo);
+    std::vector<Seat> seats = seatsOf(entrance.seats);
     if (!fixedIndex.empty() && entrance.enter && entrance.enter->parsedInfo()["index"].text() != fixedIndex) {
         // An entrance that is not this member's own: no walk to its destination or its seats, where the others go.
+        const MapPoint entranceAt = at;
         at = besideEntrance(at, fixedIndex);
         entrance.dest = nullptr;
-        entrance.seats.clear();
+        entrance.face = nullptr;
+        seats = seatsAwayFrom(entranceAt, at);
     }
     if (!placeTeam(at, true)) return;
     // The buffs come before the staging, and whoever listens hears of the party once it stands.
     refreshTeamLeader();
     refreshTeamShrineBuff();
     if (const auto player = Player::current.lock()) {
-        stageEntry(*player, at, entrance, noEnterAction);
+        stageEntry(*player, at, entrance, seats, noEnterAction);
     } else {
         DungeonState::flush();
     }
