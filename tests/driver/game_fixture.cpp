@@ -284,22 +284,33 @@ void GameFixture::walkByTapsUpTo(int npcID) {
 
 void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived) {
     constexpr int kMostTaps = 40;
-    const auto isClear = [this](const Ref<Tile>& tile) {
-        const engine::Vec2 point = Map::current->mapToScreen(Map::current->tileToMap(tile));
-        const bool isInView = point.x > 220 && point.x < 900 && point.y > 130 && point.y < 470;
-        const bool isSeen = !Map::walkOnVislble || tile->getVisible();
-        return isInView && isSeen && !isCoveredOverTheMap(point);
+    // Where a player taps the tile: at its middle, or else at a part of it that a building does not stand over (a tap
+    // on a building's walls or roof walks up to the building, not to the ground behind it).
+    const auto tapPointOf = [this](const Ref<Tile>& tile) -> std::optional<engine::Vec2> {
+        const engine::Vec2 middle = Map::current->mapToScreen(Map::current->tileToMap(tile));
+        const bool isInView = middle.x > 220 && middle.x < 900 && middle.y > 130 && middle.y < 470;
+        if (!isInView || (Map::walkOnVislble && !tile->getVisible()) || isCoveredOverTheMap(middle))
+            return std::nullopt;
+        for (const engine::Vec2 offset : {engine::Vec2{0, 0}, {0, -12}, {-24, 0}, {24, 0}}) {
+            const engine::Vec2 point = middle + offset;
+            const Ref<Npc> object = Npc::objectAt(point);
+            if ((!object || object->size == 1) && Map::current->mapToTile(Map::current->screenToMap(point)) == tile &&
+                !isCoveredOverTheMap(point))
+                return point;
+        }
+        return std::nullopt;
     };
     const auto isDone = [&] { return hasArrived() || Map::current->isBattle() || Map::current->isBattlePrepare(); };
     for (int tapCount = 0; tapCount < kMostTaps && !isDone(); ++tapCount) {
         // After a fight the party stands a moment before it answers the steering again.
         if (!waitUntil([] { return !Player::current->isGoDirectionLocked(); })) break;
         const Path way = fullWayTo(goal);
-        const auto farthest = std::find_if(way.rbegin(), way.rend(), isClear);
+        const auto farthest =
+            std::find_if(way.rbegin(), way.rend(), [&](const Ref<Tile>& tile) { return tapPointOf(tile).has_value(); });
         if (farthest == way.rend() || *farthest == Player::current->tile)
             fail("no tile of the way to {},{} is in sight: {} tiles from {},{}", goal->x, goal->y, way.size(),
                  Player::current->tile->x, Player::current->tile->y);
-        tap(Map::current->mapToScreen(Map::current->tileToMap(*farthest)));
+        tap(*tapPointOf(*farthest));
         if (!waitUntil([] { return !Player::current->moving; })) break;
         settle(); // a ring that opens on the way eases the view aside
     }

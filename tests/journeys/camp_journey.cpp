@@ -154,6 +154,54 @@ TEST_F(CampJourney, ATapOnACharactersFigureWalksUpToIt) {
     EXPECT_TRUE(sawOneToWalkThrough) << "the bonfire was not in sight";
 }
 
+/// A building's roof rises over the ground behind it, and a tap on the roof is a tap on the building: the party walks
+/// to the side of it that is nearest, where its ring opens. A tap there had walked the party to the ground under the
+/// roof, behind the house, where it stood hidden and no ring opened.
+TEST_F(CampJourney, ATapOnABuildingsRoofWalksUpToTheBuilding) {
+    const struct {
+        const char* what;
+        int npc;
+        TilePos from;
+    } buildings[] = {
+        {"the home", 10019, {50, 32}}, {"the tavern", 10001, {27, 25}}, {"the storehouse", 10010, {24, 40}}};
+    standInCamp();
+    for (const auto& [what, id, from] : buildings) {
+        SCOPED_TRACE(what);
+        walkByTapsTo(Map::current->getTile(from.x, from.y), [&] { return place() == from; });
+        comeToRest();
+        ASSERT_EQ(place(), from);
+        const Ref<Npc> building = Npc::getInstance(std::to_string(id));
+        ASSERT_TRUE(building && building->size > 1);
+        // The highest point of the roof's middle that the HUD leaves free, well above the building's own tiles.
+        const engine::Rect figure = building->bmp->getScreenBox();
+        std::optional<Vec2> roof;
+        for (double height = 0.9; !roof && height >= 0.6; height -= 0.05) {
+            for (const double across : {0.5, 0.4, 0.6}) {
+                const Vec2 point{figure.x + figure.width * across, figure.y + figure.height * height};
+                if (!roof && !isCoveredOverTheMap(point)) roof = point;
+            }
+        }
+        shot(fmt::format("camp_roof_before_{}", id));
+        ASSERT_TRUE(roof) << "the roof is under the HUD";
+        // The ground under the roof lies behind the building, off its tiles and its sides.
+        const Ref<Tile> under = Map::current->mapToTile(Map::current->screenToMap(*roof));
+        const auto gap = [](int index, int first, int size) {
+            return std::max({first - index, index - first - size + 1, 0});
+        };
+        ASSERT_TRUE(under);
+        ASSERT_GT(gap(under->x, building->tile->x, building->size) + gap(under->y, building->tile->y, building->size),
+                  1);
+        tap(*roof);
+        comeToRest();
+        shot(fmt::format("camp_roof_tap_{}", id));
+        EXPECT_TRUE(Player::isBeside(*Player::current->tile, *building))
+            << "the party stands at " << place().x << "," << place().y;
+        EXPECT_NE(std::ranges::find(Player::current->nearNpcStack, Ref<Unit>(building)),
+                  Player::current->nearNpcStack.end())
+            << "its ring did not open";
+    }
+}
+
 TEST_F(CampJourney, APlayerWithoutHeroesSeesTheEntrance) {
     logIn();
     InfoDungeon::enterCamp();

@@ -57,12 +57,16 @@ Ref<Npc> Npc::objectAt(engine::Vec2 screen) {
     for (const auto& npc : all()) {
         // What is walked over (a door) is tapped as ground; what others walk through by its nature is an object.
         const bool isWalkedOver = !npc->isBlock && !npc->blockLocked;
-        if (npc->size != 1 || isWalkedOver || !npc->tile || !npc->map) continue;
+        if (isWalkedOver || !npc->tile || !npc->map) continue;
         if (npc->isHidden() || !npc->isInteractive()) continue;
         // The rune that floats over a rune stone is what a player sees of the stone, and taps.
         const Ref<DropItem>& rune = npc->runeItem;
         const bool isOnRune = rune && rune->bmp && rune->isShown() && rune->bmp->getScreenBox().contains(screen);
-        if (!npc->bmp->getScreenBox().contains(screen) && !isOnRune) continue;
+        // A building of several tiles, as a house, is its walls and roof, from its foot up and no wider than its
+        // ground: its picture's box also takes in ground at its sides and in front of it.
+        const std::optional<engine::Rect> figure =
+            npc->size == 1 ? std::optional(npc->bmp->getScreenBox()) : npc->figureOnScreen(0);
+        if ((!figure || !figure->contains(screen)) && !isOnRune) continue;
         // The screen's y runs up: the lower foot stands in front.
         const double foot = npc->map->mapToScreen(npc->position()).y;
         if (!front || foot < frontFoot) std::tie(front, frontFoot) = std::tuple(npc, foot);

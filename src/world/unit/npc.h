@@ -66,7 +66,7 @@ public:
     /// The box of a character's figure on the screen with the marks of its task over it, at least `leastWidth` across;
     /// absent while it is off the map or not shown.
     std::optional<engine::Rect> figureWithMarks(double leastWidth) const;
-    /// The object of one tile, seen and ready to be used (a character, a chest, a shrine, the bonfire ...) and not one
+    /// The object seen and ready to be used (a character, a chest, a shrine, the bonfire, a building ...) and not one
     /// that is walked over (a door), whose figure, or the rune that floats over it, covers that point of the screen; of
     /// several, the one in front.
     static Ref<Npc> objectAt(engine::Vec2 screen);
