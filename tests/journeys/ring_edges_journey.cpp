@@ -404,7 +404,9 @@ TEST_P(RingJourneyEdgesShapes, StrollersKeepOutFromUnderTheOpenRing) {
 }
 
 /// A button that a ring shows once it is open, as the traveller's "Guild" once a guild has been founded at him, takes
-/// its place with the ring's others clear of the HUD, the activities' banner among it: the ring moves clear again.
+/// its place with the ring's others clear of the HUD, the activities' banner among it. "Guild" takes the place of
+/// "New guild", which it follows, so the ring stands where it stood: it had jumped some 220 px into the map to clear
+/// the top rows with "Guild" at the ring's top.
 TEST_P(RingJourneyEdgesShapes, AButtonShownOnceTheRingIsOpenStaysClearOfTheHud) {
     constexpr int kTraveller = 10015, kGold = 100100, kFoundingGold = 5000;
     standin::grant(account(), {{kGold, kFoundingGold}});
@@ -414,12 +416,21 @@ TEST_P(RingJourneyEdgesShapes, AButtonShownOnceTheRingIsOpenStaysClearOfTheHud) 
     const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
     ASSERT_TRUE(ring && ring->ui_title == "nav_travel");
     ASSERT_FALSE(ring->component("button_4")->isShown()) << "the guild's button before there is a guild";
+    ASSERT_TRUE(ring->component("button_3")->isShown()) << "the founding button before there is a guild";
+    const engine::Rect before[] = {ring->component("button_1")->getScreenBox(),
+                                   ring->component("button_3")->getScreenBox()};
     InfoUnion::create({.union_name = "Lanterns", .union_type = 1, .union_notice = "Welcome.", .union_icon = {}},
                       [](const auto&) {});
     settle();
     ASSERT_EQ(FRAME_dungeon::instance->npcUI.lock(), ring) << "the same ring stays open";
     ASSERT_TRUE(ring->component("button_4")->isShown()) << "the guild's button once there is one";
     shot("ring_travel_guild_" + nameOf(testing::TestParamInfo<Shape>{GetParam(), 0}));
+    const engine::Rect after[] = {ring->component("button_1")->getScreenBox(),
+                                  ring->component("button_4")->getScreenBox()};
+    for (int which = 0; which < 2; ++which) {
+        EXPECT_NEAR(after[which].x, before[which].x, 1) << (which == 0 ? "Travel" : "Guild, against New guild");
+        EXPECT_NEAR(after[which].y, before[which].y, 1) << (which == 0 ? "Travel" : "Guild, against New guild");
+    }
     const engine::Size view = engine::Director::viewSize();
     const std::vector<engine::Rect> parts = MapHud::shownArea().parts;
     for (int index = 1; index <= ring->countButtons(); ++index) {
