@@ -17,6 +17,7 @@
 #include "world/clip/unit_effect.h"
 #include "world/map/map.h"
 #include "world/map/map_utils.h"
+#include "world/map/tile.h"
 #include "world/unit/player.h"
 
 namespace {
@@ -51,6 +52,20 @@ std::vector<Ref<Npc>> Npc::all() {
     return objects;
 }
 
+namespace {
+
+/// Whether the point lies on a building of several tiles, as a house, where it hides the ground behind it: on its
+/// picture, from its foot up and no wider than its ground, and over its own tiles or those behind it. The picture's
+/// box also takes in ground at its sides, which shows.
+bool hidesTheGround(const Npc& building, engine::Vec2 screen) {
+    const std::optional<engine::Rect> figure = building.figureOnScreen(0);
+    if (!figure || !figure->intersection(building.bmp->getScreenBox()).contains(screen)) return false;
+    const Ref<Tile> under = building.map->mapToTile(building.map->screenToMap(screen));
+    return !under || (under->x < building.tile->x + building.size && under->y < building.tile->y + building.size);
+}
+
+}
+
 Ref<Npc> Npc::objectAt(engine::Vec2 screen) {
     Ref<Npc> front;
     double frontFoot = 0;
@@ -62,11 +77,9 @@ Ref<Npc> Npc::objectAt(engine::Vec2 screen) {
         // The rune that floats over a rune stone is what a player sees of the stone, and taps.
         const Ref<DropItem>& rune = npc->runeItem;
         const bool isOnRune = rune && rune->bmp && rune->isShown() && rune->bmp->getScreenBox().contains(screen);
-        // A building of several tiles, as a house, is its walls and roof, from its foot up and no wider than its
-        // ground: its picture's box also takes in ground at its sides and in front of it.
-        const std::optional<engine::Rect> figure =
-            npc->size == 1 ? std::optional(npc->bmp->getScreenBox()) : npc->figureOnScreen(0);
-        if ((!figure || !figure->contains(screen)) && !isOnRune) continue;
+        const bool isOnFigure =
+            npc->size == 1 ? npc->bmp->getScreenBox().contains(screen) : hidesTheGround(*npc, screen);
+        if (!isOnFigure && !isOnRune) continue;
         // The screen's y runs up: the lower foot stands in front.
         const double foot = npc->map->mapToScreen(npc->position()).y;
         if (!front || foot < frontFoot) std::tie(front, frontFoot) = std::tuple(npc, foot);
