@@ -285,8 +285,9 @@ void GameFixture::walkByTapsUpTo(int npcID) {
 void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived) {
     constexpr int kMostTaps = 40;
     // Where a player taps the tile: at its middle, or else at a part of it that a building does not stand over (a tap
-    // on a building's walls or roof walks up to the building, not to the ground behind it).
-    const auto tapPointOf = [this](const Ref<Tile>& tile) -> std::optional<engine::Vec2> {
+    // on a building's walls or roof walks up to the building, not to the ground behind it). The building itself, where
+    // the way ends beside it.
+    const auto tapPointOf = [this, &goal](const Ref<Tile>& tile) -> std::optional<engine::Vec2> {
         const engine::Vec2 middle = Map::current->mapToScreen(Map::current->tileToMap(tile));
         const bool isInView = middle.x > 220 && middle.x < 900 && middle.y > 130 && middle.y < 470;
         if (!isInView || (Map::walkOnVislble && !tile->getVisible()) || isCoveredOverTheMap(middle))
@@ -294,7 +295,9 @@ void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()
         for (const engine::Vec2 offset : {engine::Vec2{0, 0}, {0, -12}, {-24, 0}, {24, 0}}) {
             const engine::Vec2 point = middle + offset;
             const Ref<Npc> object = Npc::objectAt(point);
-            if ((!object || object->size == 1) && Map::current->mapToTile(Map::current->screenToMap(point)) == tile &&
+            const bool isOnABuilding = object && object->size > 1;
+            const bool walksUpToIt = isOnABuilding && tile == goal && Player::isBeside(*tile, *object);
+            if ((!isOnABuilding || walksUpToIt) && Map::current->mapToTile(Map::current->screenToMap(point)) == tile &&
                 !isCoveredOverTheMap(point))
                 return point;
         }
