@@ -1,5 +1,7 @@
 #include "driver/game_fixture.h"
 #include "engine/director.h"
+#include "engine/tilemap/tile_grid.h"
+#include "engine/tilemap/tilemap.h"
 #include "model/drop/reward_info.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/guide/info_guide.h"
@@ -18,6 +20,7 @@
 #include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
+#include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
 
@@ -199,6 +202,39 @@ TEST_F(CampJourney, ATapOnABuildingsRoofWalksUpToTheBuilding) {
         EXPECT_NE(std::ranges::find(Player::current->nearNpcStack, Ref<Unit>(building)),
                   Player::current->nearNpcStack.end())
             << "its ring did not open";
+    }
+}
+
+/// A tree of the camp turns see-through while it hides one of the party, also one who stands a row and a half behind
+/// it and half a cell aside, whom its crown covers up to the hair: the leader stood hidden there. One who stands
+/// further back, above its crown, leaves it whole.
+TEST_F(CampJourney, ATreeTurnsSeeThroughOverTheHeroItHides) {
+    const struct {
+        const char* what;
+        TilePos tree;
+    } trees[] = {{"an oak", {38, 30}}, {"a blossom tree", {31, 22}}};
+    const struct {
+        TilePos behind;
+        bool hides;
+    } stands[] = {{{-1, -2}, true}, {{-2, -1}, true}, {{-1, -1}, true}, {{-3, -3}, false}};
+    standInCamp();
+    engine::TileGrid& grid = Map::current->tilemap->grid();
+    for (const auto& [what, tree] : trees) {
+        ASSERT_TRUE(grid.kindAt(engine::kObjectStack, {tree.x, tree.y})) << what << " is not there";
+        for (const auto& [behind, hides] : stands) {
+            SCOPED_TRACE(fmt::format("{}, the party {},{} from it", what, behind.x, behind.y));
+            const TilePos at{tree.x + behind.x, tree.y + behind.y};
+            const MapPoint point = Map::current->tileToMap(at.x, at.y);
+            for (const Ref<Hero>& hero : TeamManager::getTeam()) hero->draw(point.x, point.y, true);
+            frames(30);
+            shot(fmt::format("camp_tree_veil_{}_{}_{}_{}", tree.x, tree.y, behind.x, behind.y));
+            const float veil = engine::TileGrid::veilOf(*grid.getTile(tree.x, tree.y));
+            if (hides) {
+                EXPECT_GT(veil, 0.5F) << "the tree stays whole over the party";
+            } else {
+                EXPECT_EQ(veil, 0) << "the tree fades over nobody";
+            }
+        }
     }
 }
 

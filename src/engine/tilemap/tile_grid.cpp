@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "engine/geometry.h"
 
 namespace engine {
 namespace {
@@ -25,6 +26,15 @@ constexpr float kColourStrength = 0.75F;
 /// Changes of light below this are not worth a frame.
 constexpr float kLightStep = 1.0F / 512;
 constexpr float kVeilPerFrame = 0.12F;
+/// Where the face of a figure that stands on a cell is, about the cell's centre, in tiles: as wide as a third of the
+/// cell, and from under half a tile up to near a tile above its feet. A picture in front that covers half of it hides
+/// the figure.
+constexpr double kFaceHalfWidth = 0.2;
+constexpr double kFaceLow = 0.45;
+constexpr double kFaceHigh = 0.85;
+constexpr double kHidingShare = 0.5;
+/// How many cells back a tall picture may reach over.
+constexpr int kFarthestBehind = 4;
 
 float brightest(const Tint& tint) {
     return std::max({tint[0], tint[1], tint[2]});
@@ -304,14 +314,35 @@ void TileGrid::settleLight(std::span<const Place> places) {
     for (const Place place : places) easeLight(place, 1);
 }
 
+/// Something stands on a cell just behind, or on one further back whose figure's face its picture covers by half, as a
+/// tall tree's crown hides one who stands a row and a half behind it and half a cell aside.
 bool TileGrid::hidesSomething(Place place) const {
     static constexpr Place kBehindDiamond[] = {{-1, 0}, {0, -1}, {-1, -1}, {-2, -2}};
     static constexpr Place kBehindSquare[] = {{0, -1}};
-    const auto behind = isSquare() ? std::span<const Place>(kBehindSquare) : std::span<const Place>(kBehindDiamond);
-    return std::ranges::any_of(behind, [&](Place step) {
+    const auto isTaken = [&](Place step) {
         const GridCell* cell = getTile(place.x + step.x, place.y + step.y);
         return cell && cell->filled_ && cell->inview_;
-    });
+    };
+    const auto behind = isSquare() ? std::span<const Place>(kBehindSquare) : std::span<const Place>(kBehindDiamond);
+    if (std::ranges::any_of(behind, isTaken)) return true;
+    const TileKind* object = kindAt(kObjectStack, place);
+    if (isSquare() || !object || object->pictureHeight <= 0) return false;
+    // About the cell's centre, y up.
+    const double side = shape().ptPerTile;
+    const Rect picture{-object->pictureWidth / 2.0, -object->foot, object->pictureWidth, object->pictureHeight};
+    for (int dx = -kFarthestBehind; dx <= 0; ++dx) {
+        for (int dy = -kFarthestBehind; dy <= 0; ++dy) {
+            if ((dx == 0 && dy == 0) || !isTaken({dx, dy})) continue;
+            const Vec2 feet{(dx - dy) * side / 2, -(dx + dy) * side / 4};
+            const Rect face{feet.x - kFaceHalfWidth * side, feet.y + kFaceLow * side, 2 * kFaceHalfWidth * side,
+                            (kFaceHigh - kFaceLow) * side};
+            const Rect covered = face.intersection(picture);
+            if (covered.width > 0 && covered.height > 0 &&
+                covered.width * covered.height >= kHidingShare * face.width * face.height)
+                return true;
+        }
+    }
+    return false;
 }
 
 void TileGrid::setLightForce(Place place, double ground, double object) {

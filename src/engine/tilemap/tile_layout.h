@@ -36,12 +36,15 @@ struct TileKind {
     float lip = 0;     ///< Height of the dark bank below a ground's edge, in draw pixels.
     float shimmer = 0; ///< Strength of the ripple of light that runs over a liquid.
 
-    float scale = 1;       ///< Draw pixels per pixel of the frame.
-    float foot = 0;        ///< Draw pixels from the frame's bottom up to the cell's centre.
-    float jitter = 0;      ///< Greatest shift from the cell's centre, in draw pixels.
-    float sway = 0;        ///< How far the wind moves the top, in draw pixels.
-    bool under = false;    ///< Hangs below the ground, as a cliff does.
-    bool fades = false;    ///< Turns translucent while it hides something.
+    float scale = 1;    ///< Draw pixels per pixel of the frame.
+    float foot = 0;     ///< Draw pixels from the frame's bottom up to the cell's centre.
+    float jitter = 0;   ///< Greatest shift from the cell's centre, in draw pixels.
+    float sway = 0;     ///< How far the wind moves the top, in draw pixels.
+    bool under = false; ///< Hangs below the ground, as a cliff does.
+    bool fades = false; ///< Turns translucent while it hides something.
+    /// How wide and tall its largest picture is drawn, in draw pixels: 0 until the pictures are found.
+    float pictureWidth = 0;
+    float pictureHeight = 0;
     std::string flame;     ///< Frame that flickers above the object.
     std::string halo;      ///< Frame that shines around it, in the colour of its glow.
     float lightHeight = 0; ///< Height of the flame and the halo.

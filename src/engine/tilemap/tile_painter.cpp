@@ -66,8 +66,16 @@ std::array<Vec2, 4> standing(Vec2 bottom, double width, double height, double le
 
 }
 
-TilePainter::Palettes TilePainter::findFrames(const TileLayout& layout) {
-    return {looksOf(layout.grounds), looksOf(layout.objects)};
+TilePainter::Palettes TilePainter::findFrames(TileLayout& layout) {
+    Palettes palettes{looksOf(layout.grounds), looksOf(layout.objects)};
+    for (size_t index = 0; index < layout.objects.size(); ++index) {
+        TileKind& kind = layout.objects[index];
+        for (const Ref<const SpriteFrame>& frame : palettes.objects[index].frames) {
+            kind.pictureWidth = std::max(kind.pictureWidth, static_cast<float>(frame->size.width * kind.scale));
+            kind.pictureHeight = std::max(kind.pictureHeight, static_cast<float>(frame->size.height * kind.scale));
+        }
+    }
+    return palettes;
 }
 
 Vec2 TilePainter::project(double column, double row) const {

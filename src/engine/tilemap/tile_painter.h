@@ -29,7 +29,8 @@ public:
     explicit TilePainter(const TileGrid& grid) : grid_(grid) {}
 
     /// Throws when a frame is not loaded.
-    static Palettes findFrames(const TileLayout& layout);
+    /// Also tells each object kind of `layout` how large its pictures are drawn.
+    static Palettes findFrames(TileLayout& layout);
     void setPalettes(Palettes palettes) { palettes_ = std::move(palettes); }
 
     /// Moves flames, leaves and water on.
