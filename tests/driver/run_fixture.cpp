@@ -125,6 +125,14 @@ void RunFixture::openAbyssMap() {
     settle();
 }
 
+void RunFixture::passTheCourtsGate() {
+    walkUpTo(MapEventManager::getEventByTagOne("chance"));
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
+    settle();
+    awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
+}
+
 void RunFixture::walkOnto(const Ref<Tile>& tile) {
     walkTo(Map::current->tileToMap(tile), [&] { return Player::current->tile == tile && !Player::current->moving; });
 }

@@ -34,6 +34,9 @@ protected:
 
     /// In the camp: from the gate's ring.
     void openAbyssMap();
+    /// In a naraka court: walks up to its gate, opens the gate's screen from its ring, and goes through into the hollow
+    /// with the court's modes as they are chosen.
+    void passTheCourtsGate();
     /// Walks onto the tile, until the party stands on it, or a battle begins.
     void walkOnto(const Ref<Tile>& tile);
     /// Whether the figure stands near enough to the party to be one that it walks up to.

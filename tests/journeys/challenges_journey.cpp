@@ -467,11 +467,7 @@ TEST_P(ChallengesJourneyNaraka, TheCourtLetsThePartyTakeTwoOfItsShrinesAndRuneSt
     EXPECT_EQ(InfoDungeon::getEventInfo(courtEventAt(6, 8)->index)->fin, 0);
     shot("naraka_picks_refused_" + lang);
 
-    walkUpTo(MapEventManager::getEventByTagOne("chance"));
-    tap(ringButton());
-    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
-    settle();
-    awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
+    ASSERT_NO_FATAL_FAILURE(passTheCourtsGate());
     ASSERT_TRUE(InfoNaraka::inNarakaBoss());
     EXPECT_EQ(InfoDungeon::getShrineData().size(), 1U) << "the shrine goes on with the party";
 
@@ -503,11 +499,7 @@ TEST_P(ChallengesJourneyNaraka, TheWyrmsCourtHasPicksOfItsOwnAndAHollowBeyondIts
     settle();
     EXPECT_EQ(text(kTip), tipOf(1));
 
-    walkUpTo(MapEventManager::getEventByTagOne("chance"));
-    tap(ringButton());
-    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
-    settle();
-    awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
+    ASSERT_NO_FATAL_FAILURE(passTheCourtsGate());
     ASSERT_TRUE(InfoNaraka::inNarakaBoss());
     EXPECT_EQ(InfoNaraka::getNarakaCSV().id(), kWyrmsCourt);
     EXPECT_TRUE(MapEventManager::getEventByTagArray("chance").empty()) << "no gate in the hollow";
@@ -686,11 +678,7 @@ protected:
         enterCourt(abyssLayer);
         ASSERT_EQ(InfoNaraka::getNarakaCSV().id(), court);
         const MapSwitch still(global.ignore, true);
-        walkUpTo(MapEventManager::getEventByTagOne("chance"));
-        tap(ringButton());
-        ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
-        settle();
-        awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
+        ASSERT_NO_FATAL_FAILURE(passTheCourtsGate());
         ASSERT_TRUE(InfoNaraka::inNarakaBoss());
         settle();
         const int bossID = CsvParser::getCsvData("naraka_stage", court).integer("monster_display");

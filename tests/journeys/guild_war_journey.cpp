@@ -91,6 +91,23 @@ protected:
         walkUpTo(kWarHall);
     }
 
+    /// With the season's enrolment open, founds the guild, enters its base and enrols it by the war hall's ring.
+    void enrolAtTheWarHall() {
+        setNow(moment(RT::UNION_WAR_ENROLL, 0) + 3600);
+        ASSERT_NO_FATAL_FAILURE(foundAndEnterBase());
+        takeToasts();
+        walkUpTo(kWarHall);
+        tap(kRing + ".button_4");
+        settle();
+    }
+
+    /// Walks up to the war hall again and opens the peak zone's bracket from its ring.
+    void openTheBracket() {
+        reopenRing();
+        tap(kRing + ".button_3");
+        settle();
+    }
+
     /// Speeds the playback up and steps until its result shows.
     void playToResult() {
         for (int i = 0; i < 200 && !isShown("frame_gwar.bt_speedup_no") && !isShown("frame_gwar.bt_speedup_yes"); ++i) {
@@ -166,9 +183,7 @@ TEST_F(GuildWarJourney, TheWarHallEnrolsTheGuildAndItsPanelFollowsTheSeasonToThe
 
     // While round 2 waits for its fight, the peak zone's bracket takes a bet on a match of two guilds.
     stepTo(moment(RT::UNION_WAR_ROUND_2, 0) + 60);
-    reopenRing();
-    tap(kRing + ".button_3");
-    settle();
+    openTheBracket();
     ASSERT_EQ(topPopUp(), "frame_union_war_zone");
     EXPECT_THAT(text("frame_union_war_zone.flag_zone"), testing::HasSubstr("巅峰赛区"));
     EXPECT_EQ(text("frame_union_war_zone.flag_bet_times"), "剩余预测次数：1");
@@ -400,18 +415,11 @@ TEST_F(GuildWarJourney, TheBracketFramesTheGuildsOwnMatchWholeAndDrawsEachCellAs
     constexpr int kFirstRoundCells = 16;
     constexpr double kEdgeInset = 2;
     constexpr int kEdgeTolerance = 20;
-    setNow(moment(RT::UNION_WAR_ENROLL, 0) + 3600);
-    foundAndEnterBase();
-    takeToasts();
-    walkUpTo(kWarHall);
-    tap(kRing + ".button_4");
-    settle();
+    ASSERT_NO_FATAL_FAILURE(enrolAtTheWarHall());
     stepTo(moment(RT::UNION_WAR_ROUND_1, 0) - 60);
     for (const std::string lang : {"cn", "en"}) {
         if (lang == "en") speak("en");
-        reopenRing();
-        tap(kRing + ".button_3");
-        settle();
+        openTheBracket();
         ASSERT_EQ(topPopUp(), "frame_union_war_zone");
         std::string own;
         for (int cell = 1; cell <= kFirstRoundCells && own.empty(); ++cell) {
@@ -470,16 +478,9 @@ TEST_F(GuildWarJourney, TheFinalsCellWritesBothNamesReadablyUnderTheirFlags) {
     // with, shrinks to fit its half, to no less than this.
     constexpr double kReadable = 11;
     constexpr double kUnderFlag = 16;
-    setNow(moment(RT::UNION_WAR_ENROLL, 0) + 3600);
-    foundAndEnterBase();
-    takeToasts();
-    walkUpTo(kWarHall);
-    tap(kRing + ".button_4");
-    settle();
+    ASSERT_NO_FATAL_FAILURE(enrolAtTheWarHall());
     stepTo(moment(RT::UNION_WAR_ROUND_5, 2) + 1);
-    reopenRing();
-    tap(kRing + ".button_3");
-    settle();
+    openTheBracket();
     closeAll();
     const proto::unionWarFight final = server().world().state<proto::unionWarWorld>().zones->front().fights->back();
     ASSERT_EQ(final.round, 5);
@@ -493,9 +494,7 @@ TEST_F(GuildWarJourney, TheFinalsCellWritesBothNamesReadablyUnderTheirFlags) {
     }
     for (const std::string lang : {"cn", "en"}) {
         if (lang == "en") speak("en");
-        reopenRing();
-        tap(kRing + ".button_3");
-        settle();
+        openTheBracket();
         ASSERT_EQ(topPopUp(), "frame_union_war_zone");
         const std::string cell = "frame_union_war_zone.final";
         const engine::Rect box = find(cell + ".bg")->getScreenBox();
@@ -532,13 +531,8 @@ TEST_F(GuildWarJourney, TheFinalsCellWritesBothNamesReadablyUnderTheirFlags) {
 // A window narrower than the design's shape shows the war hall's ring, the bracket, a match and the history whole.
 TEST_P(GuildWarJourneyNarrow, TheWarScreensFitANarrowWindow) {
     const std::string size = GetParam().name();
-    setNow(moment(RT::UNION_WAR_ENROLL, 0) + 3600);
     setWindowSize(GetParam().width, GetParam().height);
-    foundAndEnterBase();
-    takeToasts();
-    walkUpTo(kWarHall);
-    tap(kRing + ".button_4");
-    settle();
+    ASSERT_NO_FATAL_FAILURE(enrolAtTheWarHall());
     EXPECT_EQ(takeToasts(), std::vector<std::string>{"报名成功"});
     stepTo(moment(RT::UNION_WAR_ROUND_2, 0) + 60);
     for (const std::string lang : {"cn", "en"}) {

@@ -1,6 +1,7 @@
 // The edges of the screen at the shapes of window a player has: what the HUD covers, and what must stay clear of it.
 
 #include "driver/game_fixture.h"
+#include "driver/guild_founding.h"
 #include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
@@ -12,7 +13,6 @@
 #include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/quick_slots/info_quick_slots.h"
-#include "model/union/info_union.h"
 #include "proto/abyss.h"
 #include "proto/dungeon.h"
 #include "proto/dust.h"
@@ -972,13 +972,7 @@ TEST_P(HudEdgesJourneyFullRow, TheChatStripBesideAFullRowHoldsItsWords) {
     const auto now = static_cast<std::int64_t>(server().now());
     server().world().state<proto::dustWorld>().gm_list = std::vector<proto::dustSeasonTime>{
         {.id = 1, .stime = now - 10, .pre_etime = now + 86400, .etime = now + 2 * 86400}};
-    standInCamp();
-    bool founded = false;
-    InfoUnion::create(
-        {.union_name = "Lamplighters", .union_type = 1, .union_notice = "", .union_icon = {1000, 1000, 2000, 2000}},
-        [&](const auto&) { founded = true; });
-    settle();
-    ASSERT_TRUE(founded) << "the guild is founded";
+    ASSERT_NO_FATAL_FAILURE(foundGuildFromTheCamp(*this));
     OnlineChat::refreshOnlineSetup();
     ASSERT_TRUE(waitUntil([] { return !OnlineChat::getStack().empty(); }, 180)) << "a robot speaks in the world";
     settle();

@@ -1,6 +1,7 @@
 // The party as it comes onto the maps of the side modes and the hubs: its followers on places of their own behind the
 // leader, where on a bare entrance all three stood on the leader's spot and only the leader was seen until its first
 // walk.
+#include "driver/guild_founding.h"
 #include "driver/run_fixture.h"
 #include "driver/wild_fixture.h"
 #include "engine/director.h"
@@ -76,13 +77,7 @@ public:
 
     /// Founded from the camp, and entered.
     void enterGuildBase() {
-        standInCamp();
-        bool founded = false;
-        InfoUnion::create(
-            {.union_name = "Lamplighters", .union_type = 1, .union_notice = "", .union_icon = {1000, 1000, 2000, 2000}},
-            [&](const auto&) { founded = true; });
-        settle();
-        ASSERT_TRUE(founded);
+        ASSERT_NO_FATAL_FAILURE(foundGuildFromTheCamp(*this));
         InfoUnion::enterMap();
         awaitParty();
     }
@@ -118,11 +113,7 @@ public:
         ASSERT_NO_FATAL_FAILURE(enterCourt());
         settle();
         const MapSwitch still(global.ignore, true);
-        walkUpTo(MapEventManager::getEventByTagOne("chance"));
-        tap(ringButton());
-        ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
-        settle();
-        awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
+        ASSERT_NO_FATAL_FAILURE(passTheCourtsGate());
     }
 
     /// From the altar's ring, straight into its first wave.

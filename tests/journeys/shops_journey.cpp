@@ -653,7 +653,22 @@ int dropsUnder(const Ref<engine::Node>& node) {
 }
 
 /// The lucky stall's show at each shape of window.
-class ShopsJourneyShow : public ShapedJourney<GameFixture> {};
+class ShopsJourneyShow : public ShapedJourney<GameFixture> {
+protected:
+    /// From the camp, walks up to the lucky stall's keeper and opens the stall.
+    void openTheStall() {
+        standInCamp();
+        walkUpTo(kKeeper);
+        tap("frame_dungeon.nav_gacha.button_1");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_gacha");
+    }
+
+    /// The button that buys a single draw.
+    std::string singleDraw() {
+        return rowWhere<Row>("frame_gacha.flag_list", [](const Row& row) { return row.id() == kSingle; }) + ".bt_buy";
+    }
+};
 
 INSTANTIATE_TEST_SUITE_P(, ShopsJourneyShow,
                          testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
@@ -664,14 +679,9 @@ INSTANTIATE_TEST_SUITE_P(, ShopsJourneyShow,
 TEST_P(ShopsJourneyShow, ATapAnywhereDuringTheShowBelongsToIt) {
     setLanguage("en");
     standin::grant(account(), {{kTicket, 4}});
-    standInCamp();
-    walkUpTo(kKeeper);
-    tap("frame_dungeon.nav_gacha.button_1");
-    settle();
-    ASSERT_EQ(topPopUp(), "frame_gacha");
+    ASSERT_NO_FATAL_FAILURE(openTheStall());
     const auto gacha = screen("frame_gacha").as<FRAME_gacha>();
-    const std::string single =
-        rowWhere<Row>("frame_gacha.flag_list", [](const Row& row) { return row.id() == kSingle; }) + ".bt_buy";
+    const std::string single = singleDraw();
     tap(single);
     const engine::Size view = engine::Director::viewSize();
     const std::vector<engine::Vec2> edges = {{4, view.height / 2}, {view.width * 0.2, view.height - 4}, {4, 4}};
@@ -712,13 +722,9 @@ Ref<Effect> showBoat() {
 TEST_P(ShopsJourneyShow, TheBoatIsSeenWholeFromItsSailingToThePrizesAshore) {
     setLanguage("en");
     standin::grant(account(), {{kTicket, 1}});
-    standInCamp();
-    walkUpTo(kKeeper);
-    tap("frame_dungeon.nav_gacha.button_1");
-    settle();
-    ASSERT_EQ(topPopUp(), "frame_gacha");
+    ASSERT_NO_FATAL_FAILURE(openTheStall());
     const auto gacha = screen("frame_gacha").as<FRAME_gacha>();
-    tap(rowWhere<Row>("frame_gacha.flag_list", [](const Row& row) { return row.id() == kSingle; }) + ".bt_buy");
+    tap(singleDraw());
     const engine::Size view = engine::Director::viewSize();
     int seen = 0;
     // The view goes on turning to the shore for a second after the last prize has landed.
@@ -744,11 +750,7 @@ TEST_P(ShopsJourneyShow, TheBoatIsSeenWholeFromItsSailingToThePrizesAshore) {
 // middle of the view's height, its top and bottom clear of the view's edges.
 TEST_P(ShopsJourneyShow, TheLuckyStallsPanelEndsUnderItsDraws) {
     setLanguage("en");
-    standInCamp();
-    walkUpTo(kKeeper);
-    tap("frame_dungeon.nav_gacha.button_1");
-    settle();
-    ASSERT_EQ(topPopUp(), "frame_gacha");
+    ASSERT_NO_FATAL_FAILURE(openTheStall());
     const auto list = find("frame_gacha.flag_list").as<List>();
     ASSERT_TRUE(list);
     const int count = list->getItemCount();
@@ -769,11 +771,7 @@ TEST_P(ShopsJourneyShow, TheLuckyStallsPanelEndsUnderItsDraws) {
 TEST_P(ShopsJourneyShow, TheMoonKeysTipLeavesThePartyInSight) {
     setLanguage("en");
     account().state<proto::userInfo>().nickname = "Adalbertina";
-    standInCamp();
-    walkUpTo(kKeeper);
-    tap("frame_dungeon.nav_gacha.button_1");
-    settle();
-    ASSERT_EQ(topPopUp(), "frame_gacha");
+    ASSERT_NO_FATAL_FAILURE(openTheStall());
     ASSERT_TRUE(isShown("frame_gacha.guide"));
     shot("gacha_moon_tip_" + suffix());
     const engine::Rect tip = find("frame_gacha.guide.bg")->getScreenBox();
