@@ -10,9 +10,10 @@
 using engine::Vec2;
 
 List::List(const engine::Rect& box, const ListOptions& options)
-    : FrameTasks(static_cast<Node&>(*this)), direction(options.direction), rect(box), topSpace(options.topSpace),
-      bottomSpace(options.bottomSpace), cellName(options.cell), noEmptyText(options.noEmptyText),
-      isBounc(options.isBounc), clips_(!options.noClipping), view_(make<Node>()) {
+    : FrameTasks(static_cast<Node&>(*this)), direction(options.direction), centreShort(options.centreShort), rect(box),
+      topSpace(options.topSpace), bottomSpace(options.bottomSpace), cellName(options.cell),
+      noEmptyText(options.noEmptyText), isBounc(options.isBounc), clips_(!options.noClipping), view_(make<Node>()),
+      askedTopSpace_(options.topSpace), askedBottomSpace_(options.bottomSpace) {
     if (direction != DIRECTION_VERTICAL && direction != DIRECTION_HORIZONTAL) fail("List:ctor() - invalid direction");
     cellSize = isVertical() ? engine::Size(box.width, options.extent) : engine::Size(options.extent, box.height);
     setCols(options.cols, options.leftSpace, options.rightSpace);
@@ -59,8 +60,9 @@ HandlerId List::on(Signal<ListEvent> signal, OnSignal<ListEvent> listener) {
 // ---- Shape
 
 void List::setSpace(std::optional<double> top, std::optional<double> bottom) {
-    topSpace = top.value_or(topSpace);
-    bottomSpace = bottom.value_or(bottomSpace);
+    askedTopSpace_ = topSpace = top.value_or(askedTopSpace_);
+    askedBottomSpace_ = bottomSpace = bottom.value_or(askedBottomSpace_);
+    spaceEnds();
 }
 
 void List::setCols(int count, std::optional<double> left, std::optional<double> right) {
@@ -200,9 +202,17 @@ void List::appendRows(int itemCount, bool keepOffset) {
         const engine::Size size = getCellSize(row);
         cellSpaces_.push_back(totalHeight() + along({size.width, size.height}));
     }
+    spaceEnds();
     if (!keepOffset) isVertical() ? scrollToMin() : scrollToMax();
     if (active_) resetHolder();
     refreshEmptyText();
+}
+
+void List::spaceEnds() {
+    if (!centreShort) return;
+    const double spare = std::max(0.0, windowLength() - totalHeight() - askedTopSpace_ - askedBottomSpace_);
+    topSpace = askedTopSpace_ + spare / 2;
+    bottomSpace = askedBottomSpace_ + spare / 2;
 }
 
 void List::removeLast() {

@@ -36,6 +36,8 @@ struct ListOptions {
     bool isBounc = true;
     bool noEmptyText = false;
     bool noClipping = false;
+    /// Rows that fall short of the window stand in its middle, the spaces above added on both sides of them.
+    bool centreShort = false;
 };
 
 /// What the events about an item carry.
@@ -208,6 +210,7 @@ public:
     bool hitTest(engine::Vec2 screen) const override { return touchRect.contains(toLocal(screen)); }
 
     const ListDirection direction;
+    const bool centreShort;
     /// Where the list stands in its parent, and the window in its own coordinates. `setRect` sets both.
     engine::Rect rect;
     engine::Rect touchRect;
@@ -333,6 +336,8 @@ private:
     void showNewItems(int count, bool keepOffset);
     void showMoreItems(int count);
     void appendRows(int itemCount, bool keepOffset);
+    /// For a list that centres short rows: the spaces at the ends, from those asked for and the rows' length.
+    void spaceEnds();
     void giveCell(int row);
     void takeCell(int row);
     void placeCell(ListCell& cell, int row) const;
@@ -378,6 +383,9 @@ private:
     std::optional<std::string> emptyText_;
     Weak<UILayout> uiParent_;
     std::string uiFlag_;
+    /// The spaces before the first row and after the last that were asked for, before any centring.
+    double askedTopSpace_ = 0;
+    double askedBottomSpace_ = 0;
 
     double requestedOffset_ = 0;
     double speed_ = 0;

@@ -23,10 +23,12 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "ui/labels.h"
+#include "ui/list_cell.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/scroll_map.h"
 #include "ui/transition.h"
+#include "view/common/item_lists.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/farm/pop_farm_seed.h"
 #include "view/wild/frame_wild.h"
@@ -64,6 +66,18 @@ protected:
         const auto map = Map::current.lock();
         player->onMapTouch(map->mapToScreen(map->tileToMap(column, row)));
         return player->moving && waitUntil([player] { return !player->moving; });
+    }
+
+    /// The stage's short row of rewards stands in the middle of its pop-up.
+    void expectRewardsInTheMiddle() {
+        const auto rewards = find("pop_spot.flag_rewards").as<RewardList>();
+        ASSERT_TRUE(rewards);
+        const int count = rewards->getItemCount();
+        ASSERT_GE(count, 1);
+        const double first = rewards->getCell(1)->getScreenBox().x;
+        const engine::Rect last = rewards->getCell(count)->getScreenBox();
+        EXPECT_NEAR((first + last.right()) / 2, find("pop_spot.bg")->getScreenBox().center().x, 2)
+            << count << " rewards from " << first << " to " << last.right();
     }
 
     /// Every row of the spot list names its spot in the size its layout gives, and shows a sign beside it.
@@ -413,6 +427,14 @@ TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     EXPECT_FALSE(isShown("pop_spot.bt_start")) << "the quarry's first star needs abyss level 3";
     EXPECT_EQ(text("pop_spot.lock_1"), "需要深渊等级3");
     shot("wild_spot_locked");
+    expectRewardsInTheMiddle();
+    for (const char* lock : {"pop_spot.lock_1", "pop_spot.lock_2"}) {
+        const engine::Rect box = find(lock)->getScreenBox();
+        for (const char* other : {"pop_spot.flag_rewards", "pop_spot.bt_start_disabled"}) {
+            const engine::Rect both = box.intersection(find(other)->getScreenBox());
+            EXPECT_TRUE(both.width <= 0 || both.height <= 0) << lock << " over " << other;
+        }
+    }
     tapOutside();
     settle();
     const auto growthBefore = InfoItem::getGrowth(kTimber).growth;
@@ -421,6 +443,7 @@ TEST_F(WildJourney, AStarWonShowsTheNextStarAndMoreGrowthBackOnTheWildMap) {
     settle();
     ASSERT_EQ(topPopUp(), "pop_spot");
     shot("wild_spot");
+    expectRewardsInTheMiddle();
     // The start follows the star's rewards with no empty band between them.
     const engine::Rect rewards = find("pop_spot.flag_rewards")->getScreenBox();
     const engine::Rect start = find("pop_spot.bt_start")->getScreenBox();

@@ -122,6 +122,38 @@ TEST_F(Lists, AHorizontalListRunsRightAndStacksItsColumnsFromTheTop) {
     EXPECT_FALSE(list->getCellUI(20)->isVisible());
 }
 
+TEST_F(Lists, RowsShortOfTheWindowStandInItsMiddleWhenTheListCentresThem) {
+    struct Case {
+        int count;
+        double asked;  ///< the space asked for at each end
+        double firstX; ///< where the first row stands on the screen, at the beginning
+    };
+    // 500 wide with rows of 100: two rows leave 300, five none; seven scroll and begin at the asked space.
+    for (const auto& [count, asked, firstX] :
+         {Case{2, 0, 150}, {1, 0, 200}, {2, 10, 150}, {5, 0, 0}, {4, 20, 50}, {7, 5, 5}}) {
+        SCOPED_TRACE(fmt::format("{} rows, {} asked", count, asked));
+        const auto list =
+            addList(count, {.direction = kHorizontal, .topSpace = asked, .bottomSpace = asked, .centreShort = true});
+        EXPECT_EQ(list->getCell(1)->getScreenBox().x, firstX);
+        list->scrollToMin();
+        const bool scrolls = count * 100 + 2 * asked > 500;
+        EXPECT_EQ(list->getCell(count)->getScreenBox().right(), scrolls ? 500 - asked : firstX + count * 100)
+            << "a short row does not scroll";
+        list->removeFromParent();
+    }
+
+    const auto list = addList(2, {.direction = kHorizontal, .centreShort = true});
+    tap(Vec2(260, 150));
+    list->setItems(numbers(3));
+    EXPECT_EQ(list->getCell(1)->getScreenBox().x, 100) << "new items are centred again";
+    list->setSpace(50, 50);
+    list->setItems(numbers(4));
+    EXPECT_EQ(list->getCell(1)->getScreenBox().x, 50);
+    EXPECT_THAT(taps, ElementsAre(102));
+    EXPECT_EQ(addList(2, {.direction = kHorizontal})->getCell(1)->getScreenBox().x, 0) << "others begin at the start";
+    EXPECT_EQ(addList(1, {.centreShort = true})->getCell(1)->getScreenBox().y, 100) << "a list down the screen, too";
+}
+
 TEST_F(Lists, RowsComeAndGoAtBothEnds) {
     const auto list = addList(2);
     list->addItems({7, 8, 9});

@@ -86,7 +86,8 @@ RewardList::RewardList(const engine::Rect& rect, int cols)
                     .cols = cols,
                     .direction = DIRECTION_HORIZONTAL,
                     .isBounc = false,
-                    .noEmptyText = true}) {}
+                    .noEmptyText = true,
+                    .centreShort = true}) {}
 
 void RewardList::setUp() {
     ListOf::setUp();

@@ -66,7 +66,7 @@ public:
         : ResourceList(rect, std::move(cellName), cellWidth, DIRECTION_HORIZONTAL) {}
 };
 
-/// A row of slots, `cols` high. Set the options before the items.
+/// A row of slots, `cols` high; a row too short for its place stands in its middle. Set the options before the items.
 class RewardList final : public ListOf<rewardInfo> {
 public:
     explicit RewardList(const engine::Rect& rect, int cols = 1);

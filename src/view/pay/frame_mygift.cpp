@@ -134,9 +134,6 @@ void MygiftScreen::showGoods(int id, bool isShown) {
     for (const FRAME_item_preview::Entry& entry : contentsOf(offer ? *offer->award : std::string())) {
         items.push_back(entry.info);
     }
-    const engine::Rect box = flag("flag_goods").rect();
-    const double lead = std::max(0.0, (box.width - box.height * static_cast<double>(items.size())) / 2);
-    goods_->setSpace(lead, lead);
     goods_->setAlwaysShowNumber(true);
     goods_->setItems(items);
 }
