@@ -2,6 +2,7 @@
 
 #include "engine/director.h"
 #include "engine/image.h"
+#include "engine/node.h"
 #include "runtime/ports/hud.h"
 
 #include <fmt/format.h>
@@ -10,10 +11,18 @@
 #include <cmath>
 
 HudCover HudCover::ofTheScreen() {
+    return byHiding(ports::showMapHud);
+}
+
+HudCover HudCover::ofTheScreen(engine::Node& screen) {
+    return byHiding([&screen](bool shown) { screen.setVisible(shown); });
+}
+
+HudCover HudCover::byHiding(const std::function<void(bool)>& show) {
     const engine::Image with = engine::Director::capture();
-    ports::showMapHud(false);
+    show(false);
     const engine::Image without = engine::Director::capture();
-    ports::showMapHud(true);
+    show(true);
     const engine::PixelBox screen = engine::Director::screenArea();
     const engine::Size view = engine::Director::viewSize();
     HudCover cover;

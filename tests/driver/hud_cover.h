@@ -2,6 +2,8 @@
 
 #include "engine/geometry.h"
 
+#include <functional>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,9 +11,15 @@
 /// What the shown HUD of a map draws over it, found on the screen rather than asked of the HUD: the points of the view
 /// whose colour changes when the HUD and the chat strip along its foot are hidden. The map is drawn twice, between two
 /// frames, so nothing else moves.
+namespace engine {
+class Node;
+}
+
 class HudCover {
 public:
     static HudCover ofTheScreen();
+    /// The same for another screen over the map than the map's HUD: the points on which the node draws.
+    static HudCover ofTheScreen(engine::Node& screen);
 
     /// The first point of the box, in the view's units, on which the HUD draws; none where it draws on none.
     std::optional<engine::Vec2> drawnIn(const engine::Rect& box) const;
@@ -25,6 +33,8 @@ public:
     int height() const { return height_; }
 
 private:
+    static HudCover byHiding(const std::function<void(bool)>& show);
+
     int width_ = 0;
     int height_ = 0;
     std::vector<bool> drawn_;

@@ -122,6 +122,34 @@ void FRAME_gwar::initUI() {
     addEnterFrame(kFrameTask, [this](double) { onFrame(); });
 }
 
+std::vector<engine::Rect> FRAME_gwar::coveredBoxes() const {
+    static const std::vector<std::vector<std::string>> kPanels{
+        {"union_bg_1"},
+        {"union_bg_2"},
+        {"boss_bg"},
+        {"flag_zone", "flag_round", "bg_force"},
+        {"bt_speedup_no", "bt_speedup_yes", "bt_retry", "bt_exit"}};
+    std::vector<engine::Rect> boxes;
+    for (const auto& panel : kPanels) {
+        std::optional<engine::Rect> hull;
+        for (const std::string& tag : panel) {
+            const Ref<engine::Node> node = getComponentByTag(tag);
+            if (!node || !node->isShown()) continue;
+            const engine::Rect box = node->getScreenBox();
+            if (!hull) {
+                hull = box;
+                continue;
+            }
+            const double left = std::min(hull->x, box.x);
+            const double low = std::min(hull->y, box.y);
+            hull = engine::Rect{left, low, std::max(hull->right(), box.right()) - left,
+                                std::max(hull->top(), box.top()) - low};
+        }
+        if (hull) boxes.push_back(*hull);
+    }
+    return boxes;
+}
+
 void FRAME_gwar::initPvp() {
     const GwarBattleData& data = GwarScene::data;
     if (const std::string zone = zoneText(data.zone_id); zone.empty()) {

@@ -43,6 +43,8 @@ public:
     void onTeamChange(const std::map<int, GwarTeamCount>& teamCount) override;
     void onNewRound() override;
     void onBossChange(const GwarBossData& bossData) override;
+    /// The guilds' banners, the boss's card, the round and its bar, the buttons.
+    std::vector<engine::Rect> coveredBoxes() const override;
     /// Raises "onMapTap" with the screen point.
     void onMapTap(engine::Vec2 point);
     void stopMapScroll();

@@ -1,6 +1,7 @@
 #include "view/gwar/gwar_scene.h"
 
 #include "engine/director.h"
+#include "engine/drawn_box.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/union/info_union.h"
 #include "model/union/info_union_war_army.h"
@@ -18,10 +19,12 @@
 #include "view/hud/frame_dungeon_battle.h"
 #include "view/hud/links/map_screen_links.h"
 #include "world/gwar/gwar_play.h"
+#include "world/gwar/hero_gwar.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/unit/player.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,6 +33,26 @@ constexpr double kCurtainSeconds = 1;
 /// From the centre tile of the field to the point that the view looks at.
 constexpr double kViewOffset = 48;
 constexpr std::string_view kDefaultMap = "gwar_1";
+/// The view draws back from the field in these steps, down to the smallest.
+constexpr double kZoomStep = 0.025;
+constexpr double kLeastZoom = 0.5;
+/// Room kept between a figure and the view's edge or a panel, in screen pixels.
+constexpr double kFigureMargin = 4;
+
+engine::Rect scaledAbout(const engine::Rect& box, engine::Vec2 middle, double zoom) {
+    return {middle.x + (box.x - middle.x) * zoom, middle.y + (box.y - middle.y) * zoom, box.width * zoom,
+            box.height * zoom};
+}
+
+bool isClear(const engine::Rect& figure, const std::vector<engine::Rect>& panels, engine::Size view) {
+    const engine::Rect room{figure.x - kFigureMargin, figure.y - kFigureMargin, figure.width + 2 * kFigureMargin,
+                            figure.height + 2 * kFigureMargin};
+    if (room.x < 0 || room.y < 0 || room.right() > view.width || room.top() > view.height) return false;
+    return std::ranges::none_of(panels, [&](const engine::Rect& panel) {
+        const engine::Rect both = room.intersection(panel);
+        return both.width > 0 && both.height > 0;
+    });
+}
 
 }
 
@@ -130,6 +153,7 @@ void GwarScene::init() {
     initMap();
     initUnits();
     ui = makeGwarScreen();
+    fitView();
     // These are heard on every report, not once: the playback that keeps them belongs to the scene and stops with it.
     if (data.type == GwarCore::TYPE::PVE) {
         gplay->setBossCallback([this](const std::optional<GwarBossData>& boss) {
@@ -155,6 +179,38 @@ void GwarScene::initMap() {
     const MapPoint point = map->tileToMap(center->x, center->y);
     map->scrollTo(point.x + kViewOffset, point.y + kViewOffset, true);
     map->setFov(point.x + kViewOffset, point.y + kViewOffset, true);
+}
+
+double GwarScene::fittingZoom(const std::vector<engine::Rect>& figures, const std::vector<engine::Rect>& panels,
+                              engine::Size view) {
+    const engine::Vec2 middle{view.width / 2, view.height / 2};
+    double zoom = 1;
+    for (; zoom > kLeastZoom; zoom -= kZoomStep) {
+        if (std::ranges::all_of(figures, [&](const engine::Rect& figure) {
+                return isClear(scaledAbout(figure, middle, zoom), panels, view);
+            })) {
+            return zoom;
+        }
+    }
+    return kLeastZoom;
+}
+
+// The field is seen from where the map's centre event puts it; the view draws back until the armies, where they first
+// stand (the widest they spread), and the boss lie clear of the screen's banners, cards and buttons.
+void GwarScene::fitView() {
+    const Ref<Map> map = Map::current.lock();
+    if (!map || !gplay || !ui) return;
+    std::vector<engine::Rect> figures;
+    for (const auto& [id, unit] : gplay->unitMap) {
+        const engine::Rect box = engine::drawnBox(*unit);
+        if (box.width > 0 && box.height > 0) figures.push_back(box);
+    }
+    const double zoom = fittingZoom(figures, ui->coveredBoxes(), engine::Director::viewSize());
+    const double x = map->x;
+    const double y = map->y;
+    Log::debug("gwar: the view draws back to {:.3f} for {} figures", zoom, figures.size());
+    map->setViewZoom(zoom);
+    map->scrollTo(x, y, true);
 }
 
 std::map<int, TeamArr> GwarScene::getTeamMap() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/callback.h"
+#include "engine/geometry.h"
 #include "engine/scene.h"
 #include "rules/gwar_core.h"
 
@@ -86,6 +87,8 @@ public:
     virtual void onTeamChange(const std::map<int, GwarTeamCount>& teamCount) = 0;
     virtual void onNewRound() = 0;
     virtual void onBossChange([[maybe_unused]] const GwarBossData& bossData) {}
+    /// The screen boxes of what it draws over the map, that the view keeps the fighters clear of.
+    virtual std::vector<engine::Rect> coveredBoxes() const { return {}; }
 };
 
 /// The guild-war screen of a playback, made by the screen's own module; it shows itself.
@@ -117,6 +120,11 @@ public:
     /// The same from anywhere.
     static void exitToMap();
 
+    /// The largest view zoom, of 1 at most, at which every figure drawn now at zoom 1 (screen boxes about the view's
+    /// middle) lies whole in the view and clear of the screen's panels; the smallest tried when none is.
+    static double fittingZoom(const std::vector<engine::Rect>& figures, const std::vector<engine::Rect>& panels,
+                              engine::Size view);
+
     std::shared_ptr<GwarCore> gcore;
     Ref<GwarPlay> gplay;
     Ref<GwarSceneScreen> ui;
@@ -128,6 +136,7 @@ private:
     void init();
     void initMap();
     void initUnits();
+    void fitView();
     std::map<int, TeamArr> getTeamMap() const;
     void onOver(int winCamp);
 };

@@ -55,14 +55,14 @@ protected:
 };
 
 TEST_F(GwarPlayTest, MapsGridPlacesToTilesAndBack) {
-    // Camp 1's area starts at column 30, camp 2's ends at column 25; both cover rows 6 to 10.
+    // Camp 1's area starts at column 30, camp 2's ends at column 25; both cover rows 14 to 18.
     const struct {
         int camp;
         int column;
         int line;
         TilePos tile;
     } cases[] = {
-        {1, 1, 1, {30, 6}}, {1, 5, 3, {32, 10}}, {2, 1, 1, {25, 10}}, {2, 5, 3, {23, 6}}, {2, 3, 21, {5, 8}},
+        {1, 1, 1, {30, 14}}, {1, 5, 3, {32, 18}}, {2, 1, 1, {25, 18}}, {2, 5, 3, {23, 14}}, {2, 3, 21, {5, 16}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GwarPlay::getTile(c.camp, c.column, c.line), c.tile);
