@@ -22,6 +22,7 @@ constexpr int kLand = 40;
 constexpr int kDevice = 41;
 constexpr int kSong = 21;
 constexpr int kFirstDeed = 6300001;
+constexpr int kGold = 100100;
 /// Where a new home's music box and postbox stand.
 constexpr std::string_view kFirstDevices = R"([{"base_id":6301004,"x":12,"y":4},{"base_id":6301005,"x":6,"y":8}])";
 constexpr std::string_view kFirstMusic = R"({"list":[6304001],"order":1})";
@@ -215,14 +216,18 @@ struct Station {
     int delayType;
     int delayTypeVisit;
     const char* visitLimit;
+    /// The row of "config" that gives the gold a visitor's craft leaves the host.
+    const char* visitFee;
     bool byType;
     Field<proto::shopGoods> proto::homeStations::* goods;
 };
 
 constexpr int kOfferedType = 1;
-const Station kCraft{"home_craft_shop", 24, 1, 3, "visit_craft_limit", true, &proto::homeStations::craft};
-const Station kAlchemy{"home_alchemy_shop", 25, 2, 4, "visit_alchemy_limit", true, &proto::homeStations::alchemy};
-const Station kWorkshop{"home_workshop_shop", 30, 5, 0, "", false, &proto::homeStations::workshop};
+const Station kCraft{"home_craft_shop",          24, 1, 3, "visit_craft_limit", "visit_craft_fee", true,
+                     &proto::homeStations::craft};
+const Station kAlchemy{"home_alchemy_shop",          25, 2, 4, "visit_alchemy_limit", "visit_alchemy_fee", true,
+                       &proto::homeStations::alchemy};
+const Station kWorkshop{"home_workshop_shop", 30, 5, 0, "", "", false, &proto::homeStations::workshop};
 
 /// The account's entries of the station's limited recipes, one for each, made on first use.
 std::vector<proto::shopItem>& stationItems(Account& account, const Station& station) {
@@ -297,6 +302,18 @@ void addStation(Server& server, const Station& station) {
     });
 }
 
+/// The host is paid for a station that a visitor borrowed; the fees wait until the host next comes home.
+void leaveFee(Account& host, std::int64_t gold) {
+    if (gold <= 0) return;
+    auto& fees = own(host).tips.edit();
+    const auto found = std::ranges::find(fees, kGold, [](const proto::serverReward& fee) { return *fee.item_id; });
+    if (found == fees.end()) {
+        fees.push_back({.item_id = kGold, .item_num = gold});
+    } else {
+        found->item_num = *found->item_num + gold;
+    }
+}
+
 template <class List, class Buy>
 void addVisitStation(Server& server, const Station& station) {
     // A visitor sees every recipe that the host's station offers, the host's counts of the limited ones included.
@@ -312,8 +329,9 @@ void addVisitStation(Server& server, const Station& station) {
     });
     server.on<Buy>([&station](Account& account, const auto& request, proto::shopPurchase& reply) {
         const int limit = CsvParser::getCsvData("config", station.visitLimit).integer("value");
-        reply = startCraft(account, visitedHost(account), station, {.shop_id = request.shop_id}, station.delayTypeVisit,
-                           limit);
+        Account& host = visitedHost(account);
+        reply = startCraft(account, host, station, {.shop_id = request.shop_id}, station.delayTypeVisit, limit);
+        leaveFee(host, CsvParser::getCsvData("config", station.visitFee).integer("value"));
     });
 }
 

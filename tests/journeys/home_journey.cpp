@@ -3,18 +3,25 @@
 #include "app/my_app.h"
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
+#include "engine/edit_box.h"
+#include "model/chat/online_chat.h"
 #include "model/home/info_delay_item.h"
 #include "model/home/info_home.h"
 #include "model/item/info_item.h"
 #include "model/user/info_user.h"
+#include "proto/guide.h"
 #include "proto/home.h"
 #include "proto/user.h"
+#include "runtime/csv_parser.h"
 #include "runtime/string_util.h"
 #include "runtime/time.h"
+#include "standin/dungeon.h"
 #include "standin/item.h"
 #include "standin/login.h"
 #include "ui/labels.h"
 #include "ui/style.h"
+#include "ui/ui_manager.h"
+#include "view/chat/list_chat.h"
 #include "view/home/frame_main_home.h"
 #include "view/shop/frame_big_shop.h"
 #include "world/map/map.h"
@@ -98,6 +105,24 @@ const ClientProcess::Question kPlaylist{"home-playlist", [](const std::string&) 
                                                 songs.push_back(std::to_string(song));
                                             return StringUtil::join(songs, ",");
                                         }};
+
+/// Whether the world channel shows a text of that player.
+const ClientProcess::Question kChatShows{
+    "home-chat-shows", [](const std::string& text) {
+        const auto list = UIManager::findComponent("frame_chat_solo.flag_list").as<LIST_chat>();
+        const bool shown = list && std::ranges::any_of(list->items(), [&](const auto& message) {
+                               return OnlineChat::typeOf(*message) == OnlineChat::TYPE::MSG && *message->msg == text;
+                           });
+        return std::string(shown ? "yes" : "no");
+    }};
+const ClientProcess::RowTest<LIST_chat::Item> kSays{
+    "home-says", [](const LIST_chat::Item& message, const std::string& text) {
+        return OnlineChat::typeOf(*message) == OnlineChat::TYPE::MSG && *message->msg == text;
+    }};
+const ClientProcess::Question kWalkUpToDevice{"home-walk-up-to", [](GameFixture& player, const std::string& device) {
+                                                  player.walkUpToDevice(std::stoi(device));
+                                                  return std::string("ok");
+                                              }};
 
 class HomeJourney : public GameFixture {
 protected:
@@ -236,6 +261,22 @@ protected:
     static constexpr double kLongestWalk = 30;
     static constexpr engine::Vec2 kAim{520, 400};
     static constexpr double kDropLift = 48;
+
+    void visitFromTheChat(const std::string& hostLang, const std::string& guestLang);
+    void findTheVisitAtHome(const std::string& lang);
+
+    /// The player says it in the world's channel, by the chat strip, and closes the chat.
+    void sayInTheWorld(const std::string& said) {
+        tap("frame_main_bard.bg");
+        settle();
+        find("frame_chat_solo").as<UILayout>()->getEditBoxByTag("chat_eb")->setText(""); // as the player would
+        tap("frame_chat_solo.chat_eb");
+        type(said);
+        tap("frame_chat_solo.bt_say");
+        settle();
+        pressKey(engine::Key::Back);
+        settle();
+    }
 
     void openCraftList() {
         walkUpTo(kHomeGate);
@@ -711,6 +752,91 @@ TEST_F(HomeJourney, ASecondPlayerVisitsSeesTheFurnitureAndPlaylistAndShowsInTheP
     ASSERT_EQ(topPopUp(), "frame_home_visitor");
     EXPECT_EQ(text("frame_home_visitor.flag_list[1].flag_name"), "Cyd") << "newest first";
     EXPECT_EQ(text("frame_home_visitor.flag_list[2].flag_name"), "Bob");
+}
+
+/// By taps alone: the host asks in the world channel, the visitor goes from the sender's card to the host's home, which
+/// the top bar names with its host, and crafts at the host's workbench; the host comes home to the fee it left, the
+/// postbox open, and the visitor's card in the list of callers. Host and visitor play in different languages.
+void HomeJourney::visitFromTheChat(const std::string& hostLang, const std::string& guestLang) {
+    setLanguage(hostLang);
+    for (standin::Account* player : {&account(), &standin::channelAccount(server(), "bob")}) {
+        player->state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0); // the chat strip shows
+        standin::reachLayer(*player, 1, 1);
+    }
+    account().state<proto::userInfo>().nickname = "Ada";
+    standin::channelAccount(server(), "bob").state<proto::userInfo>().nickname = "Bob";
+    account().state<proto::homeAccount>().device_str =
+        R"([{"base_id":6301004,"x":12,"y":4},{"base_id":6301005,"x":6,"y":8},{"base_id":6301001,"x":12,"y":8}])";
+    standInCamp();
+    ClientProcess guest(*this, ClientProcess::secondPlayer("bob", guestLang));
+    guest.standInCamp();
+
+    const std::string ask = "Come and see my home";
+    sayInTheWorld(ask);
+
+    guest.tap("frame_main_bard.bg");
+    guest.settle();
+    ASSERT_TRUE(guest.waitUntil("home-chat-shows " + ask));
+    guest.tap(guest.rowWhere("frame_chat_solo.flag_list", kSays, ask) + ".mask");
+    guest.settle();
+    guest.tap("pop_chat.bt_info");
+    guest.settle();
+    guest.shot("home_visit_card_" + guestLang);
+    guest.tap("pop_user_info.bt_home");
+    ASSERT_TRUE(guest.waitUntil("home-in"));
+    guest.settle();
+    EXPECT_EQ(guest.text("frame_dungeon.homeUI.top.flag_title"),
+              guestLang == "en" ? "Ada's Woodland Cottage" : "Ada的林间小屋")
+        << "the visited home is named with its host";
+    guest.shot("home_visit_from_card_" + guestLang);
+
+    guest.ask("home-walk-up-to " + std::to_string(kWorkbenchDevice));
+    guest.tap("frame_dungeon.nav_visit_craft.button_1");
+    guest.settle();
+    ASSERT_EQ(guest.topPopUp(), "frame_craft_shop");
+    guest.tap("frame_craft_shop.bt_confirm");
+    guest.settle();
+    EXPECT_EQ(guest.ask("home-borrowed-crafts"), "1");
+    guest.takeToasts();
+
+    findTheVisitAtHome(hostLang);
+}
+
+/// The host comes home by the gate's ring to the fee that the visitor's craft left, the open postbox and the caller.
+void HomeJourney::findTheVisitAtHome(const std::string& lang) {
+    takeToasts();
+    walkUpTo(kHomeGate);
+    tap("frame_dungeon.nav_home.button_1");
+    awaitParty();
+    settle();
+    ASSERT_TRUE(InfoHome::isSelf());
+    EXPECT_EQ(text("frame_dungeon.homeUI.top.flag_title"), lang == "en" ? "Woodland Cottage" : "林间小屋")
+        << "the own home by its name alone";
+    ASSERT_EQ(topPopUp(), "pop_reward") << "the fee that the visitor's craft left";
+    EXPECT_TRUE(showsText(lang == "en" ? "Fees left by other players" : "其他玩家留下的使用费"));
+    shot("home_visit_fee_" + lang);
+    tapOutside();
+    settle();
+    const Ref<Npc> postbox = Npc::getDevice(kPostboxDevice);
+    ASSERT_TRUE(postbox);
+    EXPECT_EQ(postbox->rawAction, "opened") << "a new caller opens the postbox";
+    walkUpToDevice(kPostboxDevice);
+    tap("frame_dungeon.nav_home_postbox.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_home_visitor");
+    EXPECT_EQ(text("frame_home_visitor.flag_list[1].flag_name"), "Bob");
+    shot("home_visit_postbox_" + lang);
+    tap("frame_home_visitor.flag_list[1].bg");
+    settle();
+    EXPECT_EQ(topPopUp(), "pop_user_info") << "the caller's card";
+}
+
+TEST_F(HomeJourney, AVisitorComesFromTheHostsCardAndTheHostFindsTheFeeAndTheCallerAtHome) {
+    visitFromTheChat("cn", "en");
+}
+
+TEST_F(HomeJourney, AVisitorComesFromTheHostsCardAndTheHostFindsTheFeeAndTheCallerAtHomeInEnglish) {
+    visitFromTheChat("en", "cn");
 }
 
 TEST_F(HomeJourney, AHostWhoComesHomeAfterTheVisitorAndTheVisitorSeeEachOther) {

@@ -176,7 +176,13 @@ void FRAME_main_home::initUI() {
     top_ = createUIOnFlag("flag_top", "frame_main_home_top");
     expose("top", top_);
     top_->button("bt_exit", [] { InfoDungeon::enterCamp(); });
-    top_->createLabelOnFlag("flag_title", InfoHome::getTitle(), {.noLocal = true});
+    // A visited home is named with its host, as the host's stations are; both names are shown as they are.
+    if (InfoHome::isSelf()) {
+        top_->createLabelOnFlag("flag_title", InfoHome::getTitle(), {.noLocal = true});
+    } else {
+        top_->replaceLabelGroupOnFlag(
+            "flag_title", {{InfoHome::getHosterName(), {.noLocal = true}}, {InfoHome::getTitle(), {.noLocal = true}}});
+    }
 
     device_ = createUIOnFlag("flag_device", "frame_main_home_device");
     expose("device", device_);
