@@ -528,6 +528,71 @@ TEST_F(GuildWarJourney, TheFinalsCellWritesBothNamesReadablyUnderTheirFlags) {
     }
 }
 
+class GuildWarJourneyShapes : public GuildWarJourney, public testing::WithParamInterface<WindowShape> {};
+
+// Every name in the bracket, the longest a guild may take in either script, reads at a size no smaller than the
+// final's and with no word cut, inside its own cell: the middle rounds' narrow cells once shrank a long name to 9 px.
+TEST_P(GuildWarJourneyShapes, EveryNameInTheBracketReadsWholeInItsCell) {
+    constexpr double kReadable = 11;
+    const std::string size = GetParam().name();
+    setWindowSize(GetParam().width, GetParam().height);
+    ASSERT_NO_FATAL_FAILURE(enrolAtTheWarHall());
+    stepTo(moment(RT::UNION_WAR_ROUND_5, 2) + 1);
+    // Twelve letters or signs, the most a guild's name may hold.
+    const std::vector<std::pair<std::string, std::string>> names{{"Whisperwinds", "en"},
+                                                                 {"北境斥候北境斥候北境斥候", "cn"},
+                                                                 {"Moss & Lantern", "en"},
+                                                                 {"灰烬书社灰烬书社灰烬书社", "cn"},
+                                                                 {"Crypt Crawlers", "en"}};
+    std::size_t next = 0;
+    for (proto::unionGuild& guild : standin::allGuilds(server())) {
+        const auto& [name, lang] = names[next++ % names.size()];
+        guild.info.edit().union_name = name;
+        guild.info.edit().lang = lang;
+    }
+    const std::vector<std::pair<int, int>> rounds{{1, 16}, {2, 8}, {3, 4}, {4, 2}};
+    for (const std::string lang : {"cn", "en"}) {
+        if (lang == "en") speak("en");
+        openTheBracket();
+        ASSERT_EQ(topPopUp(), "frame_union_war_zone");
+        std::vector<std::string> cells{"frame_union_war_zone.final"};
+        for (const auto& [round, count] : rounds) {
+            for (int index = 1; index <= count; ++index) {
+                cells.push_back(fmt::format("frame_union_war_zone.cell_{}_{}", round, index));
+            }
+        }
+        int named = 0;
+        std::vector<std::string> faults;
+        for (const std::string& cell : cells) {
+            const engine::Rect box = find(cell + ".bg")->getScreenBox();
+            for (const int side : {1, 2}) {
+                for (const auto& node : screen(cell)->getLabelsOnFlag(fmt::format("flag_name_{}", side))) {
+                    const auto label = node.as<engine::Label>();
+                    ASSERT_TRUE(label);
+                    ++named;
+                    const engine::Rect drawn = node->getScreenBox();
+                    const bool inside = drawn.x >= box.x - 1 && drawn.right() <= box.right() + 1 &&
+                                        drawn.y >= box.y - 1 && drawn.top() <= box.top() + 1;
+                    if (label->getStyle().size < kReadable || label->cutsAWord() || !inside) {
+                        faults.push_back(fmt::format("{} side {}: \"{}\" at {} px{}{}", cell, side, label->getText(),
+                                                     label->getStyle().size, label->cutsAWord() ? ", a word cut" : "",
+                                                     inside ? "" : ", out of its cell"));
+                    }
+                }
+            }
+        }
+        EXPECT_GE(named, 16) << "the rounds' names are written";
+        EXPECT_THAT(faults, testing::IsEmpty()) << lang;
+        shot("guild_war_zone_names_" + size + "_" + lang);
+        closeAll();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, GuildWarJourneyShapes,
+                         testing::Values(WindowShape{1136, 640}, WindowShape{960, 640}, WindowShape{1422, 640},
+                                         WindowShape{720, 720}),
+                         [](const auto& info) { return info.param.name(); });
+
 // A window narrower than the design's shape shows the war hall's ring, the bracket, a match and the history whole.
 TEST_P(GuildWarJourneyNarrow, TheWarScreensFitANarrowWindow) {
     const std::string size = GetParam().name();
