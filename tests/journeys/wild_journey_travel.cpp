@@ -10,6 +10,8 @@
 #include "runtime/csv_parser.h"
 #include "runtime/time.h"
 #include "standin/dungeon.h"
+#include "ui/list.h"
+#include "ui/list_cell.h"
 #include "view/hero/frame_hero.h"
 #include "view/travel/frame_travel.h"
 #include "view/travel/frame_travel_prepare.h"
@@ -152,6 +154,17 @@ TEST_F(WildJourneyTravel, ThreeHeroesFromTheBenchSailOnAJourneyAndAreCollectedWh
     tap("frame_travel_prepare.bt_fill");
     settle();
     shot("travel_prepare");
+    {
+        // The few finds stand in the middle of their row, under their heading.
+        const auto finds = find("frame_travel_prepare.flag_reward_list").as<List>();
+        ASSERT_TRUE(finds);
+        const int count = finds->getItemCount();
+        ASSERT_GE(count, 1);
+        const double first = finds->getCell(1)->getScreenBox().x;
+        const double last = finds->getCell(count)->getScreenBox().right();
+        EXPECT_NEAR((first + last) / 2, find("frame_travel_prepare.reward_band")->getScreenBox().center().x, 2)
+            << count << " finds from " << first << " to " << last;
+    }
     tap("frame_travel_prepare.bt_confirm");
     settle();
     shot("travel_prepare_question");

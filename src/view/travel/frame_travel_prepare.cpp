@@ -100,7 +100,8 @@ public:
         : ListOf(box, {.cell = "cell_travel_reward",
                        .extent = kRewardCell,
                        .direction = ListDirection::DIRECTION_HORIZONTAL,
-                       .isBounc = false}) {}
+                       .isBounc = false,
+                       .centreShort = true}) {}
 
 private:
     void onCellInit(UILayout& ui, const Item& reward, int) override {
