@@ -80,6 +80,28 @@ std::string awayFromHead(const Unit& speaker, const engine::Rect& words) {
                        words.y, words.width, words.height, head.x, head.y);
 }
 
+/// Where a tap on a part of the HUD that is drawn goes through to the ground below, which walks the party: the
+/// middle of each part and points a quarter of the way in from its sides, which every shape of button covers.
+std::vector<std::string> tapsThroughTheHud() {
+    const Ref<engine::Node> ground = FRAME_dungeon::instance->mainUI->component("bg");
+    const HudArea area = ports::hudArea();
+    std::vector<engine::Rect> parts = area.parts;
+    parts.insert(parts.end(), area.strips.begin(), area.strips.end());
+    const engine::Rect view({}, engine::Director::viewSize());
+    std::vector<std::string> leaks;
+    for (const engine::Rect& part : parts) {
+        const engine::Vec2 middle = part.center();
+        const double across = part.width / 4, up = part.height / 4;
+        for (const engine::Vec2 point : {middle, middle + engine::Vec2{-across, 0}, middle + engine::Vec2{across, 0},
+                                         middle + engine::Vec2{0, -up}, middle + engine::Vec2{0, up}}) {
+            if (!view.contains(point) || engine::Input::topTouchable(point) != ground) continue;
+            leaks.push_back(fmt::format("a tap at {:.0f},{:.0f} on the part at {:.0f},{:.0f} {:.0f}x{:.0f} walks",
+                                        point.x, point.y, part.x, part.y, part.width, part.height));
+        }
+    }
+    return leaks;
+}
+
 class HudEdgesJourney : public ShapedJourney<GameFixture> {
 protected:
     /// The HUD's strips: the heroes' heads, the hint below them, the resource counters and the right-hand column.
@@ -178,6 +200,18 @@ TEST_P(HudEdgesJourney, WordsStayClearOfTheHudsStripsAndThePlayersPlate) {
     }
 }
 
+/// A part of the HUD that is drawn takes the taps on it: none goes through to the map and walks the party, in the
+/// camp with the next layer's task under the heads.
+TEST_P(HudEdgesJourney, ATapOnAPartOfTheHudDoesNotWalkTheParty) {
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    settle();
+    ASSERT_TRUE(isShown("frame_dungeon.headUI.com_abyss_preview"));
+    shot("hud_edges_taps_camp_" + suffix());
+    for (const std::string& leak : tapsThroughTheHud()) ADD_FAILURE() << leak;
+}
+
 /// Two heroes who speak side by side each have their words over their own head, never under their feet, where they
 /// would read as another's: the later balloon moves clear of the earlier, and where the room near its speaker's head
 /// holds only one of the two, the earlier words step aside for the later and come back over their speaker's head
@@ -268,6 +302,14 @@ INSTANTIATE_TEST_SUITE_P(, HudEdgesJourneyRun,
                          testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1280, 720}, Shape{720, 720, true}),
                          nameOf);
 
+}
+
+/// On a run's floor, too, no tap on a drawn part of the HUD walks the party.
+TEST_P(HudEdgesJourneyRun, ATapOnAPartOfTheHudDoesNotWalkTheParty) {
+    standInAbyss();
+    settle();
+    shot("hud_edges_taps_run_" + suffix());
+    for (const std::string& leak : tapsThroughTheHud()) ADD_FAILURE() << leak;
 }
 
 /// The open ring takes no touch from the bar below it: a drag from a quick slot aims the item.

@@ -101,6 +101,8 @@ void FloorStrip::initRune() {
     }
     keepAtBottom("rune_bg");
     keepAtBottom("rune_caption");
+    // The caption reads over the map, as the runes' well below it: a tap on either stays in the strip.
+    blockTouches("rune_caption");
     flag("flag_rune").y -= ScreenFit::of(bigType).gainedHeight;
     createListOnFlag<LIST_rune_small>("flag_rune");
 }

@@ -137,9 +137,10 @@ void FRAME_dungeon::onWildClose() {
 }
 
 void FRAME_dungeon::initTopMap() {
-    shrineUI->hide("top_bg");
-    if (!Map::current->top) return;
+    if (!Map::current->top) return shrineUI->hide("top_bg");
     topMap = shrineUI->add<TopMap>(shrineUI->flag("flag_top").rect());
+    // The corner map's window, unseen behind its rooms, keeps a tap on it from the ground it is drawn over.
+    shrineUI->blockTouches("top_bg")->setOpacity(0);
 }
 
 void FRAME_dungeon::initModao() {

@@ -126,7 +126,8 @@ void FRAME_main_head::addEggChip(double hatchTime, double top) {
 void FRAME_main_head::addGuideChip(const Row& step, double top) {
     const auto chip = addChip("com_main_guide", top);
     const std::string text = InfoGuide::goalText(step);
-    chip->component("bg")->setOpacity(kChipOpacity);
+    // A chip is drawn over the map: a tap on it is not one on the ground behind it, which walks the party.
+    chip->blockTouches("bg")->setOpacity(kChipOpacity);
     chip->setVisible(!text.empty());
     if (!text.empty()) chip->createUbbOnFlag("flag_text", text, {.wrap = true, .yspace = 0});
 }
@@ -134,7 +135,7 @@ void FRAME_main_head::addGuideChip(const Row& step, double top) {
 void FRAME_main_head::addPreviewChip(const Row& preview, double top) {
     UILayout* const chip = addChip("com_abyss_preview", top).get();
     const double textWidth = chip->createLabelOnFlag("flag_text", preview.text("desc"), {.noLocal = true})->width;
-    chip->component("bg")->setOpacity(kChipOpacity);
+    chip->blockTouches("bg")->setOpacity(kChipOpacity);
     chip->component("bg")->setSize(textWidth + kPreviewPadding, {});
 
     const auto icon = addBouncingIcon(*chip, preview["icon"]);

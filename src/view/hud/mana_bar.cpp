@@ -59,10 +59,12 @@ void ManaBar::updateModaoMax() {
     const double needed = std::ceil(most / MP_BLOCK);
     const int count = needed < kMostBlocks ? std::max(1, static_cast<int>(needed)) : kMostBlocks;
     const double growth = kRowHeight * ((count - 1) / kBlocksInRow);
-    const auto background = layout_.component("mana_bg");
+    // The bar and its end caps are drawn over the map: a tap on them is not one on the ground behind it, which walks
+    // the party.
+    const auto background = layout_.blockTouches("mana_bg");
     background->setSize({}, background->originalHeight + growth);
     for (const char* tag : {"mana_left", "mana_right"}) {
-        layout_.component(tag)->setPos({}, layout_.component(tag)->originalY + growth / 2);
+        layout_.blockTouches(tag)->setPos({}, layout_.component(tag)->originalY + growth / 2);
     }
 
     const auto shadows = layOut({"mana_shadow", 0, 0, 90}, count);
