@@ -1,4 +1,6 @@
 #include "driver/game_fixture.h"
+#include "engine/director.h"
+#include "engine/input.h"
 #include "engine/label.h"
 #include "engine/pointer.h"
 #include "model/bag/info_bag.h"
@@ -114,6 +116,45 @@ TEST_F(HudJourney, ATapWhereNoWayLeadsTurnsItsMarkRed) {
     release();
     frames(2);
     EXPECT_EQ(redMarks(), 0);
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+
+    // Beyond the map's top or left edge, where the view shows past it, there is no tile to walk to.
+    const Ref<Tile> corner = Map::current->getTile(1, 1);
+    ASSERT_TRUE(corner);
+    const MapPoint near = Map::current->tileToMap(corner);
+    Player::current->draw(near.x, near.y, true);
+    settle();
+    const Ref<engine::Node> ground = hud()->mainUI->component("bg");
+    // The spot furthest beyond it that the view shows.
+    std::optional<Vec2> beyond;
+    double furthest = 0;
+    const engine::Size view = engine::Director::viewSize();
+    for (double y = 10; y < view.height; y += 20) {
+        for (double x = 10; x < view.width; x += 20) {
+            const MapPoint at = Map::current->screenToMap({x, y}, true);
+            if (-std::min(at.x, at.y) > furthest && engine::Input::topTouchable({x, y}) == ground) {
+                beyond = Vec2{x, y};
+                furthest = -std::min(at.x, at.y);
+            }
+        }
+    }
+    ASSERT_TRUE(beyond) << "the view shows nothing beyond the map's edge";
+    press(*beyond);
+    release();
+    frames(2);
+    shot("hud_tap_beyond_the_edge");
+    ASSERT_EQ(redMarks(), 1) << "a tap beyond the map's edge says that no way leads there";
+    // Where the player tapped, not on the edge's nearest tile, which may lie anywhere along it or out of the view.
+    const auto& high = Map::current->highLayer->getChildren();
+    const auto found =
+        std::ranges::find_if(high, [](const auto& node) { return node->getColor() == Steering::kRefused; });
+    ASSERT_NE(found, high.end()) << "the refused mark stands over the props";
+    const Ref<engine::Node>& mark = *found;
+    const Vec2 cell = Map::current->mapToScreen(Map::current->ptPerTile, 0) - Map::current->mapToScreen(0, 0);
+    const Vec2 away = mark->toScreen({}) - *beyond;
+    EXPECT_LE(std::hypot(away.x, away.y), std::hypot(cell.x, cell.y))
+        << "the mark at " << mark->toScreen({}).x << "," << mark->toScreen({}).y << " for a tap at " << beyond->x << ","
+        << beyond->y;
 }
 
 // Needs the body of POP_control_tip.

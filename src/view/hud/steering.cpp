@@ -152,11 +152,21 @@ void Steering::press(Vec2 point) {
     // A tap on the figure of a character or an object is a tap on the tile it stands on, which the figure mostly hides.
     // So is a tap on a monster of a pack, which the party walks up to.
     const Ref<Npc> object = Npc::objectAt(point);
+    // Beyond the map's edge the tap falls on no tile: the party walks to the nearest, and the mark stays where the
+    // player tapped, to say that no way leads there.
+    const MapPoint tapped = Map::current->screenToMap(point, true);
+    const bool isOnTheMap = tapped.x >= 0 && tapped.y >= 0 &&
+                            tapped.x < Map::current->tileW * Map::current->ptPerTile &&
+                            tapped.y < Map::current->tileH * Map::current->ptPerTile;
     Ref<Tile> tile = object ? object->tile : Map::current->mapToTile(Map::current->screenToMap(point));
     const Ref<Monster> pack = object || Map::current->isBattle() ? nullptr : packAt(point, tile.get());
     if (pack) tile = pack->tile;
-    if (tile && !Player::current->isGoDirectionLocked()) showMarker(*tile);
-    controlV_ = {.start = point, .tapTile = tile, .pack = pack, .object = object};
+    const bool isBeyond = !object && !pack && (!isOnTheMap || !tile);
+    if ((tile || isBeyond) && !Player::current->isGoDirectionLocked())
+        showMarker(isBeyond ? Map::current->tileToMap(std::floor(tapped.x / Map::current->ptPerTile),
+                                                      std::floor(tapped.y / Map::current->ptPerTile))
+                            : Map::current->tileToMap(tile));
+    controlV_ = {.start = point, .tapTile = tile, .isBeyond = isBeyond, .pack = pack, .object = object};
 }
 
 void Steering::slide(Vec2 point) {
@@ -179,12 +189,12 @@ void Steering::release() {
     if (!gesture->isTap) return fadeAway(joystick_);
     if (const Ref<Monster> pack = gesture->pack.lock(); pack && !pack->isDead() && pack->tile) return walkUpTo(*pack);
     if (const Ref<Npc> object = gesture->object.lock(); object && object->tile) return walkBeside(object);
-    gesture->tapTile ? walkTo(*gesture->tapTile) : removeMarks();
+    if (gesture->tapTile) return walkTo(*gesture->tapTile, gesture->isBeyond);
+    gesture->isBeyond ? refuse() : removeMarks();
 }
 
-void Steering::showMarker(const Tile& tile) {
+void Steering::showMarker(MapPoint center) {
     const auto marker = makeMark("control_pad_tile");
-    const MapPoint center = Map::current->tileToMap(tile);
     marker->setPosition(Map::current->mapToLayer(center.x, center.y));
     marker->setScale(0);
     Map::current->lowLayer->addChild(marker);
@@ -214,7 +224,7 @@ void Steering::steer(Vec2 offset) {
     go(directionAt(angle));
 }
 
-void Steering::walkTo(const Tile& tile) {
+void Steering::walkTo(const Tile& tile, bool isBeyond) {
     const MapPoint target = Map::current->tileToMap(tile);
     const bool isLocked = Player::current->isGoDirectionLocked();
     const bool isWalking = !isLocked && Player::current->go(target.x, target.y);
@@ -222,6 +232,10 @@ void Steering::walkTo(const Tile& tile) {
     const auto& path = Player::current->path;
     const bool fallsShort =
         isWalking ? !path.empty() && path.back().get() != &tile : !isLocked && Player::current->tile.get() != &tile;
+    if (isBeyond && !isLocked) {
+        refuse();
+        return notify::dispatch(Map::kTap, target);
+    }
     if (fallsShort) {
         refuse();
         answerFromBeyond(nullptr, tile);

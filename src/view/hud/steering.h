@@ -3,6 +3,7 @@
 #include "engine/input.h"
 #include "engine/node.h"
 #include "runtime/event_name.h"
+#include "world/map/map_point.h"
 
 class Monster;
 class Npc;
@@ -34,7 +35,10 @@ private:
     struct Gesture {
         bool isTap = true;
         engine::Vec2 start;
+        /// The tile that the tap falls on, or the nearest one where it falls beyond the map's edge.
         Ref<Tile> tapTile;
+        /// Whether the tap falls beyond the map's edge or on a spot of it without ground, where no way leads.
+        bool isBeyond = false;
         /// The monster of a pack that the tap falls on, its figure or its tile.
         Weak<Monster> pack;
         /// The character or object whose figure the tap falls on.
@@ -44,10 +48,10 @@ private:
     void press(engine::Vec2 point);
     void slide(engine::Vec2 point);
     void release();
-    void showMarker(const Tile& tile);
+    void showMarker(MapPoint center);
     void showJoystick();
     void steer(engine::Vec2 offset);
-    void walkTo(const Tile& tile);
+    void walkTo(const Tile& tile, bool isBeyond);
     void walkUpTo(const Monster& monster);
     void walkBeside(const Ref<Npc>& object);
     void refuse();
