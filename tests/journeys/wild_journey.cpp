@@ -127,18 +127,47 @@ protected:
         EXPECT_GT(texts, list->getItemCount()) << "the spots show no texts";
     }
 
-    /// No spot's plate or name lies under the picture of another or under the side panel: the spots' places on the
-    /// map leave room for all of them in the open part of the first view.
+    /// Where a box of a spot's marker is drawn: upright on the tilted map, the marker stands at its foot's place on
+    /// the screen and at that place's scale.
+    static engine::Rect drawnOnMap(const UILayout& marker, const engine::Rect& untilted) {
+        const ScrollMap& map = FRAME_wild::ui()->map();
+        const engine::Vec2 footInMarker{marker.getContentSize().width / 2, 0};
+        const engine::Vec2 foot = marker.getPosition() + footInMarker;
+        const engine::Vec2 from = marker.toScreen(footInMarker);
+        const engine::Vec2 to = map.mapToScreen(foot);
+        const double scale = map.mapToScale(foot);
+        return {to.x + (untilted.x - from.x) * scale, to.y + (untilted.y - from.y) * scale, untilted.width * scale,
+                untilted.height * scale};
+    }
+
+    /// Where the spot's picture, its plate and its name are drawn.
+    std::vector<std::pair<std::string, engine::Rect>> spotBoxes(const std::string& tag) const {
+        const auto marker = find("frame_wild.spot_" + tag).as<UILayout>();
+        std::vector<std::pair<std::string, engine::Rect>> boxes;
+        const engine::Rect model = marker->flag("flag_model");
+        const engine::Vec2 low = marker->toScreen(model.origin());
+        const engine::Vec2 high = marker->toScreen(model.origin() + engine::Vec2(model.width, model.height));
+        boxes.emplace_back("picture",
+                           drawnOnMap(*marker, engine::Rect(std::min(low.x, high.x), std::min(low.y, high.y),
+                                                            std::abs(high.x - low.x), std::abs(high.y - low.y))));
+        for (const char* band : {"bg_open", "bg_lock"}) {
+            const std::string path = "frame_wild.spot_" + tag + ".flag_overlay." + band;
+            if (isShown(path)) boxes.emplace_back("plate", drawnOnMap(*marker, find(path)->getScreenBox()));
+        }
+        if (const auto overlay = find("frame_wild.spot_" + tag + ".flag_overlay").as<UILayout>()) {
+            for (const auto& label : overlay->getLabelsOnFlag("flag_name")) {
+                boxes.emplace_back("name", drawnOnMap(*marker, label->getScreenBox()));
+            }
+        }
+        return boxes;
+    }
+
+    /// No spot's plate or name lies under the picture, the plate or the name of another or under the side panel: the
+    /// spots' places on the map leave room for all of them in the open part of the first view.
     void expectPlatesClearOfOtherSpots() {
         using Item = std::pair<std::string, FRAME_wild::Spot>;
         const auto list = find("frame_wild.left.flag_list").as<ListOf<Item>>();
         ASSERT_TRUE(list);
-        const auto screenBox = [](const UILayout& marker, const engine::Rect& box) {
-            const engine::Vec2 low = marker.toScreen(box.origin());
-            const engine::Vec2 high = marker.toScreen(box.origin() + engine::Vec2(box.width, box.height));
-            return engine::Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
-                                std::abs(high.y - low.y));
-        };
         const auto overlaps = [](const engine::Rect& one, const engine::Rect& other) {
             const engine::Rect common = one.intersection(other);
             return common.width > 0 && common.height > 0;
@@ -147,26 +176,18 @@ protected:
         int plates = 0;
         for (int index = 1; index <= list->getItemCount(); ++index) {
             const std::string& tag = list->getData(index).first;
-            std::vector<std::pair<std::string, engine::Rect>> texts;
-            const std::string band = "frame_wild.spot_" + tag + ".flag_overlay.bg_open";
-            if (isShown(band)) {
-                ++plates;
-                texts.emplace_back("plate", find(band)->getScreenBox());
-            }
-            if (const auto overlay = find("frame_wild.spot_" + tag + ".flag_overlay").as<UILayout>()) {
-                for (const auto& label : overlay->getLabelsOnFlag("flag_name")) {
-                    texts.emplace_back("name", label->getScreenBox());
-                }
-            }
-            for (const auto& [what, box] : texts) {
+            if (isShown("frame_wild.spot_" + tag + ".flag_overlay.bg_open")) ++plates;
+            for (const auto& [what, box] : spotBoxes(tag)) {
+                if (what == "picture") continue;
                 EXPECT_FALSE(overlaps(box, panel)) << "the " << what << " of " << tag << " at "
                                                    << testing::PrintToString(box) << " lies under the side panel";
                 for (int other = 1; other <= list->getItemCount(); ++other) {
-                    const std::string& otherTag = list->getData(other).first;
                     if (other == index) continue;
-                    const auto marker = find("frame_wild.spot_" + otherTag).as<UILayout>();
-                    EXPECT_FALSE(overlaps(box, screenBox(*marker, marker->flag("flag_model"))))
-                        << "the " << what << " of " << tag << " lies over the picture of " << otherTag;
+                    const std::string& otherTag = list->getData(other).first;
+                    for (const auto& [otherWhat, otherBox] : spotBoxes(otherTag)) {
+                        EXPECT_FALSE(overlaps(box, otherBox))
+                            << "the " << what << " of " << tag << " lies over the " << otherWhat << " of " << otherTag;
+                    }
                 }
             }
         }
@@ -595,6 +616,30 @@ TEST_P(WildJourneyViews, ATapWhereASpotIsDrawnOpensIt) {
         settle();
         map.scrollToTag("tower", 0, 50);
         frames();
+    }
+}
+
+/// The view glides aside to make room for a spot's pop-up, and back where the player left it once the pop-up closes.
+TEST_P(WildJourneyViews, TheMapGoesBackWhereItWasWhenASpotsPopUpCloses) {
+    setWindowSize(GetParam().width, GetParam().height);
+    prepare(2);
+    standInCamp();
+    openWildMap();
+    ScrollMap& map = FRAME_wild::ui()->map();
+    for (const auto& [tag, popUp] : {std::pair{"ruin", "pop_spot"}, {"pond", "pop_fishing"}}) {
+        frames(60);
+        const engine::Vec2 before = map.getCenter();
+        tap(spotRow(tag) + ".bg");
+        settle();
+        ASSERT_EQ(topPopUp(), popUp) << tag;
+        EXPECT_GT((map.getCenter() - before).length(), 10) << tag << ": the view made room for the pop-up";
+        tapOutside();
+        settle();
+        frames(60);
+        EXPECT_LT((map.getCenter() - before).length(), 1)
+            << tag << ": the view stands at " << testing::PrintToString(map.getCenter()) << ", it was at "
+            << testing::PrintToString(before);
+        shot(fmt::format("wild_map_after_{}_{}", tag, GetParam().width));
     }
 }
 

@@ -210,12 +210,12 @@ void LIST_fishing_fish::onCellInit(UILayout& ui, const Item& itemID, int) {
     showFishSlot(ui, "flag_slot", itemID, "slot_04");
 }
 
-void POP_fishing::open(const Row& spot, engine::Vec2 offset) {
+void POP_fishing::open(const Row& spot, engine::Vec2 offset, Callback<void()> onClose) {
     const auto pop = make<POP_fishing>(spot);
     const engine::Size design = UIManager::getDesign();
     const engine::Size size = pop->getContentSize();
     pop->setPosition(engine::Vec2{(design.width - size.width) / 2, (design.height - size.height) / 2} + offset);
-    PopManager::open(pop);
+    PopManager::open(pop, {.onClose = std::move(onClose)});
 }
 
 void POP_fishing::initUI() {

@@ -84,7 +84,8 @@ private:
 /// A fishing spot of the wild map: its water, its fish, and the way there.
 class POP_fishing final : public UI_base {
 public:
-    static void open(const Row& spot, engine::Vec2 offset);
+    /// `onClose` runs when the pop-up is taken off the stack.
+    static void open(const Row& spot, engine::Vec2 offset, Callback<void()> onClose = {});
 
     explicit POP_fishing(Row spot) : UI_base("pop_fishing", BIG_TYPE::POP), spot_(std::move(spot)) {}
 

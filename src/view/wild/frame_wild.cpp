@@ -384,18 +384,21 @@ void FRAME_wild::onSpotTap(const RouteMap::Icon& icon) {
     const RouteMapView::Sector sector = RouteMapView::sectorOfSpot(*map_, icon);
     const engine::Vec2 target =
         found->second.kind == Kind::TOWER ? at + engine::Vec2{0, kTowerViewOffsetY} : at + sector.viewOffset;
-    RouteMapView::glideTo(*map_, target, [this, tag, sector] { openSpot(tag, sector.popOffset); });
+    const engine::Vec2 from = map_->getCenter();
+    RouteMapView::glideTo(*map_, target, [this, tag, sector, from] { openSpot(tag, sector.popOffset, from); });
 }
 
-void FRAME_wild::openSpot(const std::string& tag, engine::Vec2 popOffset) {
+void FRAME_wild::openSpot(const std::string& tag, engine::Vec2 popOffset, engine::Vec2 from) {
     const auto found = spots_.find(tag);
     if (found == spots_.end()) return;
     const Spot& spot = found->second;
     if (spot.kind == Kind::TOWER) return FRAME_tower_spot::open(spot.csv);
+    // The view moved aside for the pop-up; once it is gone the map is seen as the player left it.
+    auto glideBack = notify::safeFunc(this, [this, from] { RouteMapView::glideTo(*map_, from, [] {}); });
     if (spot.kind == Kind::FISHING) {
-        return POP_fishing::open(spot.csv, popOffset);
+        return POP_fishing::open(spot.csv, popOffset, std::move(glideBack));
     }
-    POP_spot::open(spot.csv, popOffset);
+    POP_spot::open(spot.csv, popOffset, std::move(glideBack));
 }
 
 void FRAME_wild::refresh() {}

@@ -57,7 +57,8 @@ private:
     void placeBard();
     void refreshLiuhai();
     void placeSpot(const std::string& tag, Spot spot);
-    void openSpot(const std::string& tag, engine::Vec2 popOffset);
+    /// `from` is where the view's centre was before it glided to the spot: it glides back there when the pop-up closes.
+    void openSpot(const std::string& tag, engine::Vec2 popOffset, engine::Vec2 from);
     void exit();
 
     Ref<ScrollMap> map_;

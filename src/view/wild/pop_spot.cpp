@@ -28,11 +28,11 @@ std::vector<rewardInfo> rewardsOf(const Row& star) {
 
 }
 
-void POP_spot::open(const Row& csv, engine::Vec2 offset) {
+void POP_spot::open(const Row& csv, engine::Vec2 offset, Callback<void()> onClose) {
     const auto popUp = make<POP_spot>(csv);
     const engine::Size view = engine::Director::viewSize();
     popUp->setPosition((view.width - popUp->width) / 2 + offset.x, (view.height - popUp->height) / 2 + offset.y);
-    openFloating(popUp);
+    openFloating(popUp, {.onClose = std::move(onClose)});
 }
 
 POP_spot::POP_spot(Row csv) : UI_base("pop_spot", BIG_TYPE::POP), csv_(std::move(csv)) {}
