@@ -30,6 +30,7 @@ namespace {
 /// Messages kept of each channel for those who join later.
 constexpr std::size_t kHistory = 50;
 constexpr int kWorld = 1;
+constexpr int kGuild = 2;
 constexpr int kAdd = 1;
 constexpr int kRemove = 2;
 constexpr int kTowerRoomCost = 3;
@@ -47,13 +48,39 @@ proto::chatUser senderOf(Account& account) {
     return sender;
 }
 
-proto::chatChannel& channelOf(Server& server, int channel) {
-    return findOrAdd(server.world().state<proto::chatWorld>().channels, &proto::chatChannel::channel, channel);
+/// The guild whose channel it is: the account's own for the guild's channel, none for the world's.
+std::int64_t guildOfChannel(Account& account, std::int64_t channel) {
+    if (channel != kGuild) return 0;
+    const proto::unionGuild* guild = guildOf(account);
+    return guild != nullptr ? *guild->info->union_id : 0;
 }
 
-/// Only the world is open to all. The guild's needs a guild, which nobody has here, and recruiting is never offered.
-void requireOpen(std::int64_t channel) {
-    require(channel == kWorld, "chat_channel_closed");
+/// The world's channel, or the account's guild's.
+proto::chatChannel& channelOf(Account& account, std::int64_t channel) {
+    const std::int64_t guild = guildOfChannel(account, channel);
+    auto& channels = account.server().world().state<proto::chatWorld>().channels.edit();
+    const auto found = std::ranges::find_if(
+        channels, [&](const proto::chatChannel& each) { return each.channel == channel && each.union_id == guild; });
+    if (found != channels.end()) return *found;
+    return channels.emplace_back(proto::chatChannel{.channel = channel, .union_id = guild});
+}
+
+/// The world is open to all, the guild's channel to the members of a guild; recruiting is never offered.
+void requireOpen(Account& account, std::int64_t channel) {
+    require(channel == kWorld || channel == kGuild, "chat_channel_closed");
+    if (channel == kGuild) requireGuildID(account);
+}
+
+/// Those who hear the channel: in the guild's, only the members of that guild.
+std::vector<Client*> listenersOf(Account& account, std::int64_t channel) {
+    std::vector<Client*> listeners = account.server().clientsHearing(channelName(channel));
+    if (channel == kGuild) {
+        const std::int64_t guild = guildOfChannel(account, channel);
+        std::erase_if(listeners, [guild](const Client* client) {
+            return client->account() == nullptr || guildOfChannel(*client->account(), kGuild) != guild;
+        });
+    }
+    return listeners;
 }
 
 /// The points come back one a period, as the client counts them, so that a client that keeps count is never refused.
@@ -107,7 +134,7 @@ void requireOwned(Account& account, int kind, std::int64_t id) {
 template <class Request>
 void addLink(Server& server, int kind) {
     server.on<Request>([kind](Account& account, const Request& request, typename Request::Reply&) {
-        requireOpen(request.channel);
+        requireOpen(account, request.channel);
         requireSpeaking(account, true);
         requireOwned(account, kind, request.id);
         require(Utf8::isValid(*request.pack) && Json::tryDecode(*request.pack).has_value(), "chat_bad_link");
@@ -118,7 +145,7 @@ void addLink(Server& server, int kind) {
 }
 
 void addMsg(Account& account, const proto::chat_add_msg& request, proto::chat_add_msg::Reply& reply) {
-    requireOpen(request.channel);
+    requireOpen(account, request.channel);
     requireSpeaking(account, true);
     const std::string& text = request.msg;
     require(Utf8::isValid(text) && !text.empty(), "chat_bad_text");
@@ -144,7 +171,7 @@ bool isRobotsLineForOthers(Server& server, const proto::chatMsg& message, const 
 }
 
 void join(Account& account, const proto::chat_join& request, proto::chat_join::Reply& reply) {
-    requireOpen(request.chat_channel);
+    requireOpen(account, request.chat_channel);
     Server& server = account.server();
     Client* client = server.clientOf(account);
     require(client != nullptr);
@@ -152,7 +179,7 @@ void join(Account& account, const proto::chat_join& request, proto::chat_join::R
     client->join(channelName(request.chat_channel));
     const std::string& lang = account.state<proto::loginLine>().lang;
     auto& list = reply.list.edit();
-    for (const proto::chatMsg& message : *channelOf(server, static_cast<int>(*request.chat_channel)).list) {
+    for (const proto::chatMsg& message : *channelOf(account, request.chat_channel).list) {
         if (message.index >= request.start_index && !isRobotsLineForOthers(server, message, lang))
             list.push_back(message);
     }
@@ -265,15 +292,15 @@ std::int64_t teamLevel(Account& account) {
     return sum / static_cast<std::int64_t>(team.size());
 }
 
-proto::chatMsg& invitationAt(Server& server, std::int64_t channel, std::int64_t index) {
-    for (proto::chatMsg& message : channelOf(server, static_cast<int>(channel)).list.edit()) {
+proto::chatMsg& invitationAt(Account& account, std::int64_t channel, std::int64_t index) {
+    for (proto::chatMsg& message : channelOf(account, channel).list.edit()) {
         if (message.index == index && message.type == BATTLE) return message;
     }
     refuse("chat_no_battle");
 }
 
 void addBattle(Account& account, const proto::chat_add_battle& request, proto::chat_add_battle::Reply&) {
-    requireOpen(request.channel);
+    requireOpen(account, request.channel);
     requireSpeaking(account, true);
     require(!teamOf(account).empty(), "chat_battle_no_team");
     pay(account, {{configured("chat_battle_item"), 1}});
@@ -282,9 +309,9 @@ void addBattle(Account& account, const proto::chat_add_battle& request, proto::c
 }
 
 void startBattle(Account& account, const proto::chat_battle_start& request, proto::chat_battle_start::Reply& reply) {
-    requireOpen(request.channel);
+    requireOpen(account, request.channel);
     Server& server = account.server();
-    proto::chatMsg& invitation = invitationAt(server, request.channel, request.index);
+    proto::chatMsg& invitation = invitationAt(account, request.channel, request.index);
     require(invitation.user_info->user_id != account.id(), "chat_battle_self");
     require(invitation.count < configured("chat_battle_max"), "chat_battle_full");
     Account& author = playerOf(account, invitation.user_info->user_id);
@@ -299,7 +326,7 @@ void startBattle(Account& account, const proto::chat_battle_start& request, prot
     duelsOf(account).fight = fight;
     duelsOf(account).open = 1;
     server.relay(
-        server.clientsHearing(channelName(request.channel)),
+        listenersOf(account, request.channel),
         proto::chat_battle_count{.channel = request.channel, .index = request.index, .count = invitation.count});
     reply.seed = fight.seed;
     reply.attr_level = fight.attr_level;
@@ -368,16 +395,18 @@ std::string channelName(std::int64_t channel) {
 
 proto::chatMsg postChat(Account& sender, int channel, proto::chatMsg message) {
     Server& server = sender.server();
-    proto::chatChannel& kept = channelOf(server, channel);
+    proto::chatChannel& kept = channelOf(sender, channel);
     kept.last_index = kept.last_index + 1;
     message.channel = channel;
     message.index = kept.last_index;
     message.user_info = senderOf(sender);
+    if (const proto::unionGuild* guild = guildOf(sender))
+        message.union_info = proto::chatUnion{.union_name = guild->info->union_name, .lang = guild->info->lang};
     auto& list = kept.list.edit();
     list.push_back(message);
     if (list.size() > kHistory) list.erase(list.begin());
 
-    server.relay(server.clientsHearing(channelName(channel)), proto::chat_push_msg{.data = message});
+    server.relay(listenersOf(sender, channel), proto::chat_push_msg{.data = message});
     return message;
 }
 
@@ -425,21 +454,21 @@ void addChat(Server& server) {
     addLink<proto::chat_add_equip>(server, EQUIP);
     addLink<proto::chat_add_card>(server, CARD);
     server.on<proto::chat_add_emoji>([](Account& account, const auto& request, auto&) {
-        requireOpen(request.channel);
+        requireOpen(account, request.channel);
         requireSpeaking(account, true);
         rowOf("emoji", request.id);
         spendPoints(account, 1);
         postChat(account, static_cast<int>(*request.channel), {.type = EMOJI, .id = request.id});
     });
     server.on<proto::chat_add_song>([](Account& account, const auto& request, auto&) {
-        requireOpen(request.channel);
+        requireOpen(account, request.channel);
         requireSpeaking(account, true);
         require(held(account, static_cast<int>(rowOf("item", request.id).id())) > 0, "chat_not_owned");
         spendPoints(account, 1);
         postChat(account, static_cast<int>(*request.channel), {.type = SONG, .id = request.id});
     });
     server.on<proto::chat_add_tower_room>([](Account& account, const auto& request, auto&) {
-        requireOpen(request.channel);
+        requireOpen(account, request.channel);
         require(CsvParser::hasSheet("tower") && CsvParser::findCsvData("tower", *request.room_id), "chat_no_room");
         spendPoints(account, kTowerRoomCost);
         postChat(account, static_cast<int>(*request.channel),

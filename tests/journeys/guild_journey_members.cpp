@@ -4,8 +4,10 @@
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "engine/edit_box.h"
+#include "model/chat/online_chat.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
+#include "proto/guide.h"
 #include "proto/union.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
@@ -16,6 +18,8 @@
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/ui_layout.h"
+#include "ui/ui_manager.h"
+#include "view/chat/list_chat.h"
 #include "view/union/frame_union_flag.h"
 #include "view/union/frame_union_info.h"
 
@@ -52,6 +56,24 @@ const ClientProcess::Question kInGuild{
     "in-guild", [](const std::string&) { return std::string(InfoUnion::hasUnion() ? "yes" : "no"); }};
 const ClientProcess::Question kOnBase{
     "on-base", [](const std::string&) { return std::string(InfoUnion::inMap() ? "yes" : "no"); }};
+
+const ClientProcess::Question kApply{"guild-apply", [](const std::string& guild) {
+                                         InfoUnion::join(std::stoll(guild));
+                                         return std::string("ok");
+                                     }};
+/// Whether the chat's list shows a text.
+bool chatShows(const std::string& text) {
+    const auto list = UIManager::findComponent("frame_chat_solo.flag_list").as<LIST_chat>();
+    return list && std::ranges::any_of(list->items(), [&](const auto& message) {
+               return OnlineChat::typeOf(*message) == OnlineChat::TYPE::MSG && *message->msg == text;
+           });
+}
+const ClientProcess::Question kGuildChatShows{
+    "guild-chat-shows", [](const std::string& text) { return std::string(chatShows(text) ? "yes" : "no"); }};
+const ClientProcess::RowTest<LIST_chat::Item> kGuildSays{
+    "guild-says", [](const LIST_chat::Item& message, const std::string& text) {
+        return OnlineChat::typeOf(*message) == OnlineChat::TYPE::MSG && *message->msg == text;
+    }};
 
 class GuildJourney : public GameFixture {
 protected:
@@ -316,6 +338,52 @@ TEST_F(GuildJourney, ASecondPlayerAppliesByCodeIsAdmittedAppointedAndExpelledOff
     ASSERT_EQ(bob.ask("traveller 3"), "frame_union_create");
     EXPECT_THAT(bob.text("frame_union_create.join.flag_cd"), HasSubstr("1天0小时"));
     bob.shot("guild_found_cooldown");
+}
+
+/// By taps, each in a language of its own, two members talk in their guild's channel: its tab opens it, each message
+/// comes under its sender's guild, and the world's channel does not show what the guild said.
+TEST_F(GuildJourney, TwoMembersTalkInTheGuildsChannel) {
+    setLanguage("en");
+    standin::Account& bobAccount = standin::channelAccount(server(), "bob");
+    for (auto [player, name] : {std::pair{&account(), "Ann"}, {&bobAccount, "Bob"}}) {
+        prepare(*player, name);
+        player->state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0); // the chat strip shows
+    }
+    standInCamp();
+    const std::int64_t guild = foundDirectly("Lamplighters");
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    bob.standInCamp();
+    bob.ask("guild-apply " + std::to_string(guild));
+    bob.settle();
+    InfoUnion::joinPass(bobAccount.id());
+    settle();
+    ASSERT_TRUE(bob.waitUntil("in-guild"));
+
+    const std::string said = "Boss at nine";
+    tap("frame_main_bard.bg");
+    settle();
+    tap("frame_chat_solo.flag_channel[2].unselected");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{}) << "the guild's channel opens";
+    ASSERT_EQ(OnlineChat::getChannel(), OnlineChat::CHANNEL::UNION);
+    find("frame_chat_solo").as<UILayout>()->getEditBoxByTag("chat_eb")->setText("");
+    tap("frame_chat_solo.chat_eb");
+    type(said);
+    tap("frame_chat_solo.bt_say");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{});
+
+    bob.tap("frame_main_bard.bg");
+    bob.settle();
+    EXPECT_EQ(bob.ask("guild-chat-shows " + said), "no") << "not in the world's channel";
+    bob.tap("frame_chat_solo.flag_channel[2].unselected");
+    bob.settle();
+    ASSERT_TRUE(bob.waitUntil("guild-chat-shows " + said));
+    EXPECT_EQ(bob.takeToasts(), "");
+    const std::string row = bob.rowWhere("frame_chat_solo.flag_list", kGuildSays, said);
+    EXPECT_THAT(bob.text(row + ".flag_name"), HasSubstr("[Lamplighters] Ann")) << "under the sender's guild";
+    bob.shot("guild_chat_member");
+    shot("guild_chat_leader_en");
 }
 
 TEST_F(GuildJourney, TheLeaderChangesNoticeTypeAndFlagInTheSettings) {

@@ -184,7 +184,7 @@ TEST_F(OnlineChatTest, AJoinStartsAfterTheLastKeptIndexAndAFailedOneKeepsTheChan
     std::string failure;
     OnlineChat::join(CHANNEL::UNION, {}, [&failure](const std::string& err) { failure = err; });
     frames(3);
-    EXPECT_EQ(failure, "chat_channel_closed");
+    EXPECT_EQ(failure, "union_none") << "a player without a guild has no guild channel";
     EXPECT_EQ(OnlineChat::getChannel(), CHANNEL::WORLD);
 }
 
