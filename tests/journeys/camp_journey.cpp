@@ -19,7 +19,9 @@
 #include "view/hud/frame_dungeon.h"
 #include "world/clip/drop_item.h"
 #include "world/map/map.h"
+#include "world/map/map_event_manager.h"
 #include "world/map/map_focus.h"
+#include "world/map/tile.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
@@ -413,25 +415,36 @@ TEST_F(CampJourney, OnlyARiseOfThePartysScoreIsShownAndItCountsFromTheLastScore)
 
 }
 
-/// Until the party walks, its followers stand on the leader's spot; the leader, the first of the team, is the one seen.
-TEST_F(CampJourney, ThePartyArrivesWithItsLeaderInFrontOfTheFollowersOnItsSpot) {
+namespace {
+
+/// The tiles of the camp entrance's seats, in the followers' order.
+std::vector<Ref<Tile>> seatTiles() {
+    std::vector<Ref<Tile>> tiles;
+    for (const MapEventRef& seat : MapEventManager::getMapEnter().seats)
+        tiles.push_back(Map::current->getTile(seat->x, seat->y));
+    return tiles;
+}
+
+}
+
+/// The party comes into the camp led by the first of the team, its followers on the entrance's seats behind it, where
+/// all three stood on the leader's spot until its first walk and only the leader was seen.
+TEST_F(CampJourney, ThePartyArrivesLedByTheFirstOfTheTeamWithItsFollowersOnTheirSeats) {
     standInCamp();
     settle();
     const auto party = TeamManager::getTeam();
     ASSERT_EQ(party.size(), 3u);
     EXPECT_EQ(party.front()->info->id, InfoHero::getTeam().front()->id) << "the leader is the first of the team";
-    const auto siblings = party.front()->getParent()->getChildren();
-    const auto drawnAt = [&](const Ref<Hero>& unit) {
-        return std::ranges::find(siblings, Ref<engine::Node>(unit)) - siblings.begin();
-    };
-    for (const Ref<Hero>& follower : party | std::views::drop(1)) {
-        ASSERT_EQ(follower->position(), party.front()->position()) << "the followers no longer share the spot";
-        EXPECT_LT(drawnAt(follower), drawnAt(party.front())) << "hero " << follower->info->id << " hides the leader";
+    const std::vector<Ref<Tile>> seats = seatTiles();
+    ASSERT_EQ(seats.size(), 2u);
+    for (std::size_t follower = 1; follower < party.size(); ++follower) {
+        EXPECT_EQ(party[follower]->tile, seats[follower - 1]) << "hero " << party[follower]->info->id;
     }
     shot("camp_arrival_leader");
 }
 
-/// A hero hired in the camp joins the party on the leader's spot, behind the leader.
+/// A hero hired in the camp before the party has walked joins it on the place behind the others that the entrance's
+/// seats lay out, not on the leader's spot.
 TEST_F(CampJourney, AHeroHiredInTheCampJoinsBehindTheLeader) {
     for (int i = 0; i < 2; ++i) standin::addHero(account(), standin::rollHero(account(), 1));
     standInCamp();
@@ -445,11 +458,8 @@ TEST_F(CampJourney, AHeroHiredInTheCampJoinsBehindTheLeader) {
     const auto party = TeamManager::getTeam();
     ASSERT_EQ(party.size(), 3u);
     ASSERT_EQ(party.back()->info->id, hired);
-    const auto siblings = party.front()->getParent()->getChildren();
-    const auto drawnAt = [&](const Ref<Hero>& unit) {
-        return std::ranges::find(siblings, Ref<engine::Node>(unit)) - siblings.begin();
-    };
-    ASSERT_EQ(party.back()->position(), party.front()->position());
-    EXPECT_LT(drawnAt(party.back()), drawnAt(party.front())) << "the hero just hired hides the leader";
+    const std::vector<Ref<Tile>> seats = seatTiles();
+    ASSERT_EQ(seats.size(), 2u);
+    EXPECT_EQ(party.back()->tile, seats.back());
     shot("camp_hired_behind_the_leader");
 }

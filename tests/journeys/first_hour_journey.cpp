@@ -2,6 +2,7 @@
 #include "base/utf8.h"
 #include "driver/client_process.h"
 #include "driver/run_fixture.h"
+#include "driver/shaped_journey.h"
 #include "engine/desktop_host.h"
 #include "engine/director.h"
 #include "engine/image.h"
@@ -935,6 +936,25 @@ TEST_F(FirstHourJourney, ALoginBeforeTheFirstHireOpensTheTavernAgain) {
     arrive(1010);
     hireTheWarrior();
     EXPECT_EQ(InfoGuide::getID(), 1020);
+}
+
+/// The first party, hired at the tavern before it has taken a step in the camp, stands in a line behind the leader as
+/// the keeper praises it, where the two hired after the warrior stood on the warrior's spot and only one was seen.
+class FirstHourJourneyHires : public ShapedJourney<FirstHourJourney> {};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyHires, testing::Values(Shape{1136, 640}, Shape{960, 640}), nameOf);
+
+TEST_P(FirstHourJourneyHires, TheFirstPartyStandsApartInTheCamp) {
+    arrive(1010);
+    hireTheWarrior();
+    for (const int heroClass : {kRangerClass, kPriestClass}) {
+        hire([heroClass](const proto::tavernOffer& offer) {
+            return InfoHero::getJob(offer).integer("class") == heroClass;
+        });
+    }
+    awaitHint("guide_1040_1");
+    settle();
+    shot("first_hour_party_hired_" + suffix());
+    expectThePartyApartInSight();
 }
 
 /// The tavern at a window's size, in a language.
@@ -2073,6 +2093,9 @@ TEST_P(FirstHourJourneyPlates, NoPropCoversANamePlate) {
     setLanguage("en");
     skipsTutorial = true;
     standInCamp();
+    // The party's chatter may lay its words over a plate where nothing else beside the head is clear; whether a line
+    // falls due during the walk is no concern of the props.
+    DungeonScene::stopChat();
     walkUpTo(kAbyssGate);
     const Ref<Player> player = Player::current.lock();
     const double quarter = Map::current->ptPerTile / 4;

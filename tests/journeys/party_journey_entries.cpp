@@ -75,6 +75,9 @@ public:
 
     void nothingMore() {}
 
+    /// At the login.
+    void enterCamp() { standInCamp(); }
+
     /// Founded from the camp, and entered.
     void enterGuildBase() {
         ASSERT_NO_FATAL_FAILURE(foundGuildFromTheCamp(*this));
@@ -206,6 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
             SideEntry{"fishing_lake", &PartyJourneyEntries::reachTheWild, &PartyJourneyEntries::enterLake},
             SideEntry{"torch_vision", &PartyJourneyEntries::reachTheEmber, &PartyJourneyEntries::enterVision},
             SideEntry{"gm_test", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterTestGround},
+            SideEntry{"camp", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterCamp},
             SideEntry{"camp", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterCampFromARun, false,
                       "_back_from_a_run"},
             SideEntry{"union_base", &PartyJourneyEntries::affordAGuild, &PartyJourneyEntries::enterGuildBase},

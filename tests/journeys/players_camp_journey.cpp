@@ -18,6 +18,7 @@
 #include "proto/tower.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
+#include "runtime/geom_plane.h"
 #include "runtime/string_util.h"
 #include "standin/dungeon.h"
 #include "standin/login.h"
@@ -164,7 +165,8 @@ const ClientProcess::Question kToTraveller{"to-traveller", [](GameFixture& playe
                                            }};
 
 // Another player's party that comes to stand where the party stands, here both at the traveller, is drawn behind it:
-// the party is not hidden under the other, whoever came last.
+// the party is not hidden under the other, whoever came last. The followers come onto the tiles behind by trails that
+// began on the entrance's seats here and on the other's leader there, whose whole-pixel points part by up to a pixel.
 TEST_F(PlayersJourneyCamp, APartyIsDrawnBeforeAnotherPlayersThatStandsInItsPlace) {
     standInCamp();
     ClientProcess a(*this, ada());
@@ -189,12 +191,13 @@ TEST_F(PlayersJourneyCamp, APartyIsDrawnBeforeAnotherPlayersThatStandsInItsPlace
     for (const auto& mine : TeamManager::getUnits()) {
         for (const auto& theirs : other->getTrainUnits()) {
             if (theirs->tile != mine->tile || theirs->getParent() != mine->getParent()) continue;
+            if (GeomPlane::distance(theirs->position(), mine->position()) >= 2) continue;
             ++sharing;
             EXPECT_GT(drawnAt(*mine), drawnAt(*theirs))
                 << *mine->info->name << " is drawn under " << *theirs->info->name;
         }
     }
-    EXPECT_EQ(sharing, 3) << "each of the party's three heroes shares its place with one of the other's";
+    EXPECT_EQ(sharing, 3) << "each of the party's three heroes shares its spot with one of the other's";
 }
 
 }

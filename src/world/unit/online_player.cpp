@@ -26,8 +26,9 @@ constexpr double kStraightPaths = 2;
 /// Beyond the last follower's place, for it to stand between two points.
 constexpr std::size_t kSparePoints = 2;
 constexpr std::size_t kMaxFollowers = 3;
-/// Where another player's hero stands in the place of one of the party's, it is drawn just behind it.
-constexpr double kBehindTheParty = -1;
+/// Where another player's hero stands in the place of one of the party's, it is drawn just behind it: two trails that
+/// walked the same way, one begun on an entrance's seats, part by up to a pixel, as their points are whole pixels.
+constexpr double kBehindTheParty = -2;
 
 }
 
