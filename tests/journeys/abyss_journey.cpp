@@ -13,6 +13,7 @@
 #include "rules/monster_group.h"
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
+#include "runtime/geom_plane.h"
 #include "runtime/global.h"
 #include "runtime/ports/hud.h"
 #include "runtime/row.h"
@@ -104,6 +105,31 @@ TEST_F(AbyssJourney, TheBossGivesTheKeyThatOpensTheNextArea) {
     shot("abyss_two_areas");
     EXPECT_EQ(find("frame_abyss.bg")->getScreenBox().y, find("frame_abyss.bg1")->getScreenBox().y)
         << "beside the column of areas the panel ends where the column does";
+}
+
+/// A fight moves the leader about; the followers it calls back after a win each take a spot of their own, as at the
+/// fight's start, not the leader's last steps, which a long fight heaps on one tile. Each pack of the first layer.
+TEST_F(AbyssJourney, AfterEachFightThePartyStandsApart) {
+    hireParty(1);
+    reach(1, 1, 0);
+    standInAbyss(1);
+    const Ref<Map> map = Map::current.lock();
+    for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+        if (pack->done) continue;
+        engage(pack);
+        winBattle();
+        settle();
+        const std::vector<Ref<Hero>> party = TeamManager::getUnits();
+        for (std::size_t one = 0; one < party.size(); ++one) {
+            if (party[one]->isDead()) continue;
+            for (std::size_t other = one + 1; other < party.size(); ++other) {
+                if (party[other]->isDead()) continue;
+                EXPECT_GE(GeomPlane::distance(party[one]->position(), party[other]->position()), map->ptPerTile / 2)
+                    << "after the fight of event " << pack->index << ", " << party[one]->getBattleName()
+                    << " stands on " << party[other]->getBattleName();
+            }
+        }
+    }
 }
 
 TEST_F(AbyssJourney, ADescentStartsAtTheChosenLayerWithSpeedupAndAutopick) {

@@ -4,6 +4,7 @@
 #include "world/unit/hero.h"
 
 #include <deque>
+#include <optional>
 #include <set>
 #include <span>
 
@@ -224,6 +225,11 @@ private:
 
     std::size_t trainRange() const;
     TrainPoint trailPoint(std::size_t number) const;
+    /// Where the followers stand when they are called back: see `regroupTrain`.
+    std::vector<TrainPoint> regroupPlaces(std::size_t followers);
+    bool standsClear(const TrainPoint& point, const std::vector<TrainPoint>& placed) const;
+    std::optional<TrainPoint> openGroundNear(const TrainPoint& near, const std::vector<TrainPoint>& placed) const;
+    void layTrailThrough(const std::vector<TrainPoint>& places, std::size_t resumeAt);
     void joinTrain(Unit& unit, bool noMove);
 
     void listenAround(const Ref<Tile>& before);

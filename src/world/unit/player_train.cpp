@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace {
@@ -17,6 +18,10 @@ constexpr double kStraightPaths = 2;
 constexpr std::size_t kSparePoints = 2;
 /// The tiles that may end the walk out from under covers, nearest first, before it gives up.
 constexpr int kMostWaysOut = 40;
+/// How many tiles about its place on the trail a follower looks for open ground when it is called back.
+constexpr int kGroundAround = 2;
+/// How far apart, in tiles, the followers called back stand from the leader and from each other.
+constexpr double kRegroupApart = 0.75;
 
 engine::Rect scaledAbout(const engine::Rect& box, engine::Vec2 about, double scale) {
     return {about.x + (box.x - about.x) * scale, about.y + (box.y - about.y) * scale, box.width * scale,
@@ -95,14 +100,95 @@ void Player::setTrain(TrainPoints points) {
     train_.points = std::move(points);
 }
 
+/// Whether a follower may stand there: most of a tile from the leader and from each follower already placed.
+bool Player::standsClear(const TrainPoint& point, const std::vector<TrainPoint>& placed) const {
+    const double apart = kRegroupApart * map->ptPerTile;
+    const MapPoint at{point.x, point.y};
+    if (GeomPlane::distance(at, position()) < apart) return false;
+    return std::ranges::none_of(
+        placed, [&](const TrainPoint& other) { return GeomPlane::distance(at, MapPoint{other.x, other.y}) < apart; });
+}
+
+/// The open ground nearest to `near`, a few tiles about it, where a follower stands clear.
+std::optional<TrainPoint> Player::openGroundNear(const TrainPoint& near, const std::vector<TrainPoint>& placed) const {
+    const Ref<Tile> centre = map->mapToTile(near.x, near.y);
+    if (!centre) return std::nullopt;
+    std::optional<TrainPoint> nearest;
+    double best = 0;
+    for (int dy = -kGroundAround; dy <= kGroundAround; ++dy) {
+        for (int dx = -kGroundAround; dx <= kGroundAround; ++dx) {
+            const Ref<Tile> tile = map->getTile(centre->x + dx, centre->y + dy);
+            if (!tile || tile->getWalk() > 0) continue;
+            const MapPoint at = map->tileToMap(*tile);
+            const TrainPoint point{at.x, at.y, near.d};
+            const double distance = GeomPlane::distance(at, MapPoint{near.x, near.y});
+            if (!standsClear(point, placed) || (nearest && distance >= best)) continue;
+            nearest = point;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+/// Lays the trail anew from the leader through the places, a tile's points to each, and on along the old trail from
+/// the point `resumeAt`, so that the file walks on from where it stands.
+void Player::layTrailThrough(const std::vector<TrainPoint>& places, std::size_t resumeAt) {
+    TrainPoints laid;
+    MapPoint from = position();
+    const auto steps = static_cast<double>(trainRange());
+    for (const TrainPoint& place : places) {
+        const MapPoint to{place.x, place.y};
+        for (std::size_t step = 1; step <= trainRange(); ++step) {
+            const MapPoint point = from + (to - from) * (static_cast<double>(step) / steps);
+            laid.push_back({point.x, point.y, place.d});
+        }
+        from = to;
+    }
+    for (std::size_t older = std::min(resumeAt, train_.points.size()); older < train_.points.size(); ++older)
+        laid.push_back(train_.points[older]);
+    laid.resize(std::min(laid.size(), TRAIN_MAX * trainRange() + kSparePoints));
+    train_.points = std::move(laid);
+    train_.tail = 0;
+    train_.prePos = position();
+}
+
+/// Each follower goes back to its place on the trail, a tile on from the one before. But a fight moves the leader to
+/// and fro, and the trail keeps those steps: where the place does not stand clear, the follower takes the next point
+/// further back that does, or, where the whole trail lies where the fight was, the nearest open ground about its
+/// place; then the trail is laid anew through the places. Where nothing stands clear, the place stays as it was.
+std::vector<TrainPoint> Player::regroupPlaces(std::size_t followers) {
+    std::vector<TrainPoint> places;
+    bool moved = false;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < followers; ++i) {
+        const std::size_t own = trainRange() * (i + 1);
+        std::size_t number = std::max(own, last + 1);
+        while (number <= train_.points.size() && !standsClear(train_.points[number - 1], places)) ++number;
+        if (number <= train_.points.size()) {
+            moved = moved || number != own;
+            places.push_back(trailPoint(number));
+            last = std::max(last, number);
+            continue;
+        }
+        const TrainPoint near = trailPoint(own);
+        const std::optional<TrainPoint> ground = openGroundNear(near, places);
+        places.push_back(ground.value_or(near));
+        moved = moved || ground.has_value();
+        last = std::max(last, std::min(own, train_.points.size()));
+    }
+    if (moved) layTrailThrough(places, last);
+    return places;
+}
+
 void Player::regroupTrain(const Done& onComplete) {
     const std::vector<Ref<Unit>> followers = getFullTrain();
+    const std::vector<TrainPoint> places = regroupPlaces(followers.size());
     Map::NO_UNIT_BLOCK = true;
     {
         const MapSetting straight(map->config.pathfinding.smoothLevel, kStraightPaths);
         for (std::size_t i = 0; i < followers.size(); ++i) {
             Unit& follower = *followers[i];
-            const TrainPoint place = trailPoint(trainRange() * (i + 1));
+            const TrainPoint place = places[i];
             follower.speed = normalSpeed;
             if (follower.go(place.x, place.y))
                 follower.setPathFinishedCallback([&follower, place] { follower.setDir(place.d); });
