@@ -857,7 +857,10 @@ protected:
                     const Tile* ground = map->tileAt(x, y);
                     if (!ground || ground->getWalk() != 0) continue;
                     const MapPoint at = map->tileToMap(x, y);
+                    // The party stands where the fight ended, its followers called back behind the leader.
                     party->draw(at.x, at.y, true);
+                    party->fillTrain();
+                    party->resetTrain();
                     MapFraming::frameAfterFight(*map, at);
                     map->tweenToUnit(party, 1);
                     settle();
