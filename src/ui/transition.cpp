@@ -111,6 +111,11 @@ bool exists() {
     return static_cast<bool>(curtain);
 }
 
+void handOverTitle() {
+    if (!curtain) return;
+    for (const char* tag : {"flag_title", "flag_subtitle"}) curtain->hide(tag);
+}
+
 void clear() {
     curtain = {};
     pending = {};

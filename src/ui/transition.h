@@ -29,5 +29,7 @@ bool isOpening();
 bool exists();
 /// Forgets the curtain and its callback, but not the title.
 void clear();
+/// The curtain, as it opens, no longer shows the title and subtitle: the map's name banner has taken them over.
+void handOverTitle();
 
 }

@@ -480,7 +480,8 @@ TEST_F(StoryJourneyScreens, TheCurtainsOnBothSidesOfTheWayDownShowOneTip) {
     for (const auto& [curtain, tip] : tips) EXPECT_EQ(tip, tips.front().second);
 }
 
-/// As the curtain opens on a map, its name banner rises from where the curtain shows the name: one name lifts off.
+/// As the curtain opens on a map, its name banner rises from where the curtain shows the name: one name lifts off,
+/// and the fading curtain no longer writes it beneath.
 TEST_F(StoryJourneyScreens, TheMapsNameBannerRisesFromTheCurtainsTitle) {
     standInCamp();
     settle();
@@ -490,12 +491,18 @@ TEST_F(StoryJourneyScreens, TheMapsNameBannerRisesFromTheCurtainsTitle) {
     for (const char* flag : {"flag_title", "flag_subtitle"}) {
         const std::string curtain = std::string("transition.") + flag, banner = std::string("pop_mapname.") + flag;
         if (!isShown(banner)) continue;
-        EXPECT_EQ(text(curtain), text(banner));
+        const auto written = screen("transition")->getLabelsOnFlag(flag);
+        ASSERT_EQ(written.size(), 1U) << flag;
+        EXPECT_EQ(written.front().as<engine::Label>()->getText(), text(banner));
         const engine::Rect from = find(curtain)->getScreenBox(), to = find(banner)->getScreenBox();
         EXPECT_NEAR(from.x, to.x, 1) << flag;
         EXPECT_NEAR(from.y, to.y, 1) << flag;
     }
     frames(6);
+    ASSERT_TRUE(Transition::isOpening());
+    for (const char* flag : {"flag_title", "flag_subtitle"}) {
+        EXPECT_FALSE(isShown(std::string("transition.") + flag)) << flag << ": the name is written twice";
+    }
     shot("story_curtain_banner_rising");
 }
 

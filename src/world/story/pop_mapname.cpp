@@ -4,6 +4,7 @@
 #include "engine/director.h"
 #include "ui/layer_config.h"
 #include "ui/pop_manager.h"
+#include "ui/transition.h"
 #include "ui/ui_layout.h"
 #include "ui/ui_manager.h"
 
@@ -47,6 +48,8 @@ void open(const std::string& title, const std::string& subTitle) {
     banner->setVisible(PopManager::count() == 0);
     instance = banner;
     LayerConfig::addToScene(banner, LayerConfig::pop);
+    // It rises from where the opening curtain writes the same name: one name lifts off, not a second beneath it.
+    Transition::handOverTitle();
 }
 
 void close() {
