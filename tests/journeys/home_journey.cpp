@@ -13,6 +13,7 @@
 #include "proto/home.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
+#include "runtime/game_config.h"
 #include "runtime/string_util.h"
 #include "runtime/time.h"
 #include "standin/dungeon.h"
@@ -829,6 +830,35 @@ void HomeJourney::findTheVisitAtHome(const std::string& lang) {
     tap("frame_home_visitor.flag_list[1].bg");
     settle();
     EXPECT_EQ(topPopUp(), "pop_user_info") << "the caller's card";
+}
+
+/// The widest name that a player may take, before the longest home's name: the title stands whole in its strip beside
+/// the way out, at its own size and on its line, on the narrowest view.
+TEST_F(HomeJourney, AVisitedHomesTitleWithTheWidestNameStandsWholeBesideTheWayOut) {
+    setLanguage("en");
+    setWindowSize(720, 720);
+    standin::Account& host = hostWithWorkbench();
+    host.state<proto::userInfo>().nickname = std::string(GameConfig::user_nickname_len_max, 'W');
+    standInCamp();
+    visit(host);
+    settle();
+    shot("home_visit_widest_title");
+    const engine::Rect strip = find("frame_dungeon.homeUI.top.plate")->getScreenBox();
+    const engine::Rect exit = find("frame_dungeon.homeUI.top.bt_exit")->getScreenBox();
+    const auto pieces = screen("frame_dungeon.homeUI.top")->getLabelsOnFlag("flag_title");
+    ASSERT_FALSE(pieces.empty());
+    std::string shown;
+    for (const Ref<engine::Node>& piece : pieces) {
+        const auto label = piece.as<PlacedLabel>();
+        ASSERT_TRUE(label);
+        shown += label->getText();
+        const engine::Rect box = label->getScreenBox();
+        EXPECT_GE(box.x, strip.x);
+        EXPECT_LE(box.right(), exit.x) << label->getText() << " runs under the way out";
+        EXPECT_EQ(label->getStyle().size, 22) << label->getText() << " is shrunk";
+        EXPECT_NEAR(box.center().y, exit.center().y, 3) << label->getText() << " stands off the way out's line";
+    }
+    EXPECT_EQ(shown, "WWWWWWWW's Woodland Cottage");
 }
 
 TEST_F(HomeJourney, AVisitorComesFromTheHostsCardAndTheHostFindsTheFeeAndTheCallerAtHome) {

@@ -181,7 +181,8 @@ void FRAME_main_home::initUI() {
         top_->createLabelOnFlag("flag_title", InfoHome::getTitle(), {.noLocal = true});
     } else {
         top_->replaceLabelGroupOnFlag(
-            "flag_title", {{InfoHome::getHosterName(), {.noLocal = true}}, {InfoHome::getTitle(), {.noLocal = true}}});
+            "flag_title", {{InfoHome::getHosterName(), {.noLocal = true}}, {InfoHome::getTitle(), {.noLocal = true}}},
+            {.yspace = 0});
     }
 
     device_ = createUIOnFlag("flag_device", "frame_main_home_device");
