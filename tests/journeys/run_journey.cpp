@@ -421,6 +421,29 @@ TEST_F(RunJourney, ACampfireHealsInPulsesAndARefusedOneLetsThePartyGo) {
     shot("run_battle_setup");
 }
 
+// The use of a rest's firewood that goes down with the line is never answered, nor refused: the rest ends all the
+// same, and the party walks on with what the server holds once the line is back. The party sat by the fire for good.
+TEST_F(RunJourney, ACampfireWhoseUseWentDownWithTheLineLetsThePartyGoOnceTheLineIsBack) {
+    global.ignore = true;
+    standInAbyss();
+    ASSERT_EQ(InfoBag::getItemNum(kFirewood), 1);
+    for (const bool isCarriedOut : {false, true}) {
+        SCOPED_TRACE(isCarriedOut ? "cut after the use" : "cut before the use");
+        const auto places =
+            MapUtils::spreadAreaForCampfire(*Map::current.lock(), Player::current->tile, 1, {.mhdRange = 5});
+        FRAME_fire::start(places.area.back(), kFirewood, InfoBag::getItemUseIndex(kFirewood));
+        wait(5);
+        isCarriedOut ? cutAfter<proto::item_use>() : cutBefore<proto::item_use>();
+        tap("frame_fire.bt_cancel");
+        ASSERT_TRUE(waitUntil([] { return Player::current && !Player::current->isGoDirectionLocked(); }, 60))
+            << "the party sits by the fire";
+        EXPECT_FALSE(Map::NO_UNIT_BLOCK);
+        settle();
+        EXPECT_EQ(requests<proto::item_use>().size(), isCarriedOut ? 2U : 1U);
+        EXPECT_EQ(InfoBag::getItemNum(kFirewood), isCarriedOut ? 0 : 1);
+    }
+}
+
 TEST_F(RunJourney, TheDealerRaisesHisPricesAndClosesWhenSoldOut) {
     meetChance(10010);
     tap(ringButton());

@@ -9,11 +9,13 @@
 #include "model/mirror/info_mirror.h"
 #include "model/modao/info_modao.h"
 #include "model/story/lines_manager.h"
+#include "net/connection.h"
 #include "proto/records/hero.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
 #include "runtime/looper.h"
 #include "runtime/misc_config.h"
+#include "runtime/notify.h"
 #include "runtime/random.h"
 #include "ui/alert.h"
 #include "ui/layer_config.h"
@@ -89,6 +91,11 @@ public:
         const std::optional<int> slot = slotToUse();
         if (!slot) return windDown();
         const auto answered = [self = refOf(this)] { self->windDown(); };
+        // A use that goes down with the line is never answered, nor refused: the rest ends all the same, and the
+        // reconnect brings back what the server holds of the party and the bag.
+        lineWatch_ = notify::registerHandler(Connection::kStateChanged, [self = refOf(this)](const std::string& state) {
+            if (state == "Closed") self->windDown();
+        });
         InfoItem::use(itemData_.id(), 1, *slot, {}, answered, answered, Value::object({{"count", pulses_}}));
     }
 
@@ -205,7 +212,8 @@ private:
     }
 
     void windDown() {
-        opening_ = false;
+        notify::unregister(Connection::kStateChanged, std::exchange(lineWatch_, 0));
+        if (!std::exchange(opening_, false)) return;
         if (fireEffect_->isCleanedUp()) return; // the map has gone meanwhile
         InfoModao::refreshMp(false);
         TeamManager::refreshTeamHp();
@@ -256,6 +264,7 @@ private:
     Ref<Effect> fireEffect_;
     Weak<FRAME_fire> ui_;
     bool opening_ = true;
+    HandlerId lineWatch_ = 0;
     bool isStopping_ = false;
     int locks_ = 2;
     TimeoutId beginning_;
