@@ -444,6 +444,24 @@ TEST_F(RunJourney, ACampfireWhoseUseWentDownWithTheLineLetsThePartyGoOnceTheLine
     }
 }
 
+// A rest that the party leaves by a way out goes on by the fire until the next map comes, after the run is over: its
+// lines, which are drawn for the run, then wait, where one read the run that was no longer there.
+TEST_F(RunJourney, ACampfireLeftByAWayOutSaysNothingOnceItsRunIsOver) {
+    global.ignore = true;
+    standInAbyss();
+    const auto places =
+        MapUtils::spreadAreaForCampfire(*Map::current.lock(), Player::current->tile, 1, {.mhdRange = 5});
+    FRAME_fire::start(places.area.back(), kFirewood, InfoBag::getItemUseIndex(kFirewood));
+    wait(5);
+    ASSERT_TRUE(isShown("frame_fire.bt_cancel"));
+    // The run ends in the model, and the map stays, as it does while the next map's request waits for its reply.
+    InfoDungeon::exit(InfoDungeon::ExitKind::Lossy, [](const auto&) { InfoDungeon::clear(); });
+    ASSERT_TRUE(waitUntil([] { return !InfoDungeon::inDungeon(); }));
+    // Longer than the longest wait between two lines.
+    wait(8);
+    EXPECT_TRUE(isShown("frame_fire.bt_cancel"));
+}
+
 TEST_F(RunJourney, TheDealerRaisesHisPricesAndClosesWhenSoldOut) {
     meetChance(10010);
     tap(ringButton());

@@ -196,8 +196,12 @@ private:
         lastSpeaker_ =
             avoidsLast ? (*lastSpeaker_ + Unseeded::nextInt(1, count - 1)) % count : Unseeded::nextInt(0, count - 1);
 
+        // A party that took a way out sits on until the next map comes, and the run that its lines are drawn for is
+        // over.
+        const Row run = InfoDungeon::getDungeonCSV().run;
+        if (!run) return;
         Hero& speaker = *team[*lastSpeaker_];
-        const std::string mapType = InfoDungeon::getDungeonCSV().run.text("map_type");
+        const std::string mapType = run.text("map_type");
         const auto line =
             LinesManager::getCampfire(speaker.data.integer("class"), mapType, InfoDungeon::getLevel(), lastLine_);
         if (!line.row) return;
