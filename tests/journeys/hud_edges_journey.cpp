@@ -525,6 +525,9 @@ TEST_P(HudEdgesJourneyLive, TheMenageriesRingLeavesTheBottomBarClear) {
     shot("hud_edges_live_menagerie_" + suffix());
     EXPECT_GT(footRow().size(), 2U) << "the buttons along the foot";
     expectRingClearOfTheColumn(*ring);
+    // At its whole size, where its captions read: it once fitted only at the smallest, its English captions at 13 px.
+    const double scale = ring->getScreenBox().width / ring->getContentSize().width;
+    for (const engine::Rect& button : ring->buttonBoxes()) EXPECT_GE(button.width, 122 * scale - 1);
 }
 
 /// The gate's ring with all four of its buttons, the mirror's and naraka's among them, leaves the column, the banner
