@@ -15,7 +15,9 @@
 #include "runtime/ports/hud.h"
 #include "standin/item.h"
 #include "standin/login.h"
+#include "ui/labels.h"
 #include "ui/pop_manager.h"
+#include "ui/ui_component.h"
 #include "view/exchange/frame_appr.h"
 #include "view/exchange/frame_exchange_buy.h"
 #include "view/exchange/frame_exchange_sell.h"
@@ -273,6 +275,39 @@ TEST_F(MarketJourney, ADeveloperListsAtAPercentOfTheirOwnFromAFieldThatSaysSo) {
     settle();
     ASSERT_FALSE(requests<proto::exchange_sell>().empty());
     EXPECT_EQ(*requests<proto::exchange_sell>().back().price, 14);
+}
+
+/// With every catalog chosen, the five tabs share the bar: each is drawn whole, with its whole caption, in either
+/// language and at the narrow shapes.
+TEST_F(MarketJourney, FiveChosenCatalogsEachShowAWholeTabWithItsWholeCaption) {
+    account().state<proto::exchangeInfo>().catalog_select = "[1,2,3,4,5]";
+    for (const auto& [width, height] : {std::pair{960, 640}, {1136, 640}}) {
+        for (const char* language : {"cn", "en"}) {
+            SCOPED_TRACE(testing::Message() << width << "x" << height << " " << language);
+            setWindowSize(width, height);
+            setLanguage(language);
+            standInCamp();
+            openRing(3);
+            ASSERT_EQ(topPopUp(), "frame_exchange_buy");
+            const engine::Rect bar = find("frame_exchange_buy.flag_tabs")->getScreenBox();
+            for (int tab = 1; tab <= 5; ++tab) {
+                SCOPED_TRACE(tab);
+                const auto face = find(fmt::format("frame_exchange_buy.flag_tabs[{}].unselected", tab));
+                ASSERT_TRUE(face);
+                const engine::Rect box = face->getScreenBox();
+                EXPECT_GE(box.x, bar.x - 0.5);
+                EXPECT_LE(box.right(), bar.right() + 0.5) << "the tab is cut at the bar's edge";
+                const auto caption = face.as<UIComponent>()->label;
+                ASSERT_TRUE(caption);
+                const engine::Rect words = caption->getScreenBox();
+                EXPECT_GE(words.x, box.x);
+                EXPECT_LE(words.right(), box.right()) << "the caption is cut: " << caption->getText();
+            }
+            if (width == 960) shot(fmt::format("market_five_tabs_{}", language));
+            PopManager::closeAll();
+            settle();
+        }
+    }
 }
 
 TEST_F(MarketJourney, ChosenCatalogsBecomeTheTabsAndTheGoodsFollowTheTabAtOnce) {

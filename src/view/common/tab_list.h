@@ -26,6 +26,8 @@ public:
         Callback<void(UILayout& ui, const Tab& tab)> onCellInit;
         std::vector<Tab> datas;
         ListDirection direction = ListDirection::DIRECTION_VERTICAL;
+        /// When given, each tab's extent along the bar, in place of `cellSpace`.
+        Callback<double(const Tab& tab)> extentOf;
     };
 
     TabList(const engine::Rect& box, Options options)
@@ -36,6 +38,14 @@ public:
           options_(std::move(options)) {}
 
 private:
+    engine::Size getCellSize(int row) override {
+        const engine::Size size = ListOf<Tab>::getCellSize(row);
+        if (!options_.extentOf) return size;
+        const double extent = options_.extentOf(this->getData(row));
+        return this->direction == ListDirection::DIRECTION_VERTICAL ? engine::Size(size.width, extent)
+                                                                    : engine::Size(extent, size.height);
+    }
+
     void setUp() override {
         ListOf<Tab>::setUp();
         this->setSelectEnabled(true);

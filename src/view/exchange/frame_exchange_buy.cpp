@@ -5,8 +5,10 @@
 #include "runtime/csv_parser.h"
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
+#include "ui/labels.h"
 #include "ui/pop_manager.h"
 #include "ui/style.h"
+#include "ui/ui_manager.h"
 #include "view/common/drop_slot.h"
 #include "view/common/pop_reward.h"
 #include "view/common/tab_list.h"
@@ -15,12 +17,17 @@
 #include "view/item/frame_item_detail.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
 constexpr double kBuyMask = 50;
 constexpr int kMarketMoney = 100900;
+/// A tab's extent along the bar where four fill it, and the gap that follows each.
 constexpr double kBuyTabWidth = 124;
+constexpr double kTabGap = 4;
+/// Beside a caption, at either side, within its tab.
+constexpr double kCaptionPad = 4;
 /// The waiting row asks on its first frame, and then after every ten frames of pause.
 constexpr int kWaitingPause = 10;
 constexpr const char* kWaitingTask = "waiting_goods";
@@ -40,6 +47,26 @@ RowLook lookOf(const BuyRow& row, bool isLast) {
         return isLast ? RowLook{"cell_exchange_buy_line_last", 108} : RowLook{"cell_exchange_buy_line", 48};
     if (std::holds_alternative<InfoExchange::WaitingRow>(row)) return {"cell_exchange_buy_waiting", 60};
     return {"cell_exchange_buy", 110};
+}
+
+/// Each tab's extent along a bar `room` wide: as much as its caption needs, and what the bar has to spare shared among
+/// them, none longer than where four fill the bar. Where the captions need more than the bar has, it scrolls.
+std::map<int, double> tabExtents(const std::vector<Row>& tabs, double room) {
+    const auto face = UIManager::getComponent("cell_exchange_catalog", "unselected");
+    const LabelStyle style = face && face->labelStyle ? *face->labelStyle : LabelStyle{};
+    std::vector<double> needs;
+    double needed = 0;
+    for (const Row& tab : tabs) {
+        const double caption =
+            UIManager::createLabel({0, 0, room, kBuyTabWidth}, tab.text("name"), style)->getContentSize().width;
+        needs.push_back(caption + 2 * (style.margin.value_or(0) + kCaptionPad) + kTabGap);
+        needed += needs.back();
+    }
+    const double spare = tabs.empty() || needed > room ? 0 : (room - needed) / static_cast<double>(tabs.size());
+    std::map<int, double> extents;
+    for (std::size_t index = 0; index < tabs.size(); ++index)
+        extents[tabs[index].id()] = std::max(needs[index], std::min(needs[index] + spare, kBuyTabWidth));
+    return extents;
 }
 
 }
@@ -132,18 +159,24 @@ void FRAME_exchange_buy::initUI() {
     button("bt_select", [this](engine::Vec2) { FRAME_exchange_catalog::open(safeFunc([this] { fillTabs(); })); });
 
     tabs_ = createListOnFlag<TabList<Row>>(
-        "flag_tabs",
-        TabList<Row>::Options{.cellName = "cell_exchange_catalog",
-                              .cellSpace = kBuyTabWidth,
-                              .onSelect =
-                                  [this](UILayout&, const Row& tab, int) {
-                                      if (catalog_ == tab.id()) return;
-                                      catalog_ = tab.id();
-                                      viewed_.insert(std::to_string(tab.id()));
-                                      buildGoods();
-                                  },
-                              .onCellInit = [](UILayout& ui, const Row& tab) { labelTab(ui, tab.text("name")); },
-                              .direction = ListDirection::DIRECTION_HORIZONTAL});
+        "flag_tabs", TabList<Row>::Options{.cellName = "cell_exchange_catalog",
+                                           .cellSpace = kBuyTabWidth,
+                                           .onSelect =
+                                               [this](UILayout&, const Row& tab, int) {
+                                                   if (catalog_ == tab.id()) return;
+                                                   catalog_ = tab.id();
+                                                   viewed_.insert(std::to_string(tab.id()));
+                                                   buildGoods();
+                                               },
+                                           .onCellInit =
+                                               [this](UILayout& ui, const Row& tab) {
+                                                   const double width = tabExtents_.at(tab.id()) - kTabGap;
+                                                   for (const char* face : {"selected", "unselected"})
+                                                       ui.component(face)->setSize(width, {});
+                                                   labelTab(ui, tab.text("name"));
+                                               },
+                                           .direction = ListDirection::DIRECTION_HORIZONTAL,
+                                           .extentOf = [this](const Row& tab) { return tabExtents_.at(tab.id()); }});
     list_ = createListOnFlag<LIST_exchange_buy>("flag_list");
     list_->useHolder();
     list_->onBuy = [this](const Ref<proto::exchangeGood>& good) { buy(good); };
@@ -160,7 +193,9 @@ double FRAME_exchange_buy::focusX() const {
 
 void FRAME_exchange_buy::fillTabs() {
     const int position = tabs_->getSelectedIndex().value_or(1);
-    tabs_->setItems(InfoExchange::getBuyCatalog());
+    std::vector<Row> catalogs = InfoExchange::getBuyCatalog();
+    tabExtents_ = tabExtents(catalogs, tabs_->rect.width);
+    tabs_->setItems(std::move(catalogs));
     showTab(position);
 }
 

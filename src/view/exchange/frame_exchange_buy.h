@@ -4,6 +4,7 @@
 #include "ui/list_of.h"
 #include "view/common/side_panel.h"
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -58,6 +59,8 @@ private:
 
     std::optional<proto::exchangeStall> stall_;
     Ref<LIST_exchange_catalog> tabs_;
+    /// By catalog: its tab's extent along the bar.
+    std::map<int, double> tabExtents_;
     Ref<LIST_exchange_buy> list_;
     std::optional<int> catalog_;
     std::set<std::string> viewed_;
