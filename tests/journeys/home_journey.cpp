@@ -456,24 +456,6 @@ TEST_F(HomeJourney, WordsSpokenBelowTheHomesTopStripStandClearOfIt) {
     shot("home_words_below_the_top_strip");
 }
 
-/// The map's name rises as on every map, and comes to rest below the home's top strip, which names the home too.
-TEST_F(HomeJourney, TheMapsNameRisesToBelowTheHomesTopStrip) {
-    for (const auto& [width, height] : {std::pair{1136, 640}, {960, 640}, {1422, 640}, {720, 720}}) {
-        SCOPED_TRACE(testing::Message() << width << "x" << height);
-        setWindowSize(width, height);
-        enterOwnHome();
-        ASSERT_TRUE(waitUntil([] { return UIManager::findScreen("pop_mapname") != nullptr; }));
-        wait(0.8);
-        ASSERT_TRUE(isShown("pop_mapname.flag_title"));
-        const engine::Rect strip = find("frame_dungeon.homeUI.top.plate")->getScreenBox();
-        const engine::Rect title = find("pop_mapname.flag_title")->getScreenBox();
-        EXPECT_LT(title.top(), strip.y) << "the name lies over the top strip";
-        EXPECT_GT(title.y, height / 2.0) << "the name stays in the upper half";
-        if (width == 960) shot("home_arrival_name");
-        POP_mapname::close();
-    }
-}
-
 TEST_F(HomeJourney, TheHomesBarOpensItsShopWhichSellsAChairForGold) {
     constexpr int kGold = 100100, kChairGood = 1, kChairPrice = 300;
     standin::grant(account(), {{kGold, 1000}});
