@@ -449,8 +449,11 @@ std::vector<MapPoint> pointsOf(const Map& map, const MapEventData& place) {
 
 /// On its way through a room, from the middle along each lane to a doorway and on into the room beyond, the party
 /// finds what the room holds and what the room beyond holds, their ways out and the doorways ahead, in the view clear
-/// of the HUD whenever the view shows them at all: none passes under a panel. The doorways that the party has turned
-/// its back on may. The camera follows the party as it does on the way, leaning as the game leans it.
+/// of the HUD where the view with the party in its middle shows them so: no lean of the camera puts one under a panel
+/// where it leaves more of them under a panel or out of the view than that view. Pushing a place out of the view hides
+/// it, and is no way to keep it clear: one that the view leaves under a panel at every lean stays there, and the party
+/// walks on to it. The doorways that the party has turned its back on may pass under a panel too. The camera follows
+/// the party as it does on the way, leaning as the game leans it.
 class RunWayJourneyLanes : public RunWayJourney, public testing::WithParamInterface<ViewSize> {
 protected:
     /// The panel that the place lies under, if the view shows it only there; not what lies at the very edge of the
@@ -467,6 +470,18 @@ protected:
         });
         if (under == panels.end()) return std::nullopt;
         return *under;
+    }
+
+    /// Where a place drawn at those points on the screen stands: clear of the panels, under one, or out of the view.
+    enum class Sight { Clear, Under, Out };
+    Sight sightOf(const std::vector<engine::Vec2>& points) const {
+        bool isSeen = false;
+        for (const engine::Vec2 point : points) {
+            if (!isInView(point)) continue;
+            if (isClear(point, panels)) return Sight::Clear;
+            isSeen = true;
+        }
+        return isSeen ? Sight::Under : Sight::Out;
     }
 
     void expectNothingUnderTheHud(const std::function<void()>& enterRun, const std::set<std::string>& maps) {
@@ -489,26 +504,50 @@ protected:
                         const MapPoint party = map.tileToMap(stand.tile);
                         map.setFrameShift({});
                         map.scrollTo(party.x, party.y);
+                        // Where the places looked for stand in the view with the party in its middle, or as near to
+                        // it as the map's edges let the view go.
+                        std::vector<std::vector<engine::Vec2>> inTheMiddle(floor.eventData.size());
+                        for (std::size_t index = 0; index < floor.eventData.size(); ++index) {
+                            for (const MapPoint point : pointsOf(map, floor.eventData[index]))
+                                inTheMiddle[index].push_back(map.mapToScreen(point));
+                        }
                         map.setFrameShift(MapFraming::shiftToShowClearOf(
                             panels, map, party, MapFraming::lookingOut(map, rooms, *stand.tile, stand.way, places),
                             std::nullopt, MapFraming::Choice::NoneUnder));
                         const MapPoint aim = map.framed(party);
                         map.scrollTo(aim.x, aim.y);
-                        for (const MapEventData& event : floor.eventData) {
-                            if (!isPlace(event)) continue;
+                        // How many of the places looked for that the view with the party in its middle shows lie
+                        // under a panel or out of the view there, and with the lean.
+                        long hiddenInTheMiddle = 0;
+                        long hiddenByTheLean = 0;
+                        std::vector<std::size_t> coveredByTheLean;
+                        for (std::size_t index = 0; index < floor.eventData.size(); ++index) {
+                            const MapEventData& event = floor.eventData[index];
                             const std::optional<int> in = rooms.roomAt(event.x, event.y);
-                            if (!in || !stand.looksFor(rooms, event)) continue;
-                            const std::optional<engine::Rect> under = panelOver(map, event);
-                            if (!under) continue;
+                            if (!isPlace(event) || !in || !stand.looksFor(rooms, event)) continue;
+                            const Sight middle = sightOf(inTheMiddle[index]);
+                            if (middle == Sight::Out) continue;
+                            std::vector<engine::Vec2> points;
+                            for (const MapPoint point : pointsOf(map, event)) points.push_back(map.mapToScreen(point));
+                            const Sight leaned = sightOf(points);
+                            hiddenInTheMiddle += middle != Sight::Clear ? 1 : 0;
+                            hiddenByTheLean += leaned != Sight::Clear ? 1 : 0;
+                            if (middle == Sight::Clear && leaned == Sight::Under) coveredByTheLean.push_back(index);
+                        }
+                        if (hiddenByTheLean <= hiddenInTheMiddle) continue;
+                        for (const std::size_t index : coveredByTheLean) {
+                            const MapEventData& event = floor.eventData[index];
                             const std::string thing =
                                 fmt::format("{} {}: {} at {},{}", name, seed, event.tag, event.x, event.y);
-                            if (hiddenThings.insert(thing).second) {
-                                hidden.push_back(fmt::format("room {}: {} at {},{} under the panel at {:.0f},{:.0f} "
-                                                             "{:.0f}x{:.0f}, the party at {},{}",
-                                                             *in, event.tag, event.x, event.y, under->x, under->y,
-                                                             under->width, under->height, stand.tile->x,
-                                                             stand.tile->y));
-                            }
+                            if (!hiddenThings.insert(thing).second) continue;
+                            const std::optional<engine::Rect> under = panelOver(map, event);
+                            hidden.push_back(
+                                fmt::format("room {}: {} at {},{} {}, the party at {},{}",
+                                            *rooms.roomAt(event.x, event.y), event.tag, event.x, event.y,
+                                            under ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}",
+                                                                under->x, under->y, under->width, under->height)
+                                                  : std::string("pushed out of the view"),
+                                            stand.tile->x, stand.tile->y));
                         }
                     }
                 }

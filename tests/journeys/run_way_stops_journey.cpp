@@ -25,6 +25,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -86,11 +88,14 @@ protected:
     }
 };
 
-/// Wherever the party stops on its way through the Boar Wood, the monsters and the map objects near it that the view
-/// shows a part of are drawn whole, with nothing of the HUD drawn over them: not the chat strip along the foot, where
-/// the boars' feet stood, nor the quick bar beside a herb; so is the party's leader; and the doorway that the way leads
-/// through next, toward the floor's way out, when the view shows it, is in reach of a tap: a party that stopped in the
-/// doorway it came in by looked back, and left the way on under the Bag button.
+/// Wherever the party stops on its way through the Boar Wood, the monsters near it that the view shows a part of are
+/// drawn whole, with nothing of the HUD drawn over them: not the chat strip along the foot, where the boars' feet
+/// stood; so is each map object that the view shows a part of at the stop of the way nearest to it, where the party
+/// walks up to it, not the quick bar beside a herb (from further off, one that no lean shows whole may lie under a
+/// panel: the camera looks again as the party stops by it); so is the party's leader; and the doorway that the way
+/// leads through next, toward the floor's way out, is in reach of a tap at the stop nearest to it where the view shows
+/// it, as the party walks up to it. A view that hid what it could not show clear pushed the doorway on out of the view
+/// rather than leave it under the corner map.
 TEST_P(RunWayJourneyStops, ThePartyWhatItWalksUpToAndTheWayOnStandClearOfTheHud) {
     const engine::Size view = engine::Director::viewSize();
     std::set<std::string> faults;
@@ -98,6 +103,10 @@ TEST_P(RunWayJourneyStops, ThePartyWhatItWalksUpToAndTheWayOnStandClearOfTheHud)
     int figures = 0;
     int doorways = 0;
     forEachLayout([&](int layout) {
+        // Of each map object and each doorway on, how near to it the party has stopped where the view shows a part of
+        // it, and the fault seen there, if any.
+        std::map<const Npc*, std::pair<double, std::optional<std::string>>> objects;
+        std::map<std::pair<double, double>, std::pair<double, std::optional<std::string>>> doorwaysOn;
         const Ref<Map> map = Map::current.lock();
         const Path way = wayOut(*map);
         ASSERT_GT(way.size(), 30U) << "layout " << layout;
@@ -119,9 +128,13 @@ TEST_P(RunWayJourneyStops, ThePartyWhatItWalksUpToAndTheWayOnStandClearOfTheHud)
             const HudCover cover = HudCover::ofTheScreen();
             const std::string where = fmt::format("layout {}, the party at {},{}", layout, tile->x, tile->y);
             const size_t before = faults.size();
-            const auto expectWhole = [&](const std::string& what, const engine::Rect& box) {
+            const auto faultOf = [&](const std::string& what, const engine::Rect& box) -> std::optional<std::string> {
                 if (const std::optional<std::string> why = cover.cutOf(box))
-                    faults.insert(fmt::format("{} {}, {}", what, *why, where));
+                    return fmt::format("{} {}, {}", what, *why, where);
+                return std::nullopt;
+            };
+            const auto expectWhole = [&](const std::string& what, const engine::Rect& box) {
+                if (const auto fault = faultOf(what, box)) faults.insert(*fault);
             };
             const auto isNearAndInSight = [&](const Unit& unit, const engine::Rect& box) {
                 const engine::Vec2 middle = box.center();
@@ -142,7 +155,9 @@ TEST_P(RunWayJourneyStops, ThePartyWhatItWalksUpToAndTheWayOnStandClearOfTheHud)
                 const engine::Rect box = npc->bmp->getScreenBox();
                 if (!isNearAndInSight(*npc, box)) continue;
                 ++figures;
-                expectWhole(npc->data.text("name"), box);
+                const double range = Player::current->getRange(npc->position());
+                const auto [seen, isNew] = objects.try_emplace(npc.get(), range, std::nullopt);
+                if (isNew || range < seen->second.first) seen->second = {range, faultOf(npc->data.text("name"), box)};
             }
             const Ref<Player> leader = Player::current.lock();
             if (leader->bmp && leader->isShown()) expectWhole("the leader", leader->bmp->getScreenBox());
@@ -161,12 +176,23 @@ TEST_P(RunWayJourneyStops, ThePartyWhatItWalksUpToAndTheWayOnStandClearOfTheHud)
             for (const MapPoint point : doorway) onScreen.push_back(map->mapToScreen(point));
             if (std::ranges::any_of(onScreen, isInView)) {
                 ++doorways;
+                std::optional<std::string> fault;
                 if (std::ranges::none_of(onScreen, isInReach))
-                    faults.insert(fmt::format("the doorway on at {:.0f},{:.0f} out of a tap's reach, {}",
-                                              onScreen.front().x, onScreen.front().y, where));
+                    fault = fmt::format("the doorway on at {:.0f},{:.0f} out of a tap's reach, {}", onScreen.front().x,
+                                        onScreen.front().y, where);
+                const double range = Player::current->getRange(doorway.front());
+                const auto [seen, isNew] =
+                    doorwaysOn.try_emplace({doorway.front().x, doorway.front().y}, range, std::nullopt);
+                if (isNew || range < seen->second.first) seen->second = {range, fault};
             }
             if (faults.size() > before && before < 6)
                 shot(fmt::format("run_way_stops_{}_{}_{}_{}", layout, tile->x, tile->y, suffix()));
+        }
+        for (const auto& [object, seen] : objects) {
+            if (seen.second) faults.insert(*seen.second);
+        }
+        for (const auto& [doorway, seen] : doorwaysOn) {
+            if (seen.second) faults.insert(*seen.second);
         }
     });
     EXPECT_GT(stops, 30);

@@ -155,6 +155,8 @@ Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, c
                 shown.firstClear += watched[index].weight;
         } else if (std::ranges::any_of(place.points, under)) {
             shown.under += watched[index].weight;
+        } else if (watched[index].isToShow && watched[index].weight >= kKeptInViewWeight) {
+            shown.pushedOut += watched[index].weight;
         }
     }
     return shown;

@@ -33,10 +33,10 @@ struct Watched {
 };
 /// What the camera puts first where no shift shows every watched thing clear: the most weight shown; or, for a party
 /// that walks a floor of rooms, the least weight left in the view under a panel, where a player sees it and cannot
-/// tap it, and then the most shown, with the party let further aside on a view narrower than a wide screen's; for a
-/// party that stands there, the same, with the party let a little further up or down as well; or, as a fight ends, the
-/// most weight shown with the party let as far up or down as aside, since what the fight left and what there is to tap
-/// beside its ground may lie in a corner of the view.
+/// tap it, or pushed out of the view where it counts, and then the most shown, with the party let further aside on a
+/// view narrower than a wide screen's; for a party that stands there, the same, with the party let a little further up
+/// or down as well; or, as a fight ends, the most weight shown with the party let as far up or down as aside, since
+/// what the fight left and what there is to tap beside its ground may lie in a corner of the view.
 enum class Choice { MostShown, NoneUnder, NoneUnderStanding, MostShownAfterAFight };
 /// The same, clear of those panels, for the shortest shift of those that the choice puts first; or the shift held,
 /// where that shows as much.

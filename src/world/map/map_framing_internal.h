@@ -27,12 +27,14 @@ bool isClear(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>
 /// Whether the view shows the whole box, clear of the panels.
 bool isClear(const engine::Rect& box, engine::Size view, const std::vector<engine::Rect>& panels);
 /// What a lean shows of what the camera weighs: the weight shown clear of the panels, and of it the weight of what
-/// weighs first; and the weight left in the view under a panel or cut by the view's edge, where a player sees it and
-/// cannot tap it.
+/// weighs first; the weight left in the view under a panel or cut by the view's edge, where a player sees it and
+/// cannot tap it; and the weight of what counts that it pushes wholly out of the view. What no lean brings into the
+/// view is pushed out by every lean alike, and so counts for none.
 struct Shown {
     long clear = 0;
     long firstClear = 0;
     long under = 0;
+    long pushedOut = 0;
 };
 /// One of the criteria by which the camera ranks two leans: what it asks, and the figure of a lean's tally that it
 /// weighs, the higher the better.
@@ -68,6 +70,10 @@ inline constexpr long kFightWeight = kFirstWeight;
 /// holds far fewer than thirty.
 inline constexpr long kAheadWeight = 30;
 inline constexpr long kAroundWeight = 1;
+/// What weighs this much, as the party, a monster near it, a hero of a walking party, a place of the room that it walks
+/// into or the doorway on, is what the camera shows: a lean that pushes it wholly out of the view hides it, and counts
+/// against it as much as one that leaves it under a panel. What lies around may go out of the view.
+inline constexpr long kKeptInViewWeight = kAheadWeight;
 
 /// Whether the unit's picture has faded away wholly: it is drawn, and shows nothing.
 bool isFadedAway(const ClipOnMap& unit);

@@ -9,7 +9,8 @@ namespace {
 
 constexpr Criterion kMostFirstShown{"the most of what weighs first shown clear",
                                     [](const Shown& shown) { return shown.firstClear; }};
-constexpr Criterion kLeastUnder{"the least left under a panel", [](const Shown& shown) { return -shown.under; }};
+constexpr Criterion kLeastUnder{"the least left under a panel or pushed out of the view",
+                                [](const Shown& shown) { return -(shown.under + shown.pushedOut); }};
 constexpr Criterion kMostShown{"the most shown clear", [](const Shown& shown) { return shown.clear; }};
 
 /// Where a view shows as much as another, the camera puts first what it shows.

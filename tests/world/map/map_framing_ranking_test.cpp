@@ -14,7 +14,7 @@ std::string_view whyAbove(const Shown& first, const Shown& second, Choice choice
 }
 
 constexpr std::string_view kFirst = "the most of what weighs first shown clear";
-constexpr std::string_view kUnder = "the least left under a panel";
+constexpr std::string_view kUnder = "the least left under a panel or pushed out of the view";
 constexpr std::string_view kShown = "the most shown clear";
 
 TEST(MapFramingRanking, EachChoiceRanksTheLeansByItsCriteriaInTheirOrder) {
@@ -58,6 +58,12 @@ TEST(MapFramingRanking, EachChoiceRanksTheLeansByItsCriteriaInTheirOrder) {
          Choice::MostShownAfterAFight,
          kShown,
          ""},
+        {"what counts pushed out of the view counts as much as under a panel",
+         {1'000'001, 1'000'000, 0, 60},
+         {1'000'031, 1'000'000, 30, 0},
+         Choice::NoneUnder,
+         "",
+         kUnder},
         {"as much under a panel, the most shown",
          {1'000'031, 1'000'000, 1},
          {1'000'001, 1'000'000, 1},

@@ -1,0 +1,56 @@
+#include "driver/map_fixture.h"
+#include "engine/director.h"
+#include "world/map/map_framing.h"
+#include "world/map/map_framing_internal.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace MapFraming;
+using namespace MapFraming::internal;
+
+/// The lean of a party in the middle of open ground, with a column of the HUD down the view's right-hand side.
+class MapFramingLean : public MapFixture {
+protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        setViewSize(1136, 640);
+        loadOpenGround(60);
+        party = map->tileToMap(30, 30);
+    }
+
+    /// The point of the map drawn this far from the party on the screen.
+    MapPoint apart(engine::Vec2 onScreen) const {
+        const engine::Vec2 middle = engine::Director::viewSize().center();
+        return party + (map->screenToMap(middle + onScreen, true) - map->screenToMap(middle, true));
+    }
+
+    engine::Vec2 lean(const std::vector<Watched>& watched, Choice choice) const {
+        return shiftToShowClearOf({kColumn}, *map, party, watched, map->viewZoom, choice);
+    }
+
+    static constexpr engine::Rect kColumn{900, 0, 236, 640};
+    MapPoint party;
+};
+
+/// A place beside the column that no lean shows clear of it: a lean that pushes it out of the view hides it, and is no
+/// better than one that leaves it under the column, where a player sees it; so the party stays in the middle. What
+/// lies around the party's way may be pushed out.
+TEST_F(MapFramingLean, AThingThatCountsPushedOutOfTheViewCountsAsOneUnderAPanel) {
+    struct Case {
+        long weight;
+        double leanAside;
+    };
+    // Drawn at 1088 with the party in the middle, under the column; out of the view once the party stands 56 px right.
+    for (const Case each : {Case{kAheadWeight, 0}, Case{kFightWeight, 0}, Case{kAroundWeight, 56}}) {
+        for (const Choice choice : {Choice::NoneUnder, Choice::NoneUnderStanding}) {
+            const engine::Vec2 shift = lean({{{party}, kPartyWeight}, {{apart({520, 0})}, each.weight}}, choice);
+            EXPECT_EQ(shift.x, each.leanAside) << "weight " << each.weight;
+            // The nearest of the shifts tried up or down to none.
+            EXPECT_LT(std::abs(shift.y), kShiftStep) << "weight " << each.weight;
+        }
+    }
+}
+
+}
