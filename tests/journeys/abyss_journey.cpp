@@ -580,6 +580,28 @@ TEST_P(AbyssJourneyFraming, TheChestThatAPackLeavesIsBroughtIntoSightAsItAppears
     }
 }
 
+/// A chest that appears beside a party that stands in a still view, as the ring that opens for it does, is looked at
+/// at the camera's next frame, and the view may glide on from there: what waits for the view to stand still, as the
+/// ring, waits for that look too, with a lesson's words shown or not. The camera once let a ring that opened before its
+/// look take its place, glided 150 px on, and left the ring where the chest no longer was.
+TEST_P(AbyssJourneyFraming, WhatWaitsForTheViewToStandStillWaitsForTheLookAtAChestThatAppears) {
+    clearLayer();
+    ASSERT_TRUE(waitUntil([&] { return relicOf(RelicType::TROPHY) != nullptr; })) << "the last pack leaves no chest";
+    Player::current->autopickDropItem();
+    settle();
+    const Ref<Npc> chest = relicOf(RelicType::TROPHY);
+    chest->setHidden("relic-unborn", true);
+    frameWith({{chest, "frame_dungeon.shrineUI.rune_bg"}});
+    settle();
+    ASSERT_FALSE(MapFraming::isGliding());
+    chest->setHidden("relic-unborn", false);
+    EXPECT_TRUE(MapFraming::isGliding() || MapFraming::isHeldForWords())
+        << "a ring placed now would stand where the camera's look at the chest moves the map from under it";
+    settle();
+    EXPECT_FALSE(MapFraming::isGliding());
+    expectInSight(*chest, "the chest that appeared in a still view");
+}
+
 /// Walking up to the packs of the boss's layer, at each shape of window: once a monster has been near the party for a
 /// moment, the camera has stood it in the view and clear of the HUD's panels, as the party itself.
 class AbyssJourneyWayFraming : public AbyssJourneyFraming {

@@ -303,19 +303,39 @@ void followTheWay(Map& map) {
     });
 }
 
+namespace {
+
+/// Whether the party stands and something that a beaten pack leaves has appeared since the camera last looked: the
+/// camera looks again once the view stands where it puts the party and no lesson's words hold it, and the view may
+/// glide on from there.
+bool hasAppearedUnseen(const Map& map) {
+    const Ref<Player> party = Player::current.lock();
+    if (!party || party->moving || Unit::focusUnit.lock() != party || party->map.lock().get() != &map || map.isBattle())
+        return false;
+    return leftByPacks(map) > leftByPacksSeen;
+}
+
+}
+
 bool isHeldForWords() {
-    return wasHeldForWords && glidingOver.lock();
+    const Ref<Map> map = glidingOver.lock();
+    if (!map) return false;
+    return wasHeldForWords || (POP_hint::shownBox() && hasAppearedUnseen(*map));
 }
 
 bool isGliding() {
     const Ref<Map> map = glidingOver.lock();
     if (!map) return false;
     if (wasGliding) return true;
-    // A party that has stopped since the camera last looked is looked at afresh at the camera's next frame, and the
-    // view may glide on from there: what waits for the view to stand still waits for that look too.
-    const Ref<Player> party = Player::current.lock();
-    return wasMoving && party && !party->moving && Unit::focusUnit.lock() == party && party->map.lock() == map &&
-           !map->isBattle();
+    // A party that has stopped since the camera last looked is looked at afresh at the camera's next frame, and so is
+    // one that stands where a beaten pack has left something since: the view may glide on from there, and what waits
+    // for the view to stand still waits for that look too.
+    if (!hasAppearedUnseen(*map) || POP_hint::shownBox()) {
+        const Ref<Player> party = Player::current.lock();
+        return wasMoving && party && !party->moving && Unit::focusUnit.lock() == party && party->map.lock() == map &&
+               !map->isBattle();
+    }
+    return wasMoving || isFollowing(*map, *Player::current.lock());
 }
 
 }
