@@ -39,6 +39,7 @@
 #include <array>
 #include <climits>
 #include <gmock/gmock.h>
+#include <iterator>
 #include <optional>
 #include <ranges>
 #include <set>
@@ -484,6 +485,60 @@ protected:
         return isSeen ? Sight::Under : Sight::Out;
     }
 
+    /// The places looked for from the stand that the lean leaves under a panel, where the view with the party in its
+    /// middle showed them clear and the lean hides more of those places than that view does; each named once.
+    std::vector<std::string> coveredByTheLean(Map& map, const RoomPlan& rooms, const MapFile& floor,
+                                              const std::vector<MapFraming::Place>& places, const Stand& stand,
+                                              const std::string& floorName, std::set<std::string>& named) const {
+        const MapPoint party = map.tileToMap(stand.tile);
+        map.setFrameShift({});
+        map.scrollTo(party.x, party.y);
+        // Where the places looked for stand in the view with the party in its middle, or as near to it as the map's
+        // edges let the view go.
+        std::vector<std::vector<engine::Vec2>> inTheMiddle(floor.eventData.size());
+        for (std::size_t index = 0; index < floor.eventData.size(); ++index) {
+            for (const MapPoint point : pointsOf(map, floor.eventData[index]))
+                inTheMiddle[index].push_back(map.mapToScreen(point));
+        }
+        map.setFrameShift(MapFraming::shiftToShowClearOf(
+            panels, map, party, MapFraming::lookingOut(map, rooms, *stand.tile, stand.way, places), std::nullopt,
+            MapFraming::Choice::NoneUnder));
+        const MapPoint aim = map.framed(party);
+        map.scrollTo(aim.x, aim.y);
+        // How many of the places looked for that the view with the party in its middle shows lie under a panel or out
+        // of the view there, and with the lean.
+        long hiddenInTheMiddle = 0;
+        long hiddenByTheLean = 0;
+        std::vector<std::size_t> covered;
+        for (std::size_t index = 0; index < floor.eventData.size(); ++index) {
+            const MapEventData& event = floor.eventData[index];
+            const std::optional<int> in = rooms.roomAt(event.x, event.y);
+            if (!isPlace(event) || !in || !stand.looksFor(rooms, event)) continue;
+            const Sight middle = sightOf(inTheMiddle[index]);
+            if (middle == Sight::Out) continue;
+            std::vector<engine::Vec2> points;
+            for (const MapPoint point : pointsOf(map, event)) points.push_back(map.mapToScreen(point));
+            const Sight leaned = sightOf(points);
+            hiddenInTheMiddle += middle != Sight::Clear ? 1 : 0;
+            hiddenByTheLean += leaned != Sight::Clear ? 1 : 0;
+            if (middle == Sight::Clear && leaned == Sight::Under) covered.push_back(index);
+        }
+        std::vector<std::string> hidden;
+        if (hiddenByTheLean <= hiddenInTheMiddle) return hidden;
+        for (const std::size_t index : covered) {
+            const MapEventData& event = floor.eventData[index];
+            if (!named.insert(fmt::format("{}: {} at {},{}", floorName, event.tag, event.x, event.y)).second) continue;
+            const std::optional<engine::Rect> under = panelOver(map, event);
+            hidden.push_back(fmt::format("room {}: {} at {},{} {}, the party at {},{}", *rooms.roomAt(event.x, event.y),
+                                         event.tag, event.x, event.y,
+                                         under ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x,
+                                                             under->y, under->width, under->height)
+                                               : std::string("pushed out of the view"),
+                                         stand.tile->x, stand.tile->y));
+        }
+        return hidden;
+    }
+
     void expectNothingUnderTheHud(const std::function<void()>& enterRun, const std::set<std::string>& maps) {
         int stands = 0;
         std::set<std::string> hiddenThings;
@@ -497,58 +552,13 @@ protected:
                 for (const MapEventData& event : floor.eventData) {
                     if (isPlace(event)) places.push_back({static_cast<const TileRect&>(event), event.tag == "plug"});
                 }
+                const std::string floorName = fmt::format("{} {}", name, seed);
                 std::vector<std::string> hidden;
                 for (const RoomCell& room : rooms.map) {
                     for (const Stand& stand : standsOf(map, rooms, floor, room)) {
                         ++stands;
-                        const MapPoint party = map.tileToMap(stand.tile);
-                        map.setFrameShift({});
-                        map.scrollTo(party.x, party.y);
-                        // Where the places looked for stand in the view with the party in its middle, or as near to
-                        // it as the map's edges let the view go.
-                        std::vector<std::vector<engine::Vec2>> inTheMiddle(floor.eventData.size());
-                        for (std::size_t index = 0; index < floor.eventData.size(); ++index) {
-                            for (const MapPoint point : pointsOf(map, floor.eventData[index]))
-                                inTheMiddle[index].push_back(map.mapToScreen(point));
-                        }
-                        map.setFrameShift(MapFraming::shiftToShowClearOf(
-                            panels, map, party, MapFraming::lookingOut(map, rooms, *stand.tile, stand.way, places),
-                            std::nullopt, MapFraming::Choice::NoneUnder));
-                        const MapPoint aim = map.framed(party);
-                        map.scrollTo(aim.x, aim.y);
-                        // How many of the places looked for that the view with the party in its middle shows lie
-                        // under a panel or out of the view there, and with the lean.
-                        long hiddenInTheMiddle = 0;
-                        long hiddenByTheLean = 0;
-                        std::vector<std::size_t> coveredByTheLean;
-                        for (std::size_t index = 0; index < floor.eventData.size(); ++index) {
-                            const MapEventData& event = floor.eventData[index];
-                            const std::optional<int> in = rooms.roomAt(event.x, event.y);
-                            if (!isPlace(event) || !in || !stand.looksFor(rooms, event)) continue;
-                            const Sight middle = sightOf(inTheMiddle[index]);
-                            if (middle == Sight::Out) continue;
-                            std::vector<engine::Vec2> points;
-                            for (const MapPoint point : pointsOf(map, event)) points.push_back(map.mapToScreen(point));
-                            const Sight leaned = sightOf(points);
-                            hiddenInTheMiddle += middle != Sight::Clear ? 1 : 0;
-                            hiddenByTheLean += leaned != Sight::Clear ? 1 : 0;
-                            if (middle == Sight::Clear && leaned == Sight::Under) coveredByTheLean.push_back(index);
-                        }
-                        if (hiddenByTheLean <= hiddenInTheMiddle) continue;
-                        for (const std::size_t index : coveredByTheLean) {
-                            const MapEventData& event = floor.eventData[index];
-                            const std::string thing =
-                                fmt::format("{} {}: {} at {},{}", name, seed, event.tag, event.x, event.y);
-                            if (!hiddenThings.insert(thing).second) continue;
-                            const std::optional<engine::Rect> under = panelOver(map, event);
-                            hidden.push_back(
-                                fmt::format("room {}: {} at {},{} {}, the party at {},{}",
-                                            *rooms.roomAt(event.x, event.y), event.tag, event.x, event.y,
-                                            under ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}",
-                                                                under->x, under->y, under->width, under->height)
-                                                  : std::string("pushed out of the view"),
-                                            stand.tile->x, stand.tile->y));
-                        }
+                        std::ranges::move(coveredByTheLean(map, rooms, floor, places, stand, floorName, hiddenThings),
+                                          std::back_inserter(hidden));
                     }
                 }
                 EXPECT_THAT(hidden, testing::IsEmpty()) << name << ", floor of seed " << seed << ": under the HUD";
