@@ -663,6 +663,55 @@ TEST_F(GuildBattleScreens, TheBossFightsBarsFollowTheReportsAndTheScoreCountsUp)
     shot("guild_battle_hud_boss_en");
 }
 
+/// The boss fight's screen at a window of the parameter's width, 640 high.
+class GuildBattleScreensWide : public GuildBattleScreens, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        setWindowSize(GetParam(), 640);
+        standInCamp();
+        FRAME_gwar::testSpeedup = false;
+    }
+};
+
+// Wider than the design, the banner and both bars grow by half the extra width; the HUD's parts still stand apart
+// and in view at every width that a phone lies at.
+TEST_P(GuildBattleScreensWide, TheBossFightsPartsStandApartAsItsBarsGrow) {
+    const int width = GetParam();
+    GwarScene::data = {.type = GwarCore::TYPE::PVE, .buff1 = {1, 2}, .battle_id = 1};
+    const auto boss = makeGwarScreen();
+    settle();
+    boss->onTeamChange({{1, {.max = 9, .num = 5}}});
+    boss->onBossChange({.level = 2, .score = 115, .hp = 60, .hpMax = 100});
+    frames(30);
+    shot("guild_battle_hud_boss_wide_" + std::to_string(width));
+
+    const engine::Rect view{0, 0, width, 640};
+    std::map<std::string, engine::Rect> boxes;
+    for (const std::string part :
+         {"union_bg_1", "label_fallen", "bg_force", "boss_bg", "flag_round", "bt_speedup_no", "bt_retry", "bt_exit"}) {
+        boxes[part] = find("frame_gwar_pve." + part)->getScreenBox();
+        EXPECT_EQ(view.intersection(boxes[part]), boxes[part]) << part << " runs out of view";
+    }
+    for (auto one = boxes.begin(); one != boxes.end(); ++one) {
+        for (auto other = std::next(one); other != boxes.end(); ++other) {
+            const engine::Rect both = one->second.intersection(other->second);
+            EXPECT_FALSE(both.width > 0 && both.height > 0)
+                << one->first << " and " << other->first << " overlap by " << both.width << " px "
+                << testing::PrintToString(one->second) << testing::PrintToString(other->second);
+        }
+    }
+    // Their widths in the layout, at the design's 960.
+    const std::map<std::string, double> designWidths{{"union_bg_1", 270}, {"bg_boss", 320}, {"bg_force", 270}};
+    for (const auto& [part, designWidth] : designWidths) {
+        EXPECT_DOUBLE_EQ(find("frame_gwar_pve." + part)->getScreenBox().width, designWidth + (width - 960) / 2.0)
+            << part;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, GuildBattleScreensWide, testing::Values(960, 1136, 1280, 1422, 1480),
+                         [](const auto& info) { return std::to_string(info.param); });
+
 TEST_F(GuildBattleScreens, AWarFightNamesItsZoneAndRoundAndItsBarKeepsItsFillWithNoOneStanding) {
     struct Case {
         int zone;

@@ -754,7 +754,7 @@ TEST_P(WholeGameJourneyGuild, AGuildFoundedAtTheTravellerAndItsBoss) {
     wait(2);
     picture("guild_boss_battle");
     const engine::Rect card = find("frame_gwar_pve.boss_bg")->getScreenBox();
-    EXPECT_LE(card.right(), find("frame_gwar_pve.bg_force")->getScreenBox().x) << "the army's bar is clear of the boss";
+    EXPECT_LE(find("frame_gwar_pve.bg_force")->getScreenBox().right(), card.x) << "the army's bar is clear of the boss";
     EXPECT_GE(find("frame_gwar_pve.union_bg_1")->getScreenBox().x, 0) << "the guild's banner is whole on the screen";
     ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_gwar_result_pve"; }, kLongestBossFight));
     picture("guild_boss_result");

@@ -127,7 +127,8 @@ std::vector<engine::Rect> FRAME_gwar::coveredBoxes() const {
         {"union_bg_1"},
         {"union_bg_2"},
         {"boss_bg"},
-        {"flag_zone", "flag_round", "bg_force"},
+        {"flag_zone", "flag_round"},
+        {"label_fallen", "bg_force"},
         {"bt_speedup_no", "bt_speedup_yes", "bt_retry", "bt_exit"}};
     std::vector<engine::Rect> boxes;
     for (const auto& panel : kPanels) {
@@ -236,7 +237,7 @@ void FRAME_gwar::widen() {
     }
     if (hasComponent("union_bg_2")) component("union_bg_2")->setSize(component("union_bg_2")->width + extra, {});
     if (type_ != GwarCore::TYPE::PVE) return;
-    // The boss's card grows with its bar; the army's bar, at the right edge, grows toward the middle.
+    // The boss's card grows with its bar; the army's bar, under the guild's banner, grows with it to the left.
     for (const char* tag : {"bar_boss", "bg_boss", "boss_bg"})
         component(tag)->setSize(component(tag)->width + extra, {});
     for (const char* tag : {"bar_force", "bg_force"}) {
