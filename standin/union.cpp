@@ -27,6 +27,7 @@
 #include "standin/frame/server.h"
 #include "standin/hero.h"
 #include "standin/item.h"
+#include "standin/mail.h"
 
 #include <algorithm>
 #include <ranges>
@@ -51,6 +52,8 @@ constexpr int kLogStudied = 1013;
 /// What a guild's name may not hold; the client refuses them too, before it sends.
 constexpr std::string_view kForbidden = "'/\\^";
 constexpr std::int64_t kMaxSeed = 999999;
+/// The letter of "mail_person" that brings a member the guild boss month's ranking rewards.
+constexpr int kPveRankLetter = 2001;
 
 Cell config(const char* key) {
     return CsvParser::getCsvData("union_config", key)["value"];
@@ -329,7 +332,11 @@ bool mayRatify(Account& account, std::int64_t guildID) {
     return row && row.integer("ratify_member") == 1;
 }
 
+void settlePveMonth(Account& account);
+
+/// Read at each login, which also brings the guild boss month's end up to the clock.
 void query(Account& account, const proto::union_query&, proto::union_query::Reply& reply) {
+    settlePveMonth(account);
     reply.private_info = own(account).private_info;
     reply.shop_refresh_time = own(account).member_shop_time;
     proto::unionGuild* guild = findGuild(account.server(), own(account).union_id);
@@ -869,6 +876,7 @@ void fillStages(proto::unionPve& mine) {
 }
 
 void pveQuery(Account& account, const proto::union_pve_query&, proto::union_pve_query::Reply& reply) {
+    settlePveMonth(account);
     proto::unionPve& mine = own(account).pve.edit();
     mine.step = pveStepOf(account);
     mine.boss_stage_info = bossesOf(account);
@@ -1122,6 +1130,44 @@ std::vector<Entry> rankPage(Server& server, std::optional<std::int64_t> stage_id
         page.push_back(std::move(entry));
     }
     return page;
+}
+
+/// The items of the "gwar_rank_reward" band that holds the rank; none past every band.
+std::vector<ItemCount> rankRewardOf(std::int64_t rank) {
+    for (const Row& band : CsvParser::getCsvList("gwar_rank_reward")) {
+        if (rank < band.integer64("ranking_a") || rank > band.integer64("ranking_b")) continue;
+        std::vector<ItemCount> items;
+        for (const Row& entry : SheetUtil::getColumnList(band, {"reward_id_", "reward_num_"}, {"base_id", "num"})) {
+            items.push_back({entry.integer("base_id"), entry.integer64("num")});
+        }
+        return items;
+    }
+    return {};
+}
+
+/// Once the month has ended, each member of a guild ranked overall, up to the ranking's cap, is sent its band's
+/// rewards by letter, once a month, whether on line or not: the rules promise them at the month's end.
+void settlePveMonth(Account& account) {
+    if (pveStepOf(account) != InfoUnion::END) return;
+    const auto end =
+        static_cast<std::int64_t>(RefreshManager::getSection(RefreshManager::TYPE::UNION_PVE_END,
+                                                             static_cast<double>(account.now()), zoneOf(account))
+                                      .nextMoment);
+    proto::unionWorld& all = world(account.server());
+    if (all.pve_settled >= end) return;
+    all.pve_settled = end;
+    const auto list = ranked(account.server(), {});
+    const auto cap = std::min<std::int64_t>(std::ssize(list), config("union_pve_rank_max").integer64());
+    for (std::int64_t rank = 1; rank <= cap; ++rank) {
+        const std::vector<ItemCount> items = rankRewardOf(rank);
+        if (items.empty()) continue;
+        const proto::unionGuild& guild = *list[static_cast<std::size_t>(rank - 1)];
+        for (const proto::unionSeat& seat : *guild.members) {
+            Account* member = account.server().findAccount(seat.user_id);
+            if (member)
+                sendPersonMail(*member, kPveRankLetter, Json::encode(Value::array({std::to_string(rank)})), items);
+        }
+    }
 }
 
 void addPve(Server& server) {

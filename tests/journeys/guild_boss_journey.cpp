@@ -1,3 +1,4 @@
+#include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "driver/guild_army.h"
 #include "engine/drawn_box.h"
@@ -6,6 +7,7 @@
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/mail/info_mail_person.h"
 #include "model/union/info_union.h"
 #include "model/vars/info_vars.h"
 #include "proto/union.h"
@@ -15,6 +17,7 @@
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "standin/item.h"
+#include "standin/login.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_mask.h"
@@ -40,6 +43,76 @@ namespace RT = RefreshManager::TYPE;
 
 constexpr int kRatBurrow = 1;
 constexpr int kMossback = 1;
+constexpr int kDiamond = 100200;
+
+/// The boss map as the player left it, or opened anew.
+void showBossMap(GameFixture& player) {
+    if (FRAME_union_pve::ui()) return;
+    FRAME_union_pve::open();
+    player.settle();
+    player.frames(40);
+    player.settle();
+}
+
+void tapFirstBoss(GameFixture& player) {
+    showBossMap(player);
+    ScrollMap& map = FRAME_union_pve::ui()->map();
+    FRAME_union_pve::ui()->onSpotTap(*map.getIconData("boss_1"));
+    player.frames(60);
+    player.settle();
+}
+
+/// Fights the first boss for real from its pop-up, and answers with the result's score line; the player stands on
+/// the boss map again after it.
+std::string fightFirstBoss(GameFixture& player) {
+    FRAME_gwar::testSpeedup = true;
+    tapFirstBoss(player);
+    player.tap("pop_pve_spot_boss.bt_fight");
+    player.settle();
+    player.tap("pop_notice.confirm_pb_1");
+    if (!player.waitUntil([&] { return player.topPopUp() == "frame_gwar_result_pve"; }, 120)) return "no result";
+    const std::string score = player.text("frame_gwar_result_pve.flag_score");
+    player.tap("frame_gwar_result_pve.bt_close");
+    player.awaitParty();
+    player.settle();
+    player.frames(10);
+    player.settle();
+    return score;
+}
+
+/// What the player is shown of the guild against the first boss: its score on the boss's record, and the first row
+/// of the boss's ranking, name and score.
+std::string firstBossStanding(GameFixture& player) {
+    tapFirstBoss(player);
+    const std::string score = std::to_string(*InfoUnion::getPveData()->boss_stage_info->at(kMossback - 1).score);
+    player.tap("pop_pve_spot_boss.bt_ranking");
+    player.settle();
+    player.frames(30);
+    player.settle();
+    const std::string row = player.text("frame_pve_boss_ranking.flag_list[1].flag_name") + " " +
+                            player.text("frame_pve_boss_ranking.flag_list[1].flag_score");
+    PopManager::close();
+    player.settle();
+    PopManager::close();
+    player.settle();
+    return score + " " + row;
+}
+
+/// The titles of the player's letters, with what each holds, one a line.
+std::string letters(GameFixture&) {
+    std::string all;
+    for (const Ref<const proto::mailPersonInfo>& mail : InfoMailPerson::getVisible()) {
+        all += InfoMailPerson::getTitle(*mail) + ": " + *mail->award + "\n";
+    }
+    return all;
+}
+
+const ClientProcess::Question kFightBoss{
+    "fight-boss", [](GameFixture& player, const std::string&) { return fightFirstBoss(player); }};
+const ClientProcess::Question kBossStanding{
+    "boss-standing", [](GameFixture& player, const std::string&) { return firstBossStanding(player); }};
+const ClientProcess::Question kLetters{"letters",
+                                       [](GameFixture& player, const std::string&) { return letters(player); }};
 
 class GuildWarJourneyBoss : public GameFixture {
 protected:
@@ -381,6 +454,69 @@ TEST_F(GuildWarJourneyBoss, APractiseAndAChallengeShowInTheRecordsAndTheRanking)
     ASSERT_EQ(topPopUp(), "frame_union_pve_hint");
     EXPECT_TRUE(showsNoChinese());
     shot("guild_boss_rules_en");
+}
+
+/// Two officers of one guild, each in a client of their own, fight the first boss for real: each is shown the guild's
+/// score as the sum of both fights, on the boss and in its ranking, and once the month has ended both find its
+/// ranking reward in their letters when they log in again, once.
+TEST_F(GuildWarJourneyBoss, TwoOfficersFightTheBossBothSeeTheSumAndBothGetTheMonthsReward) {
+    standin::Account& bobAccount = standin::channelAccount(server(), "bob");
+    bobAccount.state<proto::userInfo>().nickname = "Bob";
+    foundAndEnter();
+    const std::int64_t guildID = InfoUnion::getUnionID();
+    for (proto::unionGuild& guild : server().world().state<proto::unionWorld>().guilds.edit()) {
+        if (guild.info->union_id == guildID) {
+            guild.members.edit().push_back({.user_id = bobAccount.id(), .official_title = InfoUnion::LEADER_ASSISTANT});
+        }
+    }
+    auto& bobGuild = bobAccount.state<proto::unionAccount>();
+    bobGuild.union_id = guildID;
+    bobGuild.private_info.edit().official_title = InfoUnion::LEADER_ASSISTANT;
+    placeGuildArmy(server(), guildID);
+
+    const std::string annScore = fightFirstBoss(*this);
+    ASSERT_THAT(annScore, testing::StartsWith("本次积分 "));
+    ClientProcess::Options bobOptions = ClientProcess::secondPlayer("bob");
+    bobOptions.clockGoesOn = true;
+    std::int64_t sum = std::stoll(annScore.substr(std::string("本次积分 ").size()));
+    {
+        ClientProcess bob(*this, bobOptions);
+        bob.standInCamp();
+        const std::string bobScore = bob.ask("fight-boss");
+        ASSERT_THAT(bobScore, testing::StartsWith("本次积分 "));
+        sum += std::stoll(bobScore.substr(std::string("本次积分 ").size()));
+        const std::string standing = fmt::format("{} Lamplighters {}分", sum, sum);
+        EXPECT_EQ(bob.ask("boss-standing"), standing);
+        bob.shot("guild_boss_two_bob");
+        settle();
+        EXPECT_EQ(firstBossStanding(*this), standing) << "the second officer's fight reaches the first";
+        shot("guild_boss_two_ann");
+    }
+
+    setNow(RefreshManager::getSection(RT::UNION_PVE_END, Time::now()).nextMoment + 3600);
+    reload();
+    settle();
+    const std::string reward = "猩红之月排名奖励: ";
+    EXPECT_THAT(letters(*this), testing::HasSubstr(reward));
+    ClientProcess bob(*this, bobOptions);
+    bob.standInCamp();
+    EXPECT_THAT(bob.ask("letters"), testing::HasSubstr(reward)) << "the month's reward reaches every member";
+    reload();
+    settle();
+    const std::string all = letters(*this);
+    EXPECT_EQ(all.find(reward), all.rfind(reward)) << "sent once: " << all;
+
+    // The letter holds the first band's rewards, which its claim gives.
+    const auto visible = InfoMailPerson::getVisible();
+    const auto found = std::ranges::find_if(
+        visible, [](const auto& mail) { return InfoMailPerson::getTitle(*mail) == "猩红之月排名奖励"; });
+    ASSERT_NE(found, visible.end());
+    const std::int64_t diamonds = standin::held(account(), kDiamond);
+    bool claimed = false;
+    InfoMailPerson::getAward((*found)->id, [&](const auto&) { claimed = true; });
+    settle();
+    EXPECT_TRUE(claimed);
+    EXPECT_EQ(standin::held(account(), kDiamond), diamonds + 500);
 }
 
 // What the server sends may count past every bound, name bosses, jobs and buffs that no row has, or leave fields
