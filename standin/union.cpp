@@ -981,8 +981,9 @@ void simulate(proto::unionBossBattle& battle) {
     battle.battle_hash = core.getHash();
 }
 
-/// A fight against the boss whose window is open. A real one takes one of the member's boss challenges; each kind
-/// needs its right of the member's role.
+/// A fight against the boss whose window is open. A real one takes one of the member's boss challenges, and is
+/// refused while the guild's army has no hero placed, which could only spend it for nothing; each kind needs its
+/// right of the member's role.
 void pveBossFight(Account& account, const proto::union_pve_challenge_boss& request, proto::unionBossBattle& reply) {
     proto::unionGuild& guild = requireGuild(account);
     const bool real = request.fight_type == 1;
@@ -991,14 +992,15 @@ void pveBossFight(Account& account, const proto::union_pve_challenge_boss& reque
     require(index > 0, "bad_request");
     requireRight(account, real ? "gwar_challenge" : "gwar_practise");
     require(pveStepOf(account) == InfoUnion::BOSS1 * index, "union_pve_boss_closed");
+    auto [heros, buffs] = bossArmyOf(account.server(), guild.info->union_id);
     proto::unionPve& mine = own(account).pve.edit();
     if (real) {
+        require(!heros.empty(), "union_pve_no_army");
         const std::int64_t used = usedSince(account, mine.challenge_boss_times, mine.challenge_boss_time);
         require(used < config("union_pve_boss_times").integer64(), "union_pve_no_times");
         mine.challenge_boss_times = used + 1;
         mine.challenge_boss_time = account.now();
     }
-    auto [heros, buffs] = bossArmyOf(account.server(), guild.info->union_id);
     proto::unionBossBattle battle{.stage_id = request.stage_id,
                                   .heros = std::move(heros),
                                   .buffs = std::move(buffs),

@@ -456,6 +456,27 @@ TEST_F(GuildWarJourneyBoss, APractiseAndAChallengeShowInTheRecordsAndTheRanking)
     shot("guild_boss_rules_en");
 }
 
+/// A real challenge while the guild's army has no hero placed could only score nothing: it is refused, says why, and
+/// leaves the player's challenges as they were; a practice still plays.
+TEST_F(GuildWarJourneyBoss, AChallengeWithNoHeroInTheArmyIsRefusedAndSpendsNoChallenge) {
+    foundAndEnter();
+    openBossMap();
+    tapSpot("boss_1");
+    tap("pop_pve_spot_boss.bt_fight");
+    settle();
+    tap("pop_notice.confirm_pb_1");
+    settle();
+    EXPECT_THAT(takeToasts(), testing::Contains(testing::HasSubstr("请先在战争大厅布阵")));
+    EXPECT_EQ(GwarScene::running(), nullptr);
+    EXPECT_EQ(InfoUnion::getBossTimes(), 2);
+    EXPECT_EQ(account().state<proto::unionAccount>().pve->challenge_boss_times, 0);
+    EXPECT_EQ(topPopUp(), "pop_pve_spot_boss") << "the pop-up stays open";
+    FRAME_gwar::testSpeedup = true;
+    frames(1, 1); // the buttons take no second tap within a second
+    tap("pop_pve_spot_boss.bt_emu");
+    EXPECT_TRUE(waitUntil([] { return GwarScene::running() != nullptr; }));
+}
+
 /// Two officers of one guild, each in a client of their own, fight the first boss for real: each is shown the guild's
 /// score as the sum of both fights, on the boss and in its ranking, and once the month has ended both find its
 /// ranking reward in their letters when they log in again, once.

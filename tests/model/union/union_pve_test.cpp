@@ -346,6 +346,7 @@ TEST_F(UnionPve, EveryMemberHearsOfTheGuildsSupportAndItsScoreAgainstTheBoss) {
     query();
     EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveBoss(1, false, {}, fail); }), "union_no_right");
 
+    placeGuildArmy(server(), founded.union_info->union_id);
     const auto fought = server().ask(leader, proto::union_pve_challenge_boss{.stage_id = 1, .fight_type = 1});
     ASSERT_FALSE(fought.err.has()) << *fought.err;
     settle();
