@@ -466,7 +466,7 @@ TEST_F(GuildWarJourneyBoss, AChallengeWithNoHeroInTheArmyIsRefusedAndSpendsNoCha
     settle();
     tap("pop_notice.confirm_pb_1");
     settle();
-    EXPECT_THAT(takeToasts(), testing::Contains(testing::HasSubstr("请先在战争大厅布阵")));
+    EXPECT_THAT(takeToasts(), testing::Contains(testing::HasSubstr("请到战争大厅布阵")));
     EXPECT_EQ(GwarScene::running(), nullptr);
     EXPECT_EQ(InfoUnion::getBossTimes(), 2);
     EXPECT_EQ(account().state<proto::unionAccount>().pve->challenge_boss_times, 0);

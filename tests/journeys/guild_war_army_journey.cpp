@@ -548,6 +548,42 @@ TEST_F(GuildWarJourneyArmy, HeroesInTheArmyAreLockedInTheReserveAndARefreshLends
 
 namespace {
 
+// The guild's boss is fought by the war's army, so outside the war's season the army is raised for it: in the days of
+// its preparation heroes are lent and placed, and while a boss is out the army stays as it is.
+TEST_F(GuildWarJourneyArmy, OutsideTheWarsSeasonTheArmyIsRaisedForTheBossAndKeptWhileABossIsOut) {
+    setNow(RefreshManager::getSection(RT::UNION_PVE_PREPARE, Time::now()).moments.at(0) + 3600);
+    const std::int64_t warrior = lend(kWarrior, 30), ranger = lend(kRanger, 20), mage = lend(kMage, 25);
+    foundAndEnter();
+    ASSERT_EQ(InfoUnion::pveSeason(), InfoUnion::PREPARE);
+    openArmy();
+    tap("frame_gwar_ready.button_2");
+    settle();
+    EXPECT_EQ(takeToasts(), std::vector<std::string>{});
+    ASSERT_EQ(topPopUp(), "frame_gwar_prepare");
+    for (const std::int64_t id : {warrior, ranger, mage}) tap(prepareRow(id) + ".bg");
+    tap("frame_gwar_prepare.bt_confirm");
+    settle();
+    tap("frame_gwar_ready.button_4");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_gwar_formation");
+    tap("frame_gwar_formation.bt_auto");
+    settle();
+    tap("frame_gwar_formation_auto.bt_confirm");
+    settle();
+    tap("frame_gwar_formation.bt_confirm");
+    settle();
+    EXPECT_THAT(takeToasts(), Contains("保存成功"));
+    EXPECT_THAT(savedPositions(), testing::UnorderedElementsAre(1, 2, 3));
+
+    tap("frame_gwar_ready.button_1");
+    settle();
+    setNow(RefreshManager::getSection(RT::UNION_PVE_BOSS1, Time::now()).moments.at(0) + 60);
+    walkUpTo(10501);
+    openArmy();
+    EXPECT_EQ(ready()->checkButton(2), FRAME_gwar_ready::LOCKED);
+    EXPECT_EQ(ready()->checkButton(4), FRAME_gwar_ready::LOCKED);
+}
+
 // The ring shows what the role may do, and greys what the war's step, fetched at opening, bans.
 TEST_F(GuildWarJourneyArmy, TheRingFollowsTheRightsAndTheStepFetchedAtOpening) {
     enrol();
