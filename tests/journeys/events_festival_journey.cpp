@@ -122,19 +122,25 @@ protected:
     std::int64_t now_ = 0;
 };
 
-// The plaza's lanterns stand around the fire, none on the tile where the party comes into the camp nor on the tiles
-// drawn in front of it, where one hid the leader's feet each time the party came back.
+// The plaza's lanterns stand around the fire, none on a tile where one of the party stands as it comes into the camp
+// nor on the tiles drawn in front of it, where one hid the leader's feet, or the last follower whole, each time the
+// party came back.
 TEST_F(EventsJourneyFestival, NoLanternStandsBeforeThePartyWhereItComesIntoTheCamp) {
     ASSERT_EQ(mapName(), "camp_festival");
-    const Ref<Tile> arrival = Player::current->tile;
-    for (const int lantern : kLanterns) {
-        const Ref<Npc> npc = Npc::getInstance(lantern);
-        ASSERT_TRUE(npc && npc->tile) << lantern;
-        const int across = npc->tile->x - arrival->x;
-        const int down = npc->tile->y - arrival->y;
-        EXPECT_FALSE(across >= 0 && across <= 1 && down >= 0 && down <= 1)
-            << "lantern " << lantern << " at " << npc->tile->x << "," << npc->tile->y << " before the party at "
-            << arrival->x << "," << arrival->y;
+    const std::vector<Ref<Hero>> party = Player::current->getTrainUnits();
+    ASSERT_GE(party.size(), 3U) << "the leader and its followers";
+    for (const Ref<Hero>& hero : party) {
+        const Ref<Tile> arrival = hero->tile;
+        ASSERT_TRUE(arrival);
+        for (const int lantern : kLanterns) {
+            const Ref<Npc> npc = Npc::getInstance(lantern);
+            ASSERT_TRUE(npc && npc->tile) << lantern;
+            const int across = npc->tile->x - arrival->x;
+            const int down = npc->tile->y - arrival->y;
+            EXPECT_FALSE(across >= 0 && across <= 1 && down >= 0 && down <= 1)
+                << "lantern " << lantern << " at " << npc->tile->x << "," << npc->tile->y << " before "
+                << hero->getBattleName() << " at " << arrival->x << "," << arrival->y;
+        }
     }
     shot("festival_camp_arrival");
 }
