@@ -1,4 +1,5 @@
-// The boons of the core trial, each given to a hero as the trial gives them: a buff of the shrine's kind, with seed 0.
+// The boons of the core trial, each given to a hero as the trial gives them: a buff of the shrine's kind, with seed 0;
+// and the guild's studied mending, which a run gives the same way.
 
 #include "driver/combat_fixture.h"
 #include "runtime/csv_parser.h"
@@ -60,5 +61,20 @@ INSTANTIATE_TEST_SUITE_P(, CoreBoons,
                                          BoonCase{5, Boon::kShields}, BoonCase{6, Boon::kRaises, "atk"},
                                          BoonCase{7, Boon::kKeepsStanding}, BoonCase{8, Boon::kShields}),
                          [](const auto& info) { return "row" + std::to_string(info.param.row); });
+
+class GuildBuffs : public CombatFixture {};
+
+// A guild's studied buffs join the party as buffs of the shrine's kind too: its mending heals a hurt hero.
+TEST_F(GuildBuffs, TheMendingHealsAHurtHero) {
+    constexpr int kMending = 31; // of "union_buff"
+    const Row row = CsvParser::getCsvData("union_buff", kMending);
+    ASSERT_TRUE(row);
+    const auto hero = join(1, 4, 4, {.cells = "speed=0"});
+    hero->addShrineBuff(row.integer("buff_id_1"), 1);
+    hero->battleData.hp = hero->getHpMax() / 2;
+    fight(60 * 5);
+    EXPECT_GT(hero->hp(), hero->getHpMax() / 2)
+        << row.text("name") << ": the hero, alone and hurt, heals nothing in 5 s";
+}
 
 }
