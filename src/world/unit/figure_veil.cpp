@@ -1,6 +1,7 @@
 #include "world/unit/figure_veil.h"
 
 #include "base/ref.h"
+#include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
@@ -66,9 +67,12 @@ bool hides(const Unit& front, const std::vector<Watched>& watched) {
     });
 }
 
-void step(ClipOnMap& clip, bool isHiding, double frames) {
+/// Moves its veil toward `most` while it hides, toward none once it does not.
+void step(ClipOnMap& clip, bool isHiding, double most, double frames) {
     const double by = frames / kVeilFrames;
-    clip.setVeil(clip.veil() + (isHiding ? by : -by));
+    const double aim = isHiding ? most : 0;
+    const double now = clip.veil();
+    clip.setVeil(now < aim ? std::min(aim, now + by) : std::max(aim, now - by));
 }
 
 }
@@ -77,11 +81,12 @@ void refresh(const Map& map, double frames) {
     const std::vector<Watched> watched = Map::isDrawn ? watchedOn(map) : std::vector<Watched>{};
     std::vector<Weak<ClipOnMap>> stillVeiled;
     std::vector<const ClipOnMap*> hiding;
+    const double most = WarMachine::on() ? kFightVeil : 1;
     if (!watched.empty()) {
         for (const Ref<engine::Node>& node : map.baseLayer->getChildren()) {
             const Ref<Unit> unit = node.as<Unit>();
             if (!unit || !isOn(*unit, map) || !hides(*unit, watched)) continue;
-            step(*unit, true, frames);
+            step(*unit, true, most, frames);
             stillVeiled.emplace_back(unit);
             hiding.push_back(unit.get());
         }
@@ -89,7 +94,7 @@ void refresh(const Map& map, double frames) {
     for (const Weak<ClipOnMap>& was : veiled) {
         const Ref<ClipOnMap> clip = was.lock();
         if (!clip || std::ranges::count(hiding, clip.get()) > 0) continue;
-        step(*clip, false, frames);
+        step(*clip, false, most, frames);
         if (clip->veil() > 0) stillVeiled.emplace_back(clip);
     }
     veiled = std::move(stillVeiled);

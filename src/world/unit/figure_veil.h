@@ -12,6 +12,9 @@ namespace FigureVeil {
 inline constexpr double kHidingShare = 0.5;
 /// How much of an object that the party may use: less, as an object is often low and a hero's figure narrow.
 inline constexpr double kHidingShareOfAnObject = 0.25;
+/// How far a figure veils while a battle is on: there the figure in front is what the party fights, or stands among
+/// the fighters, and the player must still see it plainly; the hero behind shows through it less.
+inline constexpr double kFightVeil = 0.4;
 /// Map frames that a figure takes to turn see-through or whole again.
 inline constexpr double kVeilFrames = 12;
 

@@ -1,4 +1,6 @@
 #include "driver/unit_fixture.h"
+#include "world/battle/war_machine.h"
+#include "world/battle/war_testing.h"
 #include "world/unit/figure_veil.h"
 
 namespace {
@@ -55,6 +57,35 @@ TEST_F(FigureVeilTest, AFigureInFrontThatHidesAHerosFaceIsSeeThrough) {
         }
         figure->removeFromParent();
     }
+}
+
+/// In a battle the figure in front is what the party fights, as the stone giant that stood on the party through its
+/// whole fight: it turns only a little see-through, so that the player still sees the enemy plainly and the hero
+/// behind it faintly; once the battle ends it veils as anywhere else.
+TEST_F(FigureVeilTest, InABattleAFigureInFrontIsOnlyALittleSeeThrough) {
+    const auto hero = leader();
+    settleVeils();
+    const engine::Rect face = *hero->faceOnScreen(0);
+    const double inTheOpen = shareShownOf(*hero, face, "veil_fight_hero_in_the_open");
+    const auto giant = place("stone_giant", 5, 5);
+    const auto least = [](double veil) { return 255 - veil * (255 - ClipOnMap::kSeeThroughOpacity); };
+
+    WarMachine::testing::set({.on = true});
+    settleVeils();
+    EXPECT_LT(giant->getDisplayedColor().a, 255) << "the hero is hidden whole";
+    EXPECT_GE(giant->getDisplayedColor().a, std::floor(least(FigureVeil::kFightVeil))) << "the enemy is a ghost";
+    const double behind = shareShownOf(*hero, face, "veil_fight_hero_behind_the_giant");
+    EXPECT_GT(behind, 0.0) << "the hero does not show through";
+    EXPECT_LT(behind, inTheOpen);
+
+    WarMachine::testing::set({.on = false});
+    settleVeils();
+    EXPECT_LE(giant->getDisplayedColor().a, std::ceil(least(1))) << "not see-through as outside a battle";
+    // A battle that starts while it is see-through brings it back to the battle's veil.
+    WarMachine::testing::set({.on = true});
+    settleVeils();
+    EXPECT_GE(giant->getDisplayedColor().a, std::floor(least(FigureVeil::kFightVeil)));
+    WarMachine::testing::set({.on = false});
 }
 
 }
