@@ -1,6 +1,7 @@
 #include "base/json.h"
 #include "base/utf8.h"
 #include "driver/client_process.h"
+#include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/desktop_host.h"
@@ -613,7 +614,8 @@ protected:
     }
 
     /// The ring of the chest that a fight left, open where the party stands once its lessons are read, stands beside
-    /// the chest, or beside the party between them: a figure's width and a gap at most.
+    /// the chest, a figure's width and a gap at most from it, across or up and down, and over none of the party: it
+    /// once stood 150 px under the chest, below an ore vein beside it.
     void expectTheChestsRingByIt() {
         constexpr double kBesideIt = 120;
         const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
@@ -621,17 +623,20 @@ protected:
         if (!chest || chest->npcType != Npc::TYPE::RELIC) return;
         const std::optional<engine::Rect> own = chest->figureOnScreen(0);
         if (!own) return;
-        double ringLeft = std::numeric_limits<double>::infinity();
-        for (const engine::Rect& button : ring->buttonBoxes()) ringLeft = std::min(ringLeft, button.x);
-        double between = own->right();
+        const std::vector<engine::Rect> buttons = ring->buttonBoxes();
+        const double apart = testing_geometry::ringApart(buttons, *own);
+        EXPECT_LE(apart, kBesideIt) << ring->ui_title << " stands " << apart << " px from its chest at " << own->x
+                                    << "," << own->y << ", lesson " << HintManager::getHintID().value_or("none");
+        bool overTheParty = false;
         for (const Ref<Hero>& hero : TeamManager::getTeam()) {
-            if (const auto figure = hero->figureOnScreen(0); figure && figure->x < ringLeft)
-                between = std::max(between, figure->right());
+            const std::optional<engine::Rect> figure = hero->figureOnScreen(0);
+            for (const engine::Rect& button : buttons) {
+                if (!figure || !testing_geometry::diamondOverlaps(button, *figure)) continue;
+                overTheParty = true;
+                ADD_FAILURE() << ring->ui_title << " lies over " << hero->data.text("name");
+            }
         }
-        EXPECT_LE(ringLeft - between, kBesideIt)
-            << ring->ui_title << " stands " << ringLeft - between << " px right of its chest at " << own->x << ","
-            << own->y << " or the party between, lesson " << HintManager::getHintID().value_or("none");
-        if (ringLeft - between > kBesideIt) shot("first_hour_chest_ring_far" + pictureSuffix_);
+        if (apart > kBesideIt || overTheParty) shot("first_hour_chest_ring_far" + pictureSuffix_);
     }
 
     /// Reads the lessons that have opened, one after another.

@@ -82,37 +82,17 @@ bool diamondMeets(const engine::Rect& face, const engine::Rect& box) {
 }
 
 /// What is wrong with where the open ring of `object` (of `event`) stands: a button's diamond over the picture of an
-/// object in sight, its own or one beside it, or of one of the party, or the ring further than a figure's width from
-/// the object's side, or from what stands between them that the buttons keep off: the party, or another object beside
-/// the buttons' rows.
+/// object in sight, its own or one beside it, or of one of the party, or its nearest button further than a figure's
+/// width from the object, across or up and down: a ring that moved off the row of another object beside its own once
+/// stood 150 px under it.
 void judgeTheRing(const NAV_base& ring, const Npc& object, const MapEventRef& event, std::set<std::string>& covered,
                   std::set<std::string>& far) {
     const std::optional<engine::Rect> own = object.figureOnScreen(0);
     ASSERT_TRUE(own);
-    const std::vector<engine::Rect> buttons = ring.buttonBoxes();
-    double ringLeft = std::numeric_limits<double>::infinity();
-    double ringLow = ringLeft;
-    double ringHigh = -ringLeft;
-    for (const engine::Rect& box : buttons) {
-        ringLeft = std::min(ringLeft, box.x);
-        ringLow = std::min(ringLow, box.y);
-        ringHigh = std::max(ringHigh, box.top());
-    }
-    double between = own->right();
-    for (const auto& hero : TeamManager::getTeam()) {
-        if (const auto figure = hero->figureOnScreen(0); figure && figure->x < ringLeft)
-            between = std::max(between, figure->right());
-    }
-    for (const Ref<Npc>& other : Npc::all()) {
-        if (other.get() == &object || !other->getParent() || !other->isShown()) continue;
-        const auto figure = other->figureOnScreen(0);
-        if (figure && figure->x < ringLeft && figure->y < ringHigh && figure->top() > ringLow)
-            between = std::max(between, figure->right());
-    }
-    const double across = ringLeft - between;
-    if (across > kBesideIt)
-        far.insert(fmt::format("{} of {},{}: {:.0f} px from the object's side or what stands between", ring.ui_title,
-                               event->x, event->y, across));
+    const double apart = testing_geometry::ringApart(ring.buttonBoxes(), *own);
+    if (apart > kBesideIt)
+        far.insert(fmt::format("{} of {},{}: {:.0f} px from the object at {:.0f},{:.0f}", ring.ui_title, event->x,
+                               event->y, apart, own->x, own->y));
     std::vector<std::pair<std::string, engine::Rect>> figures;
     for (const Ref<Npc>& other : Npc::all()) {
         if (!other->getParent() || !other->isShown() || !other->eventData) continue;
@@ -139,8 +119,8 @@ void judgeTheRing(const NAV_base& ring, const Npc& object, const MapEventRef& ev
 
 /// The ring of a map object that the party walks up to, a rune's pedestal with its "Take" or an ore vein with its
 /// "Mine", leaves the map's objects in sight, its own and those beside it: no button's diamond lies over their
-/// pictures. The ring once stood over the next vein, its point on the vein's picture. It stands by what it acts on,
-/// or beside the party or another object between them, not across the view at the HUD's column.
+/// pictures. The ring once stood over the next vein, its point on the vein's picture. It stands by what it acts on, not
+/// across the view at the HUD's column nor under another object beside it.
 TEST_P(RingObjectsJourney, TheRingOfAMapObjectLeavesTheObjectInSight) {
     const std::vector<MapEventRef> objects = enterAmongObjects();
     std::set<std::string> covered;

@@ -704,6 +704,126 @@ double slideTowardItsObject(const std::vector<engine::Rect>& buttons, const Ring
     return slide;
 }
 
+/// A box on the screen as it stands without the rings' slide of the map.
+engine::Rect unslidOf(const engine::Rect& box) {
+    const engine::Vec2 shift = currentShift();
+    return {box.x - shift.x, box.y - shift.y, box.width, box.height};
+}
+
+/// How far apart two boxes stand, across the gap between their nearest sides and corners: 0 where they meet.
+double apart(const engine::Rect& one, const engine::Rect& other) {
+    const double across = std::max({0.0, one.x - other.right(), other.x - one.right()});
+    const double upDown = std::max({0.0, one.y - other.top(), other.y - one.top()});
+    return std::hypot(across, upDown);
+}
+
+double nearestApart(const std::vector<engine::Rect>& buttons, const engine::Rect& box) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const engine::Rect& button : buttons) nearest = std::min(nearest, apart(button, box));
+    return nearest;
+}
+
+/// A ring's nearest button may stand this far from what it acts on and still be beside it: a figure's width.
+constexpr double kBesideIt = 100;
+
+/// Where the ring at `place` stands further than that from `object` (as when another object beside it on the ring's
+/// row leaves it under both), the place nearest the object in any direction, above it, below it or on its other side:
+/// one that keeps the HUD `gap` clear, stands whole in the view, lies over no other object in sight nor over `object`
+/// itself, the party's whole pictures or the feet of those the ring keeps off, with the margin the view may still ease
+/// on by, the map slid as `place` asked. `avoided` are pictures it keeps off besides, as the buildings of the guild's
+/// base.
+struct Beside {
+    RingPlace place;
+    /// The slide of the map that the ring holds there, whatever side of the party it stands on.
+    engine::Vec2 mapSlide;
+};
+
+std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, const RingPlace& place,
+                                    const std::vector<engine::Rect>& parts, Figures figures, const engine::Rect& object,
+                                    const std::vector<engine::Rect>& avoided, double gap) {
+    constexpr double kStep = 8;
+    constexpr double kDrift = 30;
+    // Beyond this the place would be no nearer than a figure's width and the drift.
+    constexpr double kReach = kBesideIt + kDrift;
+    figures.wholePictures = true;
+    const auto grow = [](engine::Rect box) {
+        return engine::Rect{box.x - kDrift, box.y - kDrift, box.width + 2 * kDrift, box.height + 2 * kDrift};
+    };
+    for (engine::Rect& box : figures.objects) box = grow(box);
+    for (Figure& figure : figures.party) {
+        if (figure.drawn) figure.drawn = grow(*figure.drawn);
+    }
+    for (const engine::Rect& box : avoided) figures.objects.push_back(grow(box));
+    figures.objects.push_back(grow(object));
+    const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
+    if (placed.empty()) return std::nullopt;
+    const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed));
+    const engine::Rect target{object.x + asked.x, object.y + asked.y, object.width, object.height};
+    const bool coversAnother = std::ranges::any_of(avoided, [&](const engine::Rect& box) {
+        const engine::Rect slid{box.x + asked.x, box.y + asked.y, box.width, box.height};
+        return std::ranges::any_of(placed, [&](const engine::Rect& button) { return diamondMeets(button, slid); });
+    });
+    if (nearestApart(placed, target) <= kBesideIt && !coversAnother) return std::nullopt;
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    for (const engine::Rect& box : placed) {
+        lowest = std::min(lowest, box.y);
+        highest = std::max(highest, box.top());
+    }
+    const double left = leftmostOf(placed);
+    const double width = rightmostOf(placed) - left;
+    const double height = highest - lowest;
+    const engine::Size view = engine::Director::viewSize();
+    // Each place is how far the ring's box stands left of and below its own; the nearest to the object go first, and
+    // of those at the same distance the one the least moved from where the ring stood.
+    struct Tried {
+        double apart;
+        double moved;
+        RingPlace place;
+    };
+    std::vector<Tried> tried;
+    for (double x = target.x - width - kReach; x <= target.right() + kReach; x += kStep) {
+        if (x < kClearGap || x + width > view.width - kClearGap) continue;
+        for (double y = target.y - height - kReach; y <= target.top() + kReach; y += kStep) {
+            if (y < kClearGap || y + height > view.height - kClearGap) continue;
+            const RingPlace at{.slide = place.slide + left - x, .drop = place.drop + lowest - y};
+            const double near = nearestApart(moved(buttons, at.slide, at.drop), target);
+            if (near > kBesideIt) continue;
+            tried.push_back({near, std::hypot(at.slide - place.slide, at.drop - place.drop), at});
+        }
+    }
+    std::ranges::stable_sort(tried, [](const Tried& one, const Tried& other) {
+        return one.apart != other.apart ? one.apart < other.apart : one.moved < other.moved;
+    });
+    // The map holds the slide that the ring's place asked: the party and what stands beside it keep their places on
+    // the screen, and the ring keeps off them wherever it stands, left of them too.
+    const auto meets = [&](const std::vector<engine::Rect>& at, const engine::Rect& box) {
+        const engine::Rect slid{box.x + asked.x, box.y + asked.y, box.width, box.height};
+        return std::ranges::any_of(at, [&](const engine::Rect& button) { return diamondMeets(button, slid); });
+    };
+    const auto stands = [&](const std::vector<engine::Rect>& at, engine::Vec2 feet) {
+        return std::ranges::any_of(at, [&](const engine::Rect& button) { return button.contains(feet + asked); });
+    };
+    std::vector<engine::Vec2> feet = figures.posted;
+    for (const Figure& figure : figures.party) feet.push_back(figure.feet);
+    if (figures.unit) feet.push_back(figures.unit->feet);
+    for (const Tried& candidate : tried) {
+        const std::vector<engine::Rect> at = moved(buttons, candidate.place.slide, candidate.place.drop);
+        if (shiftLeftOf(at, parts, gap) > 0 ||
+            std::ranges::any_of(figures.objects, [&](const engine::Rect& box) { return meets(at, box); }) ||
+            std::ranges::any_of(figures.party,
+                                [&](const Figure& figure) { return figure.drawn && meets(at, *figure.drawn); }) ||
+            std::ranges::any_of(feet, [&](engine::Vec2 point) { return stands(at, point); }))
+            continue;
+        return Beside{.place = {.slide = candidate.place.slide,
+                                .drop = candidate.place.drop,
+                                .isClear = true,
+                                .shove = place.shove},
+                      .mapSlide = asked};
+    }
+    return std::nullopt;
+}
+
 /// Whether the view moves over the map: the party walks, which the view follows, or the camera glides to where it
 /// stands the party, or holds on the way while a lesson's words show.
 bool isViewMoving() {
@@ -753,15 +873,21 @@ void NAV_base::init() {
     // on for a while after it has stopped, which carries the map under the buttons: a ring placed while the view moved
     // is placed again once it stands still, where the map has moved since or the ring lies over an object. A lesson's
     // words hold the view on the way, and the ring waits for the glide that goes on once they close. A lesson whose
-    // spotlight stands on one of its buttons keeps it where it points.
-    if (isViewMoving()) {
-        const std::optional<engine::Vec2> placedOver =
-            npc && npc->getParent() ? std::optional(unslid(*npc)) : std::nullopt;
-        addEnterFrame(kClearOnceStill, [this, placedOver](double) {
-            if (isViewMoving()) return;
-            removeEnterFrame(kClearOnceStill);
+    // spotlight stands on one of its buttons keeps it where it points. Away from the camp and the home the ring stands
+    // by its object, and the camera may look again while it is open, as at a chest that a fight left: it is placed
+    // again each time the view comes to rest with its object moved.
+    placedOver_ = npc && npc->getParent() ? std::optional(unslid(*npc)) : std::nullopt;
+    const bool followsTheView = !InfoDungeon::isCampHome();
+    if (isViewMoving() || followsTheView) {
+        addEnterFrame(kClearOnceStill, [this, followsTheView, wasMoving = isViewMoving()](double) mutable {
+            if (isViewMoving()) {
+                wasMoving = true;
+                return;
+            }
+            if (!std::exchange(wasMoving, false)) return;
+            if (!followsTheView) removeEnterFrame(kClearOnceStill);
             if (closed_ || !isHudShown() || HintManager::spotlights(*this)) return;
-            const bool hasMoved = placedOver && npc->getParent() && distanceOf(unslid(*npc) - *placedOver) >= 1;
+            const bool hasMoved = placedOver_ && npc->getParent() && distanceOf(unslid(*npc) - *placedOver_) >= 1;
             if (hasMoved || coversAnObject(buttonBoxes(), {}, figuresBeside(npc, shove_))) stayClearOfHud();
         });
     }
@@ -938,6 +1064,7 @@ void NAV_base::popToSize() {
 void NAV_base::keepClearOfHud() {
     if (!MapHud::current) return;
     shiftButtons(std::exchange(clearShift_, 0), std::exchange(clearDrop_, 0));
+    besideSlide_.reset();
     const double sizeBefore = size_;
     resize(1);
     const RingObstacles obstacles = ringObstacles();
@@ -977,12 +1104,17 @@ void NAV_base::keepClearOfHud() {
     if (bestIsClear && best && !options_.isInner && !InfoDungeon::isCamp()) {
         const auto object = npc.as<Npc>();
         if (const std::optional<engine::Rect> drawn = object ? mapObjectOf(*object) : std::nullopt) {
-            const engine::Vec2 shift = currentShift();
-            const engine::Rect unslidBox{drawn->x - shift.x, drawn->y - shift.y, drawn->width, drawn->height};
+            const engine::Rect unslidBox = unslidOf(*drawn);
             best->slide = slideTowardItsObject(buttonBoxes(), *best, obstacles.all, kept, unslidBox, kClearGap);
+            if (const std::optional<Beside> beside =
+                    nearestBeside(buttonBoxes(), *best, obstacles.all, kept, unslidBox, {}, kClearGap)) {
+                best = beside->place;
+                besideSlide_ = beside->mapSlide;
+            }
         }
     }
     shove_ = best ? best->shove : engine::Vec2{};
+    if (npc && npc->getParent()) placedOver_ = unslid(*npc);
     if (best) {
         shiftButtons(-best->slide / factor, -best->drop / factor);
         clearShift_ = best->slide / factor;
@@ -1038,6 +1170,7 @@ std::vector<engine::Rect> NAV_base::bubbleBoxes() const {
 /// they would cover them: the map slides left as far as that takes. Beside a bubble, which stands above the buttons
 /// where the party's name plate does, the party keeps the plate's half width further off.
 void NAV_base::keepPartyInSight() {
+    if (besideSlide_) return slideMapTo(*besideSlide_);
     double left = std::numeric_limits<double>::infinity();
     double right = -left;
     for (const engine::Rect& box : buttonBoxes()) {

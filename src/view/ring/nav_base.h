@@ -3,6 +3,8 @@
 #include "runtime/manager_info.h"
 #include "ui/ui_base.h"
 
+#include <optional>
+
 class Npc;
 class Tile;
 class Unit;
@@ -167,6 +169,10 @@ private:
     double size_ = 1;
     /// How far the map slides under the buttons at least, so that what they would cover passes from under them.
     engine::Vec2 shove_;
+    /// The map's slide that a ring placed beside its object, on whatever side of the party, holds.
+    std::optional<engine::Vec2> besideSlide_;
+    /// Where its unit stood on the screen, without the rings' slide of the map, when the ring took its place.
+    std::optional<engine::Vec2> placedOver_;
     /// Strollers under the buttons with no way out, and the tile each stands on.
     std::vector<std::pair<Weak<Npc>, const Tile*>> strollersStuck_;
     int buildingLvupIndex_ = 0;
