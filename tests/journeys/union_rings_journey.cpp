@@ -1,5 +1,7 @@
 // The rings of the guild's buildings on its base.
 #include "driver/game_fixture.h"
+#include "driver/ring_geometry.h"
+#include "driver/shaped_journey.h"
 #include "model/building/building_tag.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
@@ -12,7 +14,12 @@
 #include "rules/run_type.h"
 #include "runtime/ports/map_scene.h"
 #include "ui/pop_manager.h"
+#include "view/hud/frame_dungeon.h"
 #include "view/login/enter_game.h"
+#include "view/ring/nav_base.h"
+#include "world/unit/hero.h"
+#include "world/unit/npc.h"
+#include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -225,6 +232,51 @@ TEST_F(UnionRingsJourney, EveryBuildingShowsItsRingInChinese) {
             EXPECT_TRUE(isShown(fmt::format("frame_dungeon.{}.button_{}", test.ring, button))) << test.ring << button;
         }
     }
+}
+
+class UnionRingsJourneyShapes : public ShapedJourney<UnionRingsJourney> {};
+INSTANTIATE_TEST_SUITE_P(, UnionRingsJourneyShapes,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1280, 720}, Shape{720, 720, true}),
+                         nameOf);
+
+/// Each building's ring stands by the building the party has walked up to, its nearest button a figure's width from
+/// the building's picture at most, and over none of the other buildings nor the party: the donation hall's once stood
+/// on the command tower, and the study hall's on the shop's tent.
+TEST_P(UnionRingsJourneyShapes, EachBuildingsRingStandsByItsBuildingAndOverNoOther) {
+    constexpr double kBesideIt = 120;
+    setLanguage("en");
+    standOnBaseAsMember();
+    server().ask(*founder, proto::union_appoint{.user_id = *InfoUser::getID(), .official_title = 2});
+    settle();
+    std::vector<std::string> wrong;
+    for (const int building : {kCenter, kDonation, kShop, kTraining, kStudy}) {
+        walkUpTo(building);
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        const Ref<Npc> own = Npc::getInstance(building);
+        ASSERT_TRUE(ring && own && ring->npc == own) << building;
+        const std::vector<engine::Rect> buttons = ring->buttonBoxes();
+        const std::size_t wrongBefore = wrong.size();
+        const std::optional<engine::Rect> picture = own->figureOnScreen(0);
+        ASSERT_TRUE(picture) << building;
+        if (const double apart = testing_geometry::ringApart(buttons, *picture); apart > kBesideIt)
+            wrong.push_back(fmt::format("{} stands {:.0f} px from its building", ring->ui_title, apart));
+        std::vector<std::pair<std::string, engine::Rect>> others;
+        for (const Ref<Npc>& other : Npc::all()) {
+            if (other == own || !other->data.isSet("building") || !other->isShown()) continue;
+            if (const auto figure = other->figureOnScreen(0)) others.emplace_back(other->data.text("name"), *figure);
+        }
+        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+            if (const auto figure = hero->figureOnScreen(0)) others.emplace_back(hero->data.text("name"), *figure);
+        }
+        for (const auto& [name, figure] : others) {
+            if (std::ranges::any_of(buttons, [&](const engine::Rect& button) {
+                    return testing_geometry::diamondOverlaps(button, figure);
+                }))
+                wrong.push_back(fmt::format("{} lies over {}", ring->ui_title, name));
+        }
+        if (wrong.size() > wrongBefore) shot(fmt::format("union_ring_astray_{}_{}", ring->ui_title, suffix()));
+    }
+    EXPECT_THAT(wrong, testing::IsEmpty());
 }
 
 }

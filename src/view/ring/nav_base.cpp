@@ -7,6 +7,7 @@
 #include "engine/director.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/task/info_task_quest.h"
+#include "model/union/info_union.h"
 #include "runtime/localization.h"
 #include "runtime/looper.h"
 #include "runtime/sound.h"
@@ -710,6 +711,17 @@ engine::Rect unslidOf(const engine::Rect& box) {
     return {box.x - shift.x, box.y - shift.y, box.width, box.height};
 }
 
+/// The pictures of the other buildings in sight, without the rings' slide of the map, however wide.
+std::vector<engine::Rect> buildingsBut(const Npc& own) {
+    std::vector<engine::Rect> found;
+    for (const Ref<Npc>& other : Npc::all()) {
+        if (other.get() == &own || !other->data.isSet("building") || !other->isVisible() || !other->getParent())
+            continue;
+        if (const std::optional<engine::Rect> drawn = other->figureOnScreen(0)) found.push_back(unslidOf(*drawn));
+    }
+    return found;
+}
+
 /// How far apart two boxes stand, across the gap between their nearest sides and corners: 0 where they meet.
 double apart(const engine::Rect& one, const engine::Rect& other) {
     const double across = std::max({0.0, one.x - other.right(), other.x - one.right()});
@@ -726,44 +738,28 @@ double nearestApart(const std::vector<engine::Rect>& buttons, const engine::Rect
 /// A ring's nearest button may stand this far from what it acts on and still be beside it: a figure's width.
 constexpr double kBesideIt = 100;
 
-/// Where the ring at `place` stands further than that from `object` (as when another object beside it on the ring's
-/// row leaves it under both), the place nearest the object in any direction, above it, below it or on its other side:
-/// one that keeps the HUD `gap` clear, stands whole in the view, lies over no other object in sight nor over `object`
-/// itself, the party's whole pictures or the feet of those the ring keeps off, with the margin the view may still ease
-/// on by, the map slid as `place` asked. `avoided` are pictures it keeps off besides, as the buildings of the guild's
-/// base.
-struct Beside {
+/// The margin that the view may still ease on by after a ring has taken its place, carrying the map with it.
+constexpr double kDrift = 30;
+
+engine::Rect grownBy(const engine::Rect& box, double margin) {
+    return {box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin};
+}
+
+/// A place for the ring's buttons, how near it leaves them to what they act on, and how far it is from their own.
+struct NearPlace {
+    double apart;
+    double moved;
     RingPlace place;
-    /// The slide of the map that the ring holds there, whatever side of the party it stands on.
-    engine::Vec2 mapSlide;
 };
 
-std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, const RingPlace& place,
-                                    const std::vector<engine::Rect>& parts, Figures figures, const engine::Rect& object,
-                                    const std::vector<engine::Rect>& avoided, double gap) {
+/// The places of the ring at `place`, its box moved in steps over the view, that bring its nearest button within a
+/// figure's width of `target`: the nearest first, and of those at the same distance the one the least moved.
+std::vector<NearPlace> placesNear(const std::vector<engine::Rect>& buttons, const RingPlace& place,
+                                  const engine::Rect& target) {
     constexpr double kStep = 8;
-    constexpr double kDrift = 30;
     // Beyond this the place would be no nearer than a figure's width and the drift.
     constexpr double kReach = kBesideIt + kDrift;
-    figures.wholePictures = true;
-    const auto grow = [](engine::Rect box) {
-        return engine::Rect{box.x - kDrift, box.y - kDrift, box.width + 2 * kDrift, box.height + 2 * kDrift};
-    };
-    for (engine::Rect& box : figures.objects) box = grow(box);
-    for (Figure& figure : figures.party) {
-        if (figure.drawn) figure.drawn = grow(*figure.drawn);
-    }
-    for (const engine::Rect& box : avoided) figures.objects.push_back(grow(box));
-    figures.objects.push_back(grow(object));
     const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
-    if (placed.empty()) return std::nullopt;
-    const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed));
-    const engine::Rect target{object.x + asked.x, object.y + asked.y, object.width, object.height};
-    const bool coversAnother = std::ranges::any_of(avoided, [&](const engine::Rect& box) {
-        const engine::Rect slid{box.x + asked.x, box.y + asked.y, box.width, box.height};
-        return std::ranges::any_of(placed, [&](const engine::Rect& button) { return diamondMeets(button, slid); });
-    });
-    if (nearestApart(placed, target) <= kBesideIt && !coversAnother) return std::nullopt;
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -lowest;
     for (const engine::Rect& box : placed) {
@@ -774,14 +770,7 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
     const double width = rightmostOf(placed) - left;
     const double height = highest - lowest;
     const engine::Size view = engine::Director::viewSize();
-    // Each place is how far the ring's box stands left of and below its own; the nearest to the object go first, and
-    // of those at the same distance the one the least moved from where the ring stood.
-    struct Tried {
-        double apart;
-        double moved;
-        RingPlace place;
-    };
-    std::vector<Tried> tried;
+    std::vector<NearPlace> found;
     for (double x = target.x - width - kReach; x <= target.right() + kReach; x += kStep) {
         if (x < kClearGap || x + width > view.width - kClearGap) continue;
         for (double y = target.y - height - kReach; y <= target.top() + kReach; y += kStep) {
@@ -789,32 +778,69 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
             const RingPlace at{.slide = place.slide + left - x, .drop = place.drop + lowest - y};
             const double near = nearestApart(moved(buttons, at.slide, at.drop), target);
             if (near > kBesideIt) continue;
-            tried.push_back({near, std::hypot(at.slide - place.slide, at.drop - place.drop), at});
+            found.push_back({near, std::hypot(at.slide - place.slide, at.drop - place.drop), at});
         }
     }
-    std::ranges::stable_sort(tried, [](const Tried& one, const Tried& other) {
+    std::ranges::stable_sort(found, [](const NearPlace& one, const NearPlace& other) {
         return one.apart != other.apart ? one.apart < other.apart : one.moved < other.moved;
     });
-    // The map holds the slide that the ring's place asked: the party and what stands beside it keep their places on
-    // the screen, and the ring keeps off them wherever it stands, left of them too.
-    const auto meets = [&](const std::vector<engine::Rect>& at, const engine::Rect& box) {
-        const engine::Rect slid{box.x + asked.x, box.y + asked.y, box.width, box.height};
-        return std::ranges::any_of(at, [&](const engine::Rect& button) { return diamondMeets(button, slid); });
-    };
-    const auto stands = [&](const std::vector<engine::Rect>& at, engine::Vec2 feet) {
-        return std::ranges::any_of(at, [&](const engine::Rect& button) { return button.contains(feet + asked); });
-    };
-    std::vector<engine::Vec2> feet = figures.posted;
-    for (const Figure& figure : figures.party) feet.push_back(figure.feet);
-    if (figures.unit) feet.push_back(figures.unit->feet);
-    for (const Tried& candidate : tried) {
+    return found;
+}
+
+/// What a ring beside its object keeps off, with the map held at the slide `asked`: the party and what stands beside it
+/// keep their places on the screen, and the ring keeps off them wherever it stands, left of them too.
+struct KeptOff {
+    std::vector<engine::Rect> pictures;
+    std::vector<engine::Vec2> feet;
+    engine::Vec2 asked;
+
+    bool isMetBy(const std::vector<engine::Rect>& buttons) const {
+        const auto meets = [&](const engine::Rect& box) {
+            const engine::Rect slid{box.x + asked.x, box.y + asked.y, box.width, box.height};
+            return std::ranges::any_of(buttons, [&](const engine::Rect& button) { return diamondMeets(button, slid); });
+        };
+        const auto stands = [&](engine::Vec2 point) {
+            return std::ranges::any_of(buttons,
+                                       [&](const engine::Rect& button) { return button.contains(point + asked); });
+        };
+        return std::ranges::any_of(pictures, meets) || std::ranges::any_of(feet, stands);
+    }
+};
+
+/// A place beside a ring's object, and the slide of the map that the ring holds there, whatever side of the party it
+/// stands on.
+struct Beside {
+    RingPlace place;
+    engine::Vec2 mapSlide;
+};
+
+/// Where the ring at `place` stands further than a figure's width from `object` (as when another object beside it on
+/// the ring's row leaves it under both), or over one of `avoided`, the place nearest the object in any direction,
+/// above it, below it or on its other side: one that keeps the HUD `gap` clear, stands whole in the view, lies over no
+/// other object in sight nor over `object` itself, the party's whole pictures or the feet of those the ring keeps off,
+/// with the margin the view may still ease on by, the map slid as `place` asked. `avoided` are pictures it keeps off
+/// besides, as the buildings of the guild's base.
+std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, const RingPlace& place,
+                                    const std::vector<engine::Rect>& parts, const Figures& figures,
+                                    const engine::Rect& object, const std::vector<engine::Rect>& avoided, double gap) {
+    const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
+    if (placed.empty()) return std::nullopt;
+    const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed));
+    const engine::Rect target{object.x + asked.x, object.y + asked.y, object.width, object.height};
+    const KeptOff others{.pictures = avoided, .asked = asked};
+    if (nearestApart(placed, target) <= kBesideIt && !others.isMetBy(placed)) return std::nullopt;
+    KeptOff kept{.feet = figures.posted, .asked = asked};
+    for (const engine::Rect& box : figures.objects) kept.pictures.push_back(grownBy(box, kDrift));
+    for (const engine::Rect& box : avoided) kept.pictures.push_back(grownBy(box, kDrift));
+    kept.pictures.push_back(grownBy(object, kDrift));
+    for (const Figure& figure : figures.party) {
+        if (figure.drawn) kept.pictures.push_back(grownBy(*figure.drawn, kDrift));
+        kept.feet.push_back(figure.feet);
+    }
+    if (figures.unit) kept.feet.push_back(figures.unit->feet);
+    for (const NearPlace& candidate : placesNear(buttons, place, target)) {
         const std::vector<engine::Rect> at = moved(buttons, candidate.place.slide, candidate.place.drop);
-        if (shiftLeftOf(at, parts, gap) > 0 ||
-            std::ranges::any_of(figures.objects, [&](const engine::Rect& box) { return meets(at, box); }) ||
-            std::ranges::any_of(figures.party,
-                                [&](const Figure& figure) { return figure.drawn && meets(at, *figure.drawn); }) ||
-            std::ranges::any_of(feet, [&](engine::Vec2 point) { return stands(at, point); }))
-            continue;
+        if (shiftLeftOf(at, parts, gap) > 0 || kept.isMetBy(at)) continue;
         return Beside{.place = {.slide = candidate.place.slide,
                                 .drop = candidate.place.drop,
                                 .isClear = true,
@@ -822,6 +848,23 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
                       .mapSlide = asked};
     }
     return std::nullopt;
+}
+
+/// Where the ring of `unit` stands by it: a run's chest, vein or shrine, or on the guild's base, whose buildings
+/// stand close together, a building, beside its own and off the others. Nothing where the unit is none of those or
+/// the place found stands by it already.
+std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<engine::Rect>& buttons, RingPlace& best,
+                                    const std::vector<engine::Rect>& parts, const Figures& figures) {
+    const auto object = unit.as<Npc>();
+    if (!object) return std::nullopt;
+    const bool onTheBase = InfoUnion::inMap() && object->data.isSet("building");
+    const std::optional<engine::Rect> drawn = onTheBase ? object->figureOnScreen(0) : mapObjectOf(*object);
+    if (!drawn) return std::nullopt;
+    const engine::Rect unslidBox = unslidOf(*drawn);
+    // Along its row first, as near as it may come.
+    if (!onTheBase) best.slide = slideTowardItsObject(buttons, best, parts, figures, unslidBox, kClearGap);
+    const std::vector<engine::Rect> others = onTheBase ? buildingsBut(*object) : std::vector<engine::Rect>{};
+    return nearestBeside(buttons, best, parts, figures, unslidBox, others, kClearGap);
 }
 
 /// Whether the view moves over the map: the party walks, which the view follows, or the camera glides to where it
@@ -1100,17 +1143,11 @@ void NAV_base::keepClearOfHud() {
     resize(size);
     if (size_ != sizeBefore) popToSize();
     // The ring of a chest, a vein or a shrine of a run stands as near to it as it may, where the layout's place leaves
-    // it across the view.
+    // it across the view; so does a building's on the guild's base.
     if (bestIsClear && best && !options_.isInner && !InfoDungeon::isCamp()) {
-        const auto object = npc.as<Npc>();
-        if (const std::optional<engine::Rect> drawn = object ? mapObjectOf(*object) : std::nullopt) {
-            const engine::Rect unslidBox = unslidOf(*drawn);
-            best->slide = slideTowardItsObject(buttonBoxes(), *best, obstacles.all, kept, unslidBox, kClearGap);
-            if (const std::optional<Beside> beside =
-                    nearestBeside(buttonBoxes(), *best, obstacles.all, kept, unslidBox, {}, kClearGap)) {
-                best = beside->place;
-                besideSlide_ = beside->mapSlide;
-            }
+        if (const std::optional<Beside> beside = besideItsUnit(npc, buttonBoxes(), *best, obstacles.all, kept)) {
+            best = beside->place;
+            besideSlide_ = beside->mapSlide;
         }
     }
     shove_ = best ? best->shove : engine::Vec2{};
