@@ -313,6 +313,15 @@ protected:
         ASSERT_TRUE(isShown(card)) << "no card on the page of cards";
         EXPECT_TRUE(isShown("frame_hero.skillUI.card_opening")) << "the card's place does not show that it is free";
         EXPECT_TRUE(isShown("frame_hero.skillUI.card_caption")) << "the card's empty place does not say what it is for";
+        // The arrows that say a card fits rise beside the mark of the free place, not over it.
+        const engine::Rect mark = find("frame_hero.skillUI.card_opening")->getScreenBox();
+        for (int arrow = 1; arrow <= 3; ++arrow) {
+            const std::string name = fmt::format("frame_hero.skillUI.card_up{}", arrow);
+            ASSERT_TRUE(isShown(name)) << "no arrow says that the card fits";
+            const engine::Rect common = mark.intersection(find(name)->getScreenBox());
+            EXPECT_FALSE(common.width > 0.5 && common.height > 0.5)
+                << "arrow " << arrow << " lies over the free place's mark by " << common.width << "x" << common.height;
+        }
         picture("card_lesson_drag");
         drag(centerOf(find(card)), centerOf(find("frame_hero.skillUI.card_bg")));
         read("guide_10020_6");
