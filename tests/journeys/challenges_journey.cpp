@@ -169,11 +169,20 @@ void ChallengesJourney::pickABoon() {
     ASSERT_EQ(InfoCore::run().buffs.size(), 1U);
     EXPECT_EQ(requests<proto::core_wave_select_buff>().size(), 1U);
 
+    // Four more boons behind the run's back fill the first line and begin a second: the cards stand apart like the
+    // pick's, across and down.
+    const std::vector<int> picked = InfoCore::run().buffs;
+    InfoCore::run().buffs.insert(InfoCore::run().buffs.end(), {1, 2, 3, 4});
     tap("frame_dungeon_battle.frame_core_battle.view_pb");
     settle();
     ASSERT_EQ(topPopUp(), "frame_core_buffs");
     shotBoth("core_buffs");
+    constexpr double kCardGap = 8;
+    const engine::Rect first = find("frame_core_buffs.flag_list[1].bg")->getScreenBox();
+    EXPECT_GE(find("frame_core_buffs.flag_list[2].bg")->getScreenBox().x - first.right(), kCardGap) << "across";
+    EXPECT_GE(first.y - find("frame_core_buffs.flag_list[4].bg")->getScreenBox().top(), kCardGap) << "down";
     closeTop();
+    InfoCore::run().buffs = picked;
 }
 
 void ChallengesJourney::claimTheWeek() {
