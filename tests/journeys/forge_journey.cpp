@@ -100,6 +100,14 @@ TEST_F(ForgeJourney, ItemPopUpsShowContentsAndHandTheChoiceToTheirOpener) {
     logIn();
     std::vector<std::int64_t> counts;
     FRAME_item_detail::open({kWhetstone, 12}, COMPOSE, {[&](const auto& popUp) { counts.push_back(popUp->num()); }});
+    settle();
+    const auto dropsIn = [this](const std::string& list) {
+        return rowWhere<ItemDesc::Line>(
+            list, [](const ItemDesc::Line& line) { return std::holds_alternative<ItemDesc::Drops>(line); });
+    };
+    const double middle = find("frame_item_detail.flag_desc")->getScreenBox().center().x;
+    EXPECT_NEAR(find(dropsIn("frame_item_detail.flag_desc") + ".flag_slot_1")->getScreenBox().center().x, middle, 1)
+        << "what the stones make stands in the middle";
     tap("frame_item_detail.bt_compose");
     drag(find("frame_item_detail.bar"), {300, 0});
     tap("frame_item_detail.bt_compose");
@@ -113,10 +121,10 @@ TEST_F(ForgeJourney, ItemPopUpsShowContentsAndHandTheChoiceToTheirOpener) {
     FRAME_item_detail::open({kCrate, 1}, USEDROP);
     settle();
     shot("town_item_box");
-    const std::string drops =
-        rowWhere<ItemDesc::Line>("frame_item_detail_drop.flag_desc", [](const ItemDesc::Line& line) {
-            return std::holds_alternative<ItemDesc::Drops>(line);
-        });
+    const std::string drops = dropsIn("frame_item_detail_drop.flag_desc");
+    EXPECT_NEAR(find(drops + ".flag_slot_1")->getScreenBox().center().x,
+                find("frame_item_detail_drop.flag_desc")->getScreenBox().center().x, 1)
+        << "the crate's one sure thing stands in the middle";
     tap(drops + ".flag_slot_1");
     settle();
     EXPECT_TRUE(isShown("frame_item_mini.bg"));

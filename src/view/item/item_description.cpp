@@ -37,9 +37,11 @@ std::vector<int> numbersOf(const Row& row, std::string_view column) {
 
 void addGroup(Lines& lines, std::string title, const DropPreviewGroup& group, bool noProb = false) {
     lines.rows.emplace_back(Title{std::move(title)});
+    // A group of one row stands in the middle under its title; the rows of a larger one begin at the left.
+    const bool alone = std::ssize(group.arr) <= LIST_item_detail::kSlotsInRow;
     for (auto first = group.arr.begin(); first != group.arr.end();) {
         const auto last = std::ranges::next(first, LIST_item_detail::kSlotsInRow, group.arr.end());
-        lines.rows.emplace_back(Drops{group.type, {first, last}, noProb});
+        lines.rows.emplace_back(Drops{group.type, {first, last}, noProb, alone});
         first = last;
     }
 }

@@ -33,7 +33,8 @@ std::string slotFlag(int place) {
     return fmt::format("flag_slot_{}", place);
 }
 
-void showDrops(UILayout& ui, const Drops& row) {
+/// `width` is the list's.
+void showDrops(UILayout& ui, const Drops& row, double width) {
     for (int place = 1; place <= LIST_item_detail::kSlotsInRow; ++place) {
         const std::string chanceFlag = fmt::format("flag_prob_{}", place);
         ui.removeLabelOnFlag(chanceFlag);
@@ -42,6 +43,14 @@ void showDrops(UILayout& ui, const Drops& row) {
         ui.widgetOnFlag<DropSlot>(slotFlag(place), "slot_06")->setDrop(drop, {.look = SlotMode::Simple});
         if (showsChances(row)) ui.createLabelOnFlag(chanceFlag, numberText(std::ceil(drop.prob * 10000) / 100) + "%");
     }
+    // The cell is used again for other rows, which begin at its left.
+    double shift = 0;
+    if (row.centred && !row.drops.empty()) {
+        const double first = ui.flag(slotFlag(1)).x;
+        const double span = ui.flag(slotFlag(static_cast<int>(std::ssize(row.drops)))).right() - first;
+        shift = std::floor((width - span) / 2 - first);
+    }
+    ui.setPosition(shift, ui.getPosition().y);
 }
 
 void openEntry(const rewardInfo& entry, const engine::Rect& slotOnScreen) {
@@ -128,7 +137,7 @@ void LIST_item_detail::onCellInit(UILayout& ui, const Item& line, int) {
     } else if (const auto* title = std::get_if<Title>(&line)) {
         ui.createLabelOnFlag("flag_title", title->title);
     } else {
-        showDrops(ui, std::get<Drops>(line));
+        showDrops(ui, std::get<Drops>(line), rect.width);
     }
 }
 

@@ -17,6 +17,8 @@ struct Drops {
     DropManager::DropPreviewGroup::Type type = DropManager::DropPreviewGroup::kAll;
     std::vector<DropManager::DropPreview> drops;
     bool noProb = false;
+    /// The only row of its group, such as what a merge makes: its slots stand in the middle of the list.
+    bool centred = false;
 };
 
 using Line = std::variant<TextRow, Title, Drops>;
