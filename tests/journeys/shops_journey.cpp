@@ -830,7 +830,7 @@ TEST_P(ShopsJourneyShow, TheLogInOffersFillTheirPanels) {
 
 // The result ends under its prizes when they are fewer than two rows, and when they are more, a part of the row
 // below shows, so that the player sees there is more to scroll to: the rows once filled the list exactly, and a
-// third stayed hidden with nothing to say that it was there.
+// third stayed hidden with nothing to say that it was there. Fewer prizes than a row stand in its middle.
 TEST_P(ShopsJourneyShow, TheResultEndsUnderFewPrizesAndShowsThatMoreLieBelow) {
     constexpr int kWhetstone = 410001;
     constexpr double kRow = 180;
@@ -839,7 +839,7 @@ TEST_P(ShopsJourneyShow, TheResultEndsUnderFewPrizesAndShowsThatMoreLieBelow) {
     standInCamp();
     const Row option = CsvParser::getCsvData("gacha", kTen);
     const engine::Rect view{0, 0, engine::Director::viewSize().width, engine::Director::viewSize().height};
-    for (const int prizes : {3, 10, 15}) {
+    for (const int prizes : {1, 3, 10, 15}) {
         const std::vector<proto::serverReward> goods(
             prizes, proto::serverReward{.type = DropType::ITEM, .item_id = kWhetstone, .item_num = 1});
         FRAME_gacha_result::open(goods, {}, {}, option, [](FRAME_gacha_result&, int) {});
@@ -853,6 +853,18 @@ TEST_P(ShopsJourneyShow, TheResultEndsUnderFewPrizesAndShowsThatMoreLieBelow) {
             EXPECT_NEAR(shown, list->totalHeight(), 1) << prizes << " prizes: empty under the rows";
         } else {
             EXPECT_GE(shown - 2 * kRow, kLeastPeek) << prizes << " prizes: the third row does not show";
+        }
+        if (prizes < 5) {
+            const auto slotMiddle = [this](int n) {
+                return find(fmt::format("frame_gacha_result.flag_list[{}].flag_slot", n))->getScreenBox().center().x;
+            };
+            EXPECT_NEAR((slotMiddle(1) + slotMiddle(prizes)) / 2, list->getScreenBox().center().x, 2)
+                << prizes << " prizes stand aside of the row's middle";
+        }
+        if (prizes == 1) {
+            tap("frame_gacha_result.flag_list[1].flag_slot");
+            settle();
+            EXPECT_EQ(topPopUp(), "frame_item_detail") << "a tap on the lone prize in the middle";
         }
         const engine::Rect panel = find("frame_gacha_result.bg")->getScreenBox();
         EXPECT_EQ(panel.intersection(view), panel) << prizes << " prizes: the panel runs past the view";

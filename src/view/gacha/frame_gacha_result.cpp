@@ -15,11 +15,24 @@
 #include "view/common/panel_fit.h"
 #include "view/hero/frame_hero.h"
 
+#include <algorithm>
+
 /// The heroes first, then the goods, five to a row.
 class LIST_gacha_result final : public ListOf<rewardInfo> {
 public:
+    static constexpr int kCols = 5;
+
     explicit LIST_gacha_result(const engine::Rect& box)
-        : ListOf(box, {.cell = "cell_gacha_result", .extent = 180, .cols = 5, .isBounc = false}) {}
+        : ListOf(box, {.cell = "cell_gacha_result", .extent = 180, .cols = kCols, .isBounc = false}) {}
+
+    /// Fewer prizes than a row stand in its middle: the row keeps its five places of a fifth each and moves right by
+    /// half of the places left empty, which lie past the list's right edge.
+    void setPrizes(const std::vector<rewardInfo>& entries) {
+        const int empty = kCols - std::clamp(static_cast<int>(entries.size()), 1, kCols);
+        const double shift = rect.width * empty / kCols / 2;
+        setCols(kCols, shift, -shift);
+        setItems(entries);
+    }
 
 private:
     void onCellInit(UILayout& ui, const rewardInfo& entry, int) override {
@@ -65,12 +78,12 @@ void FRAME_gacha_result::initUI() {
         if (hero && tap.data.type == DropType::HERO) return FRAME_hero::openDetail(hero);
         DropManager::popDetail(tap.data);
     });
-    list_->setItems(entries_);
+    list_->setPrizes(entries_);
     // Prizes that fill less than the list end above its foot, and the panel with them; the whole stays in the middle.
     if (const double cut = list_->rect.height - list_->totalHeight(); cut > 0) {
         PanelFit::liftUnderFoot(*this, "flag_list", cut);
         PanelFit::raiseFoot(*this, *list_, "flag_list", {"bg", "list_bg"}, cut, {"mask"});
-        list_->setItems(entries_);
+        list_->setPrizes(entries_);
     }
 
     const int costID = option_.integer("cost_id");
