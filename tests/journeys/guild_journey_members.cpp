@@ -22,6 +22,7 @@
 #include "view/chat/list_chat.h"
 #include "view/union/frame_union_flag.h"
 #include "view/union/frame_union_info.h"
+#include "world/unit/player.h"
 
 #include <gmock/gmock.h>
 
@@ -739,6 +740,43 @@ TEST_F(GuildJourney, LeavingClosesTheGuildsScreensAndNothingBelowThem) {
     settle();
     EXPECT_FALSE(InfoUnion::hasUnion());
     EXPECT_EQ(topPopUp(), "frame_union_flag");
+}
+
+/// The guild's flag on the player's own name plate follows the guild: it stands there once the guild is founded and
+/// goes when the player leaves, and likewise when the server tells of an admission and of an expulsion.
+TEST_F(GuildJourney, TheFlagOnThePlayersOwnPlateComesAndGoesWithTheGuild) {
+    prepare(account(), "Ann");
+    standin::Account& bobAccount = standin::channelAccount(server(), "bob");
+    prepare(bobAccount, "Bob");
+    standInCamp();
+    const auto flagShown = [] {
+        const Ref<Player> player = Player::current.lock();
+        return player && player->titleUnion != nullptr;
+    };
+    ASSERT_FALSE(flagShown());
+    ASSERT_NE(foundDirectly("Lamplighters"), 0);
+    EXPECT_TRUE(flagShown()) << "founded";
+    InfoUnion::exit();
+    settle();
+    ASSERT_FALSE(InfoUnion::hasUnion());
+    EXPECT_FALSE(flagShown()) << "left";
+
+    server().setTime(static_cast<double>(server().now()) + 2 * 86400.0); // past the wait after leaving
+    standin::Client& bob = server().addRobot(bobAccount);
+    const auto founded = server().ask(
+        bob,
+        proto::union_create{.info = proto::unionSettings{.union_name = "Stonewatch", .lang = "en", .union_type = 1}});
+    ASSERT_FALSE(founded.err.has()) << *founded.err;
+    InfoUnion::join(founded.union_info->union_id);
+    settle();
+    server().ask(bob, proto::union_join_answer{.is_pass = 1, .user_id = *InfoUser::getID()});
+    settle();
+    ASSERT_TRUE(InfoUnion::hasUnion());
+    EXPECT_TRUE(flagShown()) << "admitted";
+    server().ask(bob, proto::union_kick{.user_id = *InfoUser::getID()});
+    settle();
+    ASSERT_FALSE(InfoUnion::hasUnion());
+    EXPECT_FALSE(flagShown()) << "expelled";
 }
 
 // Even where deputies may appoint, one deputy cannot dismiss or demote another: the rank is tested on both sides.

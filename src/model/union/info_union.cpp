@@ -7,6 +7,7 @@
 #include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_state.h"
+#include "model/online/online_camp.h"
 #include "model/shop/shop_provider.h"
 #include "model/user/info_user.h"
 #include "net/connection.h"
@@ -17,6 +18,7 @@
 #include "runtime/misc_config.h"
 #include "runtime/notify.h"
 #include "runtime/ports/map_scene.h"
+#include "runtime/ports/map_state.h"
 #include "runtime/time.h"
 #include "ui/transition.h"
 
@@ -80,6 +82,11 @@ void onShop(const proto::union_shop_sync& push) {
 
 /// Leaving a guild takes its buildings, buffs and requests along, so that the next guild starts from its own. A
 /// founding or joining (an empty id becoming a new one) keeps what came before the push.
+/// The player's own name plate shows the guild's flag, or none: drawn again once the guild is known or gone.
+void showOnPlate() {
+    if (OnlineCamp::isOnline()) ports::refreshPlayerTitle();
+}
+
 void onIDChange(std::int64_t oldID, std::int64_t newID) {
     if (oldID == 0 || oldID == newID) return;
     buildingLevels.clear();
@@ -112,9 +119,13 @@ void onPrivateInfo(const proto::union_private_info_sync& push) {
     }
     if (!changed) return;
     if (reload && *push.union_id > 0) {
-        getInfo(push.union_id, true, [](const auto&) { ManagerInfo::dataChange(kTopic); });
+        getInfo(push.union_id, true, [](const auto&) {
+            ManagerInfo::dataChange(kTopic);
+            showOnPlate();
+        });
     } else {
         ManagerInfo::dataChange(kTopic);
+        if (reload) showOnPlate();
     }
     checkLeaveMap();
 }
@@ -377,6 +388,7 @@ void exit(OnReply<proto::union_exit> onSuccess, OnError onFailure) {
             state->base_info.edit().union_id = 0;
         }
         ManagerInfo::dataChange(kTopic);
+        showOnPlate();
         checkLeaveMap();
         onSuccess(reply);
     };
