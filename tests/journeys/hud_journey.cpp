@@ -157,6 +157,20 @@ TEST_F(HudJourney, ATapWhereNoWayLeadsTurnsItsMarkRed) {
         << beyond->y;
 }
 
+/// The tip narrows to its words and still stands in the middle of the top, clear of the hints down the left of it.
+TEST_F(HudJourney, TheAimingTipStaysCentredAsItNarrowsToItsWords) {
+    setLanguage("cn");
+    setViewSize(1136, 640);
+    ASSERT_NO_FATAL_FAILURE(standHurtWithPotions({1}, 3));
+    aimPotionAt(Vec2{568, 320});
+    frames(10);
+    ASSERT_TRUE(isShown("pop_control_tip"));
+    shot("hud_potion_tip_cn");
+    const engine::Rect plate = find("pop_control_tip.bg")->getScreenBox();
+    EXPECT_NEAR(plate.x + plate.width / 2, 568, 1) << "the plate spans " << plate.x << " to " << plate.right();
+    release();
+}
+
 // Needs the body of POP_control_tip.
 TEST_F(HudJourney, APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutShort) {
     ASSERT_NO_FATAL_FAILURE(standHurtWithPotions({1, 3}, 30));

@@ -33,7 +33,8 @@ void POP_control_tip::close() {
     const auto tip = shownTip();
     if (!tip || std::exchange(tip->closing_, true)) return;
     tip->stopAllActions();
-    tip->runAction(action::sequence({action::moveTo(kSlideSeconds, {0, tip->hiddenY()}), action::removeSelf()}));
+    tip->runAction(
+        action::sequence({action::moveTo(kSlideSeconds, {tip->shiftX_, tip->hiddenY()}), action::removeSelf()}));
 }
 
 void POP_control_tip::showText(const std::string& text) {
@@ -43,11 +44,15 @@ void POP_control_tip::showText(const std::string& text) {
     const UIFlag& place = flag("flag_text");
     const double margin = background->originalWidth - (place.right() - background->x);
     const double textWidth = createLabelOnFlag("flag_text", text, {.noLocal = true})->width;
-    background->setSize(place.x - background->x + textWidth + margin, {});
+    const double width = place.x - background->x + textWidth + margin;
+    // The plate narrows from its right end; the whole tip moves by half of that, so that a short tip stays as
+    // centred as the layout's full plate and keeps clear of the columns beside the top's middle.
+    shiftX_ = (background->originalWidth - width) / 2 * getBigScale();
+    background->setSize(width, {});
 
     stopAllActions();
-    setPositionY(hiddenY());
-    runAction(action::moveTo(kSlideSeconds, {0, 0}));
+    setPosition(shiftX_, hiddenY());
+    runAction(action::moveTo(kSlideSeconds, {shiftX_, 0}));
 }
 
 double POP_control_tip::hiddenY() const {

@@ -16,4 +16,5 @@ private:
 
     std::string text_;
     bool closing_ = false;
+    double shiftX_ = 0;
 };
