@@ -19,9 +19,11 @@
 #include "world/map/map_switch.h"
 #include "world/map/map_top.h"
 #include "world/map/tile.h"
+#include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -35,6 +37,8 @@ namespace {
 constexpr double kTapRoom = 12;
 /// The tutorial's party, at a level that beats the boars at once.
 constexpr int kLevel = 10;
+/// The leader keeps at least this share of the view's height from its edges and the HUD: an eighth.
+constexpr double kLeadersRoomParts = 8;
 
 class RunWayJourneyStops : public ShapedJourney<RunFixture> {
 protected:
@@ -86,6 +90,67 @@ protected:
         }
         return {};
     }
+    /// Walks the way from where the party stands to the floor's way out, stopping on every third tile of it; the packs
+    /// on the way see the party and are fought where they meet it, and what they leave is taken. Looks from each stop
+    /// once the view has come to rest, where no ring of buttons is open (a ring slides the map by its own rule), with
+    /// the tiles of the way still to walk from there.
+    void stopAlongTheWayOut(const std::function<void(const Ref<Tile>& stop, const Path& rest)>& look) {
+        const Ref<Map> map = Map::current.lock();
+        const Path way = wayOut(*map);
+        ASSERT_GT(way.size(), 30U);
+        for (std::size_t step = 2; step < way.size() - 2; step += 3) {
+            const Ref<Tile>& tile = way[step];
+            for (int fights = 0; fights < 4; ++fights) {
+                walkOnto(tile);
+                if (!map->isBattle() && !map->isBattlePrepare()) break;
+                winBattle();
+                Player::current->autopickDropItem();
+                settle();
+            }
+            frames(60);
+            ASSERT_TRUE(waitUntil([&] { return !MapFraming::isGliding(); }));
+            const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock() : nullptr;
+            if (ring && ring->isShown()) continue;
+            look(tile, Path(way.begin() + static_cast<std::ptrdiff_t>(step), way.end()));
+        }
+    }
+
+    /// Wherever the party stops on its way out of the floor, its leader stands with room around it, an eighth of the
+    /// view's height inside the view's edges and clear of what the HUD draws, and each follower is drawn whole in the
+    /// view clear of the HUD. A camera that leaned to show a far place whole pressed the party against the top strip
+    /// or the quick bar, or to the view's foot.
+    void expectThePartysRoomAlongTheWayOut(const std::string& floor, std::set<std::string>& faults, int& stops) {
+        const engine::Size view = engine::Director::viewSize();
+        const double room = view.height / kLeadersRoomParts;
+        stopAlongTheWayOut([&](const Ref<Tile>& stop, const Path&) {
+            const Ref<Player> leader = Player::current.lock();
+            if (!leader->bmp || !leader->isShown()) return;
+            ++stops;
+            const size_t before = faults.size();
+            const std::string where = fmt::format("{}, the party at {},{}", floor, stop->x, stop->y);
+            const engine::Rect box = leader->bmp->getScreenBox();
+            const engine::Rect around(box.x - room, box.y - room, box.width + 2 * room, box.height + 2 * room);
+            const HudCover cover = HudCover::ofTheScreen();
+            const std::optional<engine::Vec2> hud = cover.drawnIn(around);
+            const bool isInside =
+                around.x >= 0 && around.y >= 0 && around.right() <= view.width && around.top() <= view.height;
+            if (!isInside || hud) {
+                faults.insert(fmt::format("{}: the leader drawn at {:.0f},{:.0f} {:.0f}x{:.0f}, {}", where, box.x,
+                                          box.y, box.width, box.height,
+                                          hud ? fmt::format("the HUD drawn at {:.0f},{:.0f}", hud->x, hud->y)
+                                              : std::string("too near the view's edge")));
+            }
+            for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+                if (hero.get() == leader.get() || !hero->bmp || !hero->isShown() ||
+                    hero->map.lock() != leader->map.lock())
+                    continue;
+                if (const auto why = cover.cutOf(hero->bmp->getScreenBox()))
+                    faults.insert(fmt::format("{}: the follower {} {}", where, hero->id, *why));
+            }
+            if (faults.size() > before && before < 4)
+                shot(fmt::format("run_way_room_{}_{}_{}", stop->x, stop->y, suffix()));
+        });
+    }
 };
 
 /// Wherever the party stops on its way through the Boar Wood, the monsters near it that the view shows a part of are
@@ -108,22 +173,7 @@ TEST_P(RunWayJourneyStops, ThePartyWhatItWalksUpToAndTheWayOnStandClearOfTheHud)
         std::map<const Npc*, std::pair<double, std::optional<std::string>>> objects;
         std::map<std::pair<double, double>, std::pair<double, std::optional<std::string>>> doorwaysOn;
         const Ref<Map> map = Map::current.lock();
-        const Path way = wayOut(*map);
-        ASSERT_GT(way.size(), 30U) << "layout " << layout;
-        for (std::size_t step = 2; step < way.size() - 2; step += 3) {
-            const Ref<Tile>& tile = way[step];
-            // The packs on the way see the party and are fought where they meet it, and what they leave is taken.
-            for (int fights = 0; fights < 4; ++fights) {
-                walkOnto(tile);
-                if (!map->isBattle() && !map->isBattlePrepare()) break;
-                winBattle();
-                Player::current->autopickDropItem();
-                settle();
-            }
-            frames(60);
-            ASSERT_TRUE(waitUntil([&] { return !MapFraming::isGliding(); }));
-            const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock() : nullptr;
-            if (ring && ring->isShown()) continue;
+        stopAlongTheWayOut([&](const Ref<Tile>& tile, const Path& rest) {
             ++stops;
             const HudCover cover = HudCover::ofTheScreen();
             const std::string where = fmt::format("layout {}, the party at {},{}", layout, tile->x, tile->y);
@@ -162,7 +212,6 @@ TEST_P(RunWayJourneyStops, ThePartyWhatItWalksUpToAndTheWayOnStandClearOfTheHud)
             const Ref<Player> leader = Player::current.lock();
             if (leader->bmp && leader->isShown()) expectWhole("the leader", leader->bmp->getScreenBox());
             // The doorway on, where the view shows any of it: a tap reaches one of its tiles.
-            const Path rest(way.begin() + static_cast<std::ptrdiff_t>(step), way.end());
             const std::vector<MapPoint> doorway = nextDoorway(*map, rest);
             const auto isInView = [&](engine::Vec2 at) {
                 return at.x > 0 && at.y > 0 && at.x < view.width && at.y < view.height;
@@ -187,7 +236,7 @@ TEST_P(RunWayJourneyStops, ThePartyWhatItWalksUpToAndTheWayOnStandClearOfTheHud)
             }
             if (faults.size() > before && before < 6)
                 shot(fmt::format("run_way_stops_{}_{}_{}_{}", layout, tile->x, tile->y, suffix()));
-        }
+        });
         for (const auto& [object, seen] : objects) {
             if (seen.second) faults.insert(*seen.second);
         }
@@ -198,6 +247,28 @@ TEST_P(RunWayJourneyStops, ThePartyWhatItWalksUpToAndTheWayOnStandClearOfTheHud)
     EXPECT_GT(stops, 30);
     EXPECT_GT(figures, 30);
     EXPECT_GT(doorways, 8);
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+TEST_P(RunWayJourneyStops, TheLeaderHasRoomAndTheFollowersStandClearOfTheHudWhereverThePartyStopsInBoarWood) {
+    std::set<std::string> faults;
+    int stops = 0;
+    forEachLayout(
+        [&](int layout) { expectThePartysRoomAlongTheWayOut(fmt::format("layout {}", layout), faults, stops); });
+    EXPECT_GT(stops, 30);
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+/// The same on the abyss's first floor of rooms, as the tutorial's party first goes down.
+TEST_P(RunWayJourneyStops, TheLeaderHasRoomAndTheFollowersStandClearOfTheHudWhereverThePartyStopsInTheAbyss) {
+    hireParty(kLevel);
+    standInAbyss(1);
+    settle();
+    ASSERT_TRUE(Map::current->top && Map::current->top->rooms) << "the first layer is no floor of rooms";
+    std::set<std::string> faults;
+    int stops = 0;
+    expectThePartysRoomAlongTheWayOut("the first layer", faults, stops);
+    EXPECT_GT(stops, 10);
     EXPECT_THAT(faults, testing::IsEmpty());
 }
 

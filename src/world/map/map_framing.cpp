@@ -135,6 +135,18 @@ bool isUnder(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>
     });
 }
 
+/// How near the box comes to the view's edges or a panel, in the view's pixels: less than none where it reaches past
+/// an edge or over a panel.
+double roomAround(const engine::Rect& box, engine::Size view, const std::vector<engine::Rect>& panels) {
+    double room = std::min({box.x, box.y, view.width - box.right(), view.height - box.top()});
+    for (const engine::Rect& panel : panels) {
+        const double apart =
+            std::max({panel.x - box.right(), box.x - panel.right(), panel.y - box.top(), box.y - panel.top()});
+        room = std::min(room, apart);
+    }
+    return room;
+}
+
 Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, const std::vector<Watched>& watched,
                       const std::vector<engine::Rect>& panels) {
     const engine::Size view = engine::Director::viewSize();
@@ -149,14 +161,21 @@ Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, c
             return place.drawn ? isUnder(place.boxAt(point, shift), view, panels)
                                : isUnder(point + shift, view, panels);
         };
+        const Watched& thing = watched[index];
+        const bool isFirst = thing.weight >= kFirstWeight;
         if (std::ranges::any_of(place.points, clear)) {
-            if (watched[index].isToShow) shown.clear += watched[index].weight;
-            if (watched[index].isToShow && watched[index].weight >= kFirstWeight)
-                shown.firstClear += watched[index].weight;
+            if (thing.isToShow) shown.clear += thing.weight;
+            if (thing.isToShow && isFirst) shown.firstClear += thing.weight;
         } else if (std::ranges::any_of(place.points, under)) {
-            shown.under += watched[index].weight;
-        } else if (watched[index].isToShow && watched[index].weight >= kKeptInViewWeight) {
-            shown.pushedOut += watched[index].weight;
+            shown.under += thing.weight;
+            if (isFirst) shown.firstHidden += thing.weight;
+        } else if (thing.isToShow && thing.weight >= kKeptInViewWeight) {
+            shown.pushedOut += thing.weight;
+            if (isFirst) shown.firstHidden += thing.weight;
+        }
+        if (thing.room > 0 && place.drawn && !place.points.empty()) {
+            const double room = roomAround(place.boxAt(place.points.front(), shift), view, panels);
+            shown.roomLacking += static_cast<long>(std::ceil(std::max(0.0, thing.room - room)));
         }
     }
     return shown;

@@ -30,10 +30,15 @@ struct Watched {
     /// view's pixels at the present view zoom. It shows where a whole box does, and lies under a panel where a part of
     /// it in the view does. Without a box, a thing shows by its points.
     std::optional<engine::Rect> drawn;
+    /// How far its box keeps from the view's edges and the panels where a lean can keep it so, in the view's pixels at
+    /// the present view zoom: the leader's figure, which a lean must not press against an edge or a panel. None for
+    /// the rest.
+    double room = 0;
 };
 /// What the camera puts first where no shift shows every watched thing clear: the most weight shown; or, for a party
 /// that walks a floor of rooms, the least weight left in the view under a panel, where a player sees it and cannot
-/// tap it, or pushed out of the view where it counts, and then the most shown, with the party let further aside on a
+/// tap it, or pushed out of the view where it counts, of what weighs most before the leader's room from the view's
+/// edges and the panels, and of the rest after it, and then the most shown, with the party let further aside on a
 /// view narrower than a wide screen's; for a party that stands there, the same, with the party let a little further up
 /// or down as well; or, as a fight ends, the most weight shown with the party let as far up or down as aside, since
 /// what the fight left and what there is to tap beside its ground may lie in a corner of the view.

@@ -28,13 +28,16 @@ bool isClear(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>
 bool isClear(const engine::Rect& box, engine::Size view, const std::vector<engine::Rect>& panels);
 /// What a lean shows of what the camera weighs: the weight shown clear of the panels, and of it the weight of what
 /// weighs first; the weight left in the view under a panel or cut by the view's edge, where a player sees it and
-/// cannot tap it; and the weight of what counts that it pushes wholly out of the view. What no lean brings into the
-/// view is pushed out by every lean alike, and so counts for none.
+/// cannot tap it, and the weight of what counts that it pushes wholly out of the view, and of both the weight of what
+/// weighs first; and by how many pixels the boxes that keep room around them come nearer than that to the view's edges
+/// or a panel. What no lean brings into the view is pushed out by every lean alike, and so counts for none.
 struct Shown {
     long clear = 0;
     long firstClear = 0;
     long under = 0;
     long pushedOut = 0;
+    long firstHidden = 0;
+    long roomLacking = 0;
 };
 /// One of the criteria by which the camera ranks two leans: what it asks, and the figure of a lean's tally that it
 /// weighs, the higher the better.
@@ -62,6 +65,10 @@ bool showsAsClear(const Map& map, MapPoint followed, const std::vector<Watched>&
 /// What weighs this much, as the party and the monsters that it fights, is shown clear before anything is kept from
 /// under the panels: a shrine or a chest that the view would leave under one does not push a fight out of the view.
 inline constexpr long kFirstWeight = 1000;
+/// The room that the leader's figure keeps from the view's edges and the panels on a floor of rooms, where a lean can
+/// keep it so, as a share of the view's height: a party pressed against the top strip or the quick bar to show a far
+/// place whole leaves the player no sight of what comes at it from that side.
+inline constexpr double kLeadersRoomShare = 1.0 / 7;
 /// How much each thing counts against the others when the camera must choose what to show.
 inline constexpr long kPartyWeight = 1'000'000;
 /// What the party walks up to in a fight, or what a fight left.

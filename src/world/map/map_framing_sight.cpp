@@ -268,19 +268,27 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
 /// The heroes of the party drawn whole. Each hero of a walking party, as a monster near counts: the view follows the
 /// leader's feet, and the others trail behind, maybe toward a panel. On a floor of rooms, where a party that stands is
 /// let further aside and up or down, its leader as well as its feet, as much as a place of the room that it walked
-/// into: the view may lean so far that its head would go under a panel. A party that stands has gathered behind it.
-/// A walking hero is weighed by the largest picture that its model draws on the map, a standing leader as it is drawn.
+/// into: the view may lean so far that its head would go under a panel; and its followers, which stand behind it, as
+/// much as a monster near: the view that leaned to show a place of the room left one under the heroes' panel.
+/// A walking hero is weighed by the largest picture that its model draws on the map, a standing party as it is drawn.
+/// On a floor of rooms the leader keeps its room from the view's edges and the panels where a lean can keep it so.
 std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint at, bool isOfRooms) {
+    const double room = isOfRooms ? engine::Director::viewSize().height * kLeadersRoomShare : 0;
     std::vector<Watched> drawn;
     if (!party.moving) {
-        const auto leader = isOfRooms ? figureOf(map, party) : std::nullopt;
-        if (leader) drawn.push_back({{at}, kAheadWeight, true, leader});
+        if (!isOfRooms) return drawn;
+        if (const auto leader = figureOf(map, party)) drawn.push_back({{at}, kAheadWeight, true, leader, room});
+        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+            if (hero.get() == &party || hero->map.lock().get() != &map || hero->battleData.die) continue;
+            if (const auto figure = figureOf(map, *hero))
+                drawn.push_back({{hero->position()}, kFightWeight, true, figure});
+        }
         return drawn;
     }
     for (const Ref<Hero>& hero : TeamManager::getTeam()) {
         if (hero->map.lock().get() != &map || hero->battleData.die) continue;
         if (const auto figure = drawnAtMost(map, *hero))
-            drawn.push_back({{hero->position()}, kFightWeight, true, figure});
+            drawn.push_back({{hero->position()}, kFightWeight, true, figure, hero.get() == &party ? room : 0});
     }
     return drawn;
 }

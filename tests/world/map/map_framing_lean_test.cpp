@@ -53,4 +53,23 @@ TEST_F(MapFramingLean, AThingThatCountsPushedOutOfTheViewCountsAsOneUnderAPanel)
     }
 }
 
+/// A place below the party that the view shows only where the party stands high in it, near the top strip: the leader
+/// keeps its room from the strip, and the place, which the party has not reached, may go out of the view; without the
+/// room the party was pushed up against the strip to show it.
+TEST_F(MapFramingLean, TheLeaderKeepsItsRoomFromThePanelsBeforeAPlaceThatItHasNotReached) {
+    constexpr engine::Rect kTopStrip{0, 0, 1136, 60};
+    constexpr engine::Rect kLeader{-20, -70, 40, 70};
+    const double room = engine::Director::viewSize().height * kLeadersRoomShare;
+    for (const Choice choice : {Choice::NoneUnder, Choice::NoneUnderStanding}) {
+        const auto leanWith = [&](double leadersRoom) {
+            const std::vector<Watched> watched{{{party}, kPartyWeight},
+                                               {{party}, kAheadWeight, true, kLeader, leadersRoom},
+                                               {{apart({0, 420})}, kAheadWeight}};
+            return shiftToShowClearOf({kColumn, kTopStrip}, *map, party, watched, map->viewZoom, choice);
+        };
+        EXPECT_LE(leanWith(0).y, -124) << "the place shown";
+        EXPECT_LT(std::abs(leanWith(room).y), kShiftStep) << "the place left out of the view";
+    }
+}
+
 }

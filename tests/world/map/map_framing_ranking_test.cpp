@@ -16,6 +16,8 @@ std::string_view whyAbove(const Shown& first, const Shown& second, Choice choice
 constexpr std::string_view kFirst = "the most of what weighs first shown clear";
 constexpr std::string_view kUnder = "the least left under a panel or pushed out of the view";
 constexpr std::string_view kShown = "the most shown clear";
+constexpr std::string_view kFirstHidden = "the least of what weighs first left under a panel or pushed out of the view";
+constexpr std::string_view kRoom = "the leader's room from the view's edges and the panels";
 
 TEST(MapFramingRanking, EachChoiceRanksTheLeansByItsCriteriaInTheirOrder) {
     struct Case {
@@ -64,6 +66,30 @@ TEST(MapFramingRanking, EachChoiceRanksTheLeansByItsCriteriaInTheirOrder) {
          Choice::NoneUnder,
          "",
          kUnder},
+        {"the leader's room before a place of the room left under a panel",
+         {1'000'001, 1'000'000, 30},
+         {1'000'031, 1'000'000, 0, 0, 0, 40},
+         Choice::NoneUnder,
+         kRoom,
+         ""},
+        {"and before one pushed out of the view",
+         {1'000'001, 1'000'000, 0, 30},
+         {1'000'031, 1'000'000, 0, 0, 0, 8},
+         Choice::NoneUnderStanding,
+         kRoom,
+         ""},
+        {"a monster near kept from under a panel before the leader's room",
+         {1'001'001, 1'001'000, 0, 0, 0, 40},
+         {1'001'001, 1'001'000, 1000, 0, 1000, 0},
+         Choice::NoneUnder,
+         kFirstHidden,
+         ""},
+        {"a map of one piece keeps no room for the leader",
+         {1'000'031, 1'000'000, 0, 0, 0, 40},
+         {1'000'001, 1'000'000, 0, 0, 0, 0},
+         Choice::MostShown,
+         kShown,
+         ""},
         {"as much under a panel, the most shown",
          {1'000'031, 1'000'000, 1},
          {1'000'001, 1'000'000, 1},
@@ -87,9 +113,11 @@ TEST(MapFramingRanking, AViewHeldOnAFloorOfRoomsNeedNotShowAsMuchAroundIt) {
     const Shown aimedAt{1'000'031, 1'000'000, 0};
     const Shown showsLess{1'000'001, 1'000'000, 0};
     const Shown leavesUnder{1'000'031, 1'000'000, 1};
+    const Shown pressesTheLeader{1'000'031, 1'000'000, 0, 0, 0, 8};
     EXPECT_TRUE(keepsAll(showsLess, aimedAt, keptByAHeldView(true)));
     EXPECT_FALSE(keepsAll(showsLess, aimedAt, keptByAHeldView(false)));
     EXPECT_FALSE(keepsAll(leavesUnder, aimedAt, keptByAHeldView(true)));
+    EXPECT_FALSE(keepsAll(pressesTheLeader, aimedAt, keptByAHeldView(true)));
     EXPECT_TRUE(keepsAll(aimedAt, aimedAt, keptByAHeldView(false)));
 }
 
