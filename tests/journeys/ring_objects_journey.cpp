@@ -21,6 +21,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -45,15 +46,21 @@ protected:
         return objects;
     }
 
-    /// The party walks up to the object, the view is set gliding back from further left than the camera puts it, and
-    /// the ring opens again on the way: the object, where none opened for it, and the shift as it opened.
+    /// The party walks up to the object, the view is set gliding back from further aside than the camera puts it, and
+    /// the ring opens again on the way: the object, where none opened for it. The view is moved to one side after
+    /// another until the camera glides back from it: from a side where it would leave under a panel at each step what
+    /// it shows clear at rest, the camera takes the view back at once.
     Ref<Npc> reopenWhileGliding(const MapEventRef& event) {
         const Ref<Npc> object = walkUpTo(event);
         const Ref<NAV_base> before = openedRing();
         if (!object || !before || before->npc != object) return nullptr;
         const Ref<Map> map = Map::current.lock();
-        map->setFrameShift(map->frameShift() + engine::Vec2{kGlide, 0});
-        frames(1);
+        const engine::Vec2 rest = map->frameShift();
+        for (const engine::Vec2 away : kGlidesFrom) {
+            map->setFrameShift(rest + away);
+            frames(1);
+            if (apart(map->frameShift(), rest) >= kFarFromRest) break;
+        }
         EXPECT_TRUE(MapFraming::isGliding());
         Rings::renewRing();
         EXPECT_TRUE(waitUntil([&] { return openedRing() && openedRing() != before; }));
@@ -62,9 +69,14 @@ protected:
 
     static Ref<NAV_base> openedRing() { return FRAME_dungeon::instance->npcUI.lock().as<NAV_base>(); }
 
-    /// How far left of its rest the view starts its glide back, and how far from its rest a view still counts as on
-    /// its way.
-    static constexpr double kGlide = -240;
+    static double apart(engine::Vec2 shift, engine::Vec2 other) {
+        return std::hypot(shift.x - other.x, shift.y - other.y);
+    }
+
+    /// How far from its rest the view starts its glide back, left, right, up or down, and how far from its rest a view
+    /// still counts as on its way.
+    static constexpr std::array kGlidesFrom{engine::Vec2{-240, 0}, engine::Vec2{240, 0}, engine::Vec2{0, -160},
+                                            engine::Vec2{0, 160}};
     static constexpr double kFarFromRest = 50;
 };
 
@@ -147,7 +159,7 @@ TEST_P(RingObjectsJourney, TheRingOfAMapObjectLeavesTheObjectInSight) {
 /// none, as one opened in a still view is.
 TEST_P(RingObjectsJourney, ARingOpenedWhileTheViewGlidesStandsByItsObjectOnceTheGlideEnds) {
     const std::vector<MapEventRef> objects = enterAmongObjects();
-    // The party stood further left than the camera puts it: the map comes back right under the ring.
+    // The party stood further aside than the camera puts it: the map comes back under the ring.
     std::set<std::string> covered;
     std::set<std::string> far;
     int seen = 0;
@@ -156,14 +168,14 @@ TEST_P(RingObjectsJourney, ARingOpenedWhileTheViewGlidesStandsByItsObjectOnceThe
         const Ref<Npc> object = reopenWhileGliding(event);
         if (!object) continue;
         const Ref<Map> map = Map::current.lock();
-        const double openedAt = map->frameShift().x;
+        const engine::Vec2 openedAt = map->frameShift();
         settle();
         const auto ring = openedRing();
         if (!ring || ring->npc != object) continue;
         ++seen;
         // The camera may look again on the way and take the view there at once: this one opened with much of the
         // glide still to go.
-        const bool isFarFromRest = std::abs(map->frameShift().x - openedAt) >= kFarFromRest;
+        const bool isFarFromRest = apart(map->frameShift(), openedAt) >= kFarFromRest;
         if (isFarFromRest && openedGliding++ == 0) shot("ring_object_after_glide_" + suffix());
         judgeTheRing(*ring, *object, event, covered, far);
     }
@@ -188,13 +200,13 @@ TEST_P(RingObjectsJourney, ARingOpenedUnderALessonsWordsStandsByItsObjectOnceThe
         const Ref<Map> map = Map::current.lock();
         HintManager::open("free_2_1", {}, {.isContinuous = true});
         settle();
-        const double heldAt = map->frameShift().x;
+        const engine::Vec2 heldAt = map->frameShift();
         HintManager::close();
         settle();
         const auto ring = openedRing();
         if (!ring || ring->npc != object) continue;
         ++seen;
-        if (std::abs(map->frameShift().x - heldAt) >= kFarFromRest && heldFar++ == 0)
+        if (apart(map->frameShift(), heldAt) >= kFarFromRest && heldFar++ == 0)
             shot("ring_object_after_words_" + suffix());
         judgeTheRing(*ring, *object, event, covered, far);
     }
