@@ -799,33 +799,10 @@ protected:
         const MapSwitch still(global.ignore, true);
         const Ref<Map> map = Map::current.lock();
         const RoomPlan& rooms = *map->top->rooms;
-        const std::vector<engine::Rect> panels = ports::hudArea().parts;
-        const engine::Size view = engine::Director::viewSize();
         const std::string_view sort = figures == Figures::Packs ? "a monster of the pack" : "the map object";
         int seen = 0;
         std::set<std::string> cut;
-        // What keeps the figure from being drawn whole clear of the HUD, if anything.
-        const auto faultOf = [&](const MapEvent& event, const Unit& figure) -> std::optional<std::string> {
-            const engine::Rect box = figure.bmp->getScreenBox();
-            const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
-            const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
-                const engine::Rect both = panel.intersection(box);
-                return both.width > 0 && both.height > 0;
-            });
-            if (isWhole && under == panels.end()) return std::nullopt;
-            return fmt::format("{} at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party at {},{}", sort, event.x,
-                               event.y, box.x, box.y, box.width, box.height,
-                               isWhole ? fmt::format("under the panel at {:.0f},{:.0f}", under->x, under->y)
-                                       : std::string("past the view's edge"),
-                               Player::current->tile->x, Player::current->tile->y);
-        };
-        // Of each map object, how near to it the party has stopped, and whether it was whole there.
-        struct Nearest {
-            double range;
-            bool isWhole;
-            const MapEvent* event;
-            Ref<Unit> figure;
-        };
+        const auto faultOf = [&](const MapEvent& event, const Unit& figure) { return cutOf(sort, event, figure); };
         std::map<const Unit*, Nearest> objects;
         stopOnEveryLane([&](const RoomCell& room, int beyond, const Ref<Tile>&) {
             for (const auto& [event, figure] : figuresOf(figures)) {
@@ -846,11 +823,45 @@ protected:
                 if (!isNew && range < nearest->second.range) nearest->second = {range, !fault, event, figure};
             }
         });
-        // The party walks up to each object not whole from the stop nearest to it, and stops beside it.
+        walkUpToThoseCut(objects, sort, cut);
+        EXPECT_GE(seen, least);
+        EXPECT_THAT(cut, testing::IsEmpty());
+    }
+
+    /// Of a map object, how near to it the party has stopped, and whether it was whole there.
+    struct Nearest {
+        double range;
+        bool isWhole;
+        const MapEvent* event;
+        Ref<Unit> figure;
+    };
+
+    /// What keeps the figure of `sort` (of `event`) from being drawn whole clear of the HUD, if anything.
+    static std::optional<std::string> cutOf(std::string_view sort, const MapEvent& event, const Unit& figure) {
+        const std::vector<engine::Rect> panels = ports::hudArea().parts;
+        const engine::Size view = engine::Director::viewSize();
+        const engine::Rect box = figure.bmp->getScreenBox();
+        const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+        const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+            const engine::Rect both = panel.intersection(box);
+            return both.width > 0 && both.height > 0;
+        });
+        if (isWhole && under == panels.end()) return std::nullopt;
+        return fmt::format("{} at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party at {},{}", sort, event.x,
+                           event.y, box.x, box.y, box.width, box.height,
+                           isWhole ? fmt::format("under the panel at {:.0f},{:.0f}", under->x, under->y)
+                                   : std::string("past the view's edge"),
+                           Player::current->tile->x, Player::current->tile->y);
+    }
+
+    /// The party walks up to each object not whole from the stop nearest to it, and stops beside it, on the nearest of
+    /// the open tiles around it: what keeps it from being drawn whole there goes into `cut`.
+    void walkUpToThoseCut(const std::map<const Unit*, Nearest>& objects, std::string_view sort,
+                          std::set<std::string>& cut) {
+        const Ref<Map> map = Map::current.lock();
         const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
         for (const auto& [object, nearest] : objects) {
             if (nearest.isWhole) continue;
-            // The nearest of the open tiles around it.
             Path up;
             const Tile& at = *nearest.figure->tile;
             for (int x = at.x - 1; x <= at.x + 1; ++x) {
@@ -866,13 +877,11 @@ protected:
             const Ref<Tile> beside = up.back();
             walkTo(map->tileToMap(beside), [&] { return Player::current->tile == beside && !Player::current->moving; });
             frames(60);
-            if (const auto fault = faultOf(*nearest.event, *nearest.figure)) {
+            if (const auto fault = cutOf(sort, *nearest.event, *nearest.figure)) {
                 if (cut.empty()) shot(fmt::format("run_way_object_cut_{}", GetParam().width));
                 cut.insert(*fault);
             }
         }
-        EXPECT_GE(seen, least);
-        EXPECT_THAT(cut, testing::IsEmpty());
     }
 
     /// Walks by taps, as a player does, to the way down of a floor whose packs have fallen, or to another way's pad:
@@ -1129,7 +1138,7 @@ TEST_P(RunWayJourneyWalk, WhatTheRoomHoldsShowsClearOfTheHudWhereThePartyStopsOn
     if (isClear(placeAt(), panels)) return;
     const Path up = map->findPath(stop, map->getTile(hidden->x, hidden->y));
     ASSERT_GT(up.size(), 2U) << "no way up to " << where();
-    const Ref<Tile> beside = up[up.size() - 2];
+    const Ref<Tile>& beside = up[up.size() - 2];
     walkTo(map->tileToMap(beside), [&] { return Player::current->tile == beside && !Player::current->moving; });
     frames(60);
     shot(fmt::format("run_way_stopped_beside_a_place_{}", GetParam().width));
