@@ -303,6 +303,23 @@ TEST_F(HomeJourney, ThePlayersOwnCodeAtTheGatesVisitGoesHome) {
     EXPECT_TRUE(InfoHome::isSelf());
 }
 
+// The editor's mask holds taps while its zoom runs; another zoom that takes that one over, as a focus on a piece,
+// stopped it before its end, and the mask stayed over the editor's buttons: Cancel and Save took no tap, and the
+// party could not leave the editor.
+TEST_F(HomeJourney, TheEditorsButtonsAnswerOnceAZoomTookItsOwnOver) {
+    enterOwnHome();
+    tap("frame_dungeon.bottomUI.bt_device");
+    frames(5);
+    ASSERT_TRUE(isShown("frame_dungeon.homeUI.device.mask"));
+    Map::current.lock()->tweenViewZoom(1.4, 10, {});
+    frames(40);
+    EXPECT_FALSE(isShown("frame_dungeon.homeUI.device.mask"));
+    tap("frame_dungeon.homeUI.device.bt_cancel");
+    settle();
+    EXPECT_TRUE(isShown("frame_dungeon.bottomUI")) << "the editor did not close";
+    EXPECT_FALSE(isShown("frame_dungeon.homeUI.device.bg"));
+}
+
 TEST_F(HomeJourney, FurnitureIsPlacedTurnedUndoneAndSaved) {
     enterOwnHome();
     EXPECT_EQ(unitsOf(kMusicBox), 1) << "the music box that the home holds stands on the map";

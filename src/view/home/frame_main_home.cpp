@@ -309,7 +309,11 @@ void FRAME_main_home::setDeviceOpen(bool open) {
     }
     if (map) {
         device_->show("mask");
-        map->tweenViewZoom(open ? kMainEditZoom : 1, kZoomFrames, safeFunc([this] { device_->hide("mask"); }));
+        const auto hideMask = safeFunc([this] { device_->hide("mask"); });
+        map->tweenViewZoom(open ? kMainEditZoom : 1, kZoomFrames, hideMask);
+        // Another zoom that takes this one over before its end, as a focus on a piece, stops it with its end: the
+        // mask goes a frame after the end all the same, or it would keep every tap from the editor's buttons.
+        MapFrameManager::setTimeout(hideMask, kZoomFrames + 1);
         if (!open && player) {
             map->tweenToUnit(player, kZoomFrames);
             map->tweenFov(player->x, player->y, kZoomFrames);
