@@ -3,6 +3,7 @@
 
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
+#include "driver/guild_founding.h"
 #include "engine/edit_box.h"
 #include "model/chat/online_chat.h"
 #include "model/union/info_union.h"
@@ -763,15 +764,7 @@ TEST_F(GuildJourney, TheFlagOnThePlayersOwnPlateComesAndGoesWithTheGuild) {
 
     server().setTime(static_cast<double>(server().now()) + 2 * 86400.0); // past the wait after leaving
     standin::Client& bob = server().addRobot(bobAccount);
-    const auto founded = server().ask(
-        bob,
-        proto::union_create{.info = proto::unionSettings{.union_name = "Stonewatch", .lang = "en", .union_type = 1}});
-    ASSERT_FALSE(founded.err.has()) << *founded.err;
-    InfoUnion::join(founded.union_info->union_id);
-    settle();
-    server().ask(bob, proto::union_join_answer{.is_pass = 1, .user_id = *InfoUser::getID()});
-    settle();
-    ASSERT_TRUE(InfoUnion::hasUnion());
+    ASSERT_NE(joinRobotsGuild(*this, bob, "Stonewatch"), 0);
     EXPECT_TRUE(flagShown()) << "admitted";
     server().ask(bob, proto::union_kick{.user_id = *InfoUser::getID()});
     settle();

@@ -3,6 +3,7 @@
 #include "app/my_app.h"
 #include "devtools/gwar/pop_gwar_test.h"
 #include "driver/game_fixture.h"
+#include "driver/guild_founding.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "model/union/info_union.h"
@@ -319,16 +320,9 @@ TEST_F(GuildWarJourney, AMemberWithoutTheRightToEnrolSeesNoEnrolButton) {
     standin::Account& leader = server().createAccount("founder");
     leader.state<proto::userInfo>().nickname = "founder";
     standin::Client& founder = server().addRobot(leader);
-    const auto founded = server().ask(
-        founder,
-        proto::union_create{.info = proto::unionSettings{.union_name = "Stonewatch", .lang = "en", .union_type = 1}});
-    ASSERT_FALSE(founded.err.has()) << *founded.err;
     account().state<proto::userInfo>().nickname = "Ann";
     standInCamp();
-    InfoUnion::join(founded.union_info->union_id);
-    settle();
-    server().ask(founder, proto::union_join_answer{.is_pass = 1, .user_id = *InfoUser::getID()});
-    settle();
+    ASSERT_NE(joinRobotsGuild(*this, founder, "Stonewatch"), 0);
     InfoUnion::enterMap(true);
     awaitParty();
 

@@ -1,5 +1,6 @@
 // The rings of the guild's buildings on its base.
 #include "driver/game_fixture.h"
+#include "driver/guild_founding.h"
 #include "driver/ring_geometry.h"
 #include "driver/shaped_journey.h"
 #include "model/building/building_tag.h"
@@ -36,15 +37,8 @@ protected:
         founder = &server().addRobot(leader);
         // A player is named in the camp's first story, long before a guild can be joined.
         account().state<proto::userInfo>().nickname = "Ann";
-        const auto founded =
-            server().ask(*founder, proto::union_create{.info = proto::unionSettings{
-                                                           .union_name = "Stonewatch", .lang = "en", .union_type = 1}});
-        ASSERT_FALSE(founded.err.has()) << *founded.err;
         standInCamp();
-        InfoUnion::join(founded.union_info->union_id);
-        settle();
-        server().ask(*founder, proto::union_join_answer{.is_pass = 1, .user_id = *InfoUser::getID()});
-        settle();
+        ASSERT_NE(joinRobotsGuild(*this, *founder, "Stonewatch"), 0);
         InfoUnion::enterMap(true);
         awaitParty();
         ASSERT_TRUE(InfoUnion::inMap());

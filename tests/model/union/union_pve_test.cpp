@@ -1,5 +1,6 @@
 #include "driver/game_fixture.h"
 #include "driver/guild_army.h"
+#include "driver/guild_founding.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/union/info_union.h"
@@ -334,19 +335,12 @@ TEST_F(UnionPve, EveryMemberHearsOfTheGuildsSupportAndItsScoreAgainstTheBoss) {
     standin::Account& leaderAccount = server().createAccount("leader");
     leaderAccount.state<proto::userInfo>().nickname = "leader";
     standin::Client& leader = server().addRobot(leaderAccount);
-    const auto founded = server().ask(
-        leader,
-        proto::union_create{.info = proto::unionSettings{.union_name = "Stonewatch", .lang = "en", .union_type = 1}});
-    ASSERT_FALSE(founded.err.has()) << *founded.err;
-    InfoUnion::join(founded.union_info->union_id);
-    settle();
-    server().ask(leader, proto::union_join_answer{.is_pass = 1, .user_id = *InfoUser::getID()});
-    settle();
-    ASSERT_TRUE(InfoUnion::hasUnion());
+    const std::int64_t guildID = joinRobotsGuild(*this, leader, "Stonewatch");
+    ASSERT_NE(guildID, 0);
     query();
     EXPECT_EQ(refusal([](auto fail) { InfoUnion::pveBoss(1, false, {}, fail); }), "union_no_right");
 
-    placeGuildArmy(server(), founded.union_info->union_id);
+    placeGuildArmy(server(), guildID);
     const auto fought = server().ask(leader, proto::union_pve_challenge_boss{.stage_id = 1, .fight_type = 1});
     ASSERT_FALSE(fought.err.has()) << *fought.err;
     settle();
