@@ -4,17 +4,21 @@
 #include "runtime/app.h"
 #include "runtime/cookie.h"
 #include "ui/pop_manager.h"
+#include "view/gwar/frame_gwar.h"
 #include "view/gwar/gwar_scene.h"
 #include "view/gwar/gwar_scene_links.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_dungeon_battle.h"
 #include "world/gwar/gwar_play.h"
+#include "world/gwar/hero_gwar.h"
 #include "world/map/map.h"
+#include "world/map/map_frame_manager.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <sstream>
 
 namespace {
@@ -112,6 +116,44 @@ TEST_F(GuildWarJourneyTests, ATestBattlePlaysInTheScene) {
         settle();
         EXPECT_EQ(topPopUp(), "pop_gwar_test");
     }
+}
+
+// At the battle's speed-up, as a player watches a war's fight, a hit fighter is tinted red only for the hit's flash:
+// no fighter stays red for longer than 10 frames of the battle's clock, with the tick that begins the flash and the one
+// that ends it (3 frames each).
+TEST_F(GuildWarJourneyTests, AtTheSpeedUpNoFighterStaysRedPastItsHitsFlash) {
+    Cookie::set("POP_gwar_test_team1", Value("3,2,2"), true);
+    Cookie::set("POP_gwar_test_team2", Value("3,2,2"), true);
+    POP_gwar_test::open();
+    settle();
+    tap("pop_gwar_test.bt_scene");
+    settle();
+    const Ref<GwarScene> scene = GwarScene::running();
+    ASSERT_TRUE(scene);
+    frames(60 * 4); // the curtain and the banner pass before the buttons take taps
+    ASSERT_TRUE(isShown("frame_gwar.bt_speedup_no"));
+    tap("frame_gwar.bt_speedup_no");
+    settle();
+    ASSERT_TRUE(FRAME_gwar::testSpeedup);
+    const engine::Color red{128, 0, 0};
+    std::map<int, double> redFor;
+    std::map<int, double> longest;
+    int hits = 0;
+    for (int frame = 0; frame < 60 * 10; ++frame) {
+        frames(1);
+        for (const auto& [id, unit] : scene->gplay->unitMap) {
+            if (unit->getColor() != red) {
+                redFor[id] = 0;
+                continue;
+            }
+            if (redFor[id] == 0) ++hits;
+            redFor[id] += MapFrameManager::getFrameSpeed();
+            longest[id] = std::max(longest[id], redFor[id]);
+        }
+    }
+    FRAME_gwar::testSpeedup = false;
+    EXPECT_GT(hits, 10) << "the armies fought";
+    for (const auto& [id, frames] : longest) EXPECT_LE(frames, 10 + 2 * 3) << "fighter " << id;
 }
 
 TEST_F(GuildWarJourneyTests, ABossSeriesSumsTheScore) {

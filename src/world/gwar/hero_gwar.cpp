@@ -206,28 +206,29 @@ void HeroGwar::backJump(double dis, double height, double pace) {
     angle = campAngle;
 }
 
+// The flash's end is a timeout of the map's clock, which counts the frames that pass however many a tick carries.
 void HeroGwar::hurtAnimation() {
-    const auto flash = [this] {
-        if (action == "idle_atk" || action == "idle") {
-            if ((casting.step == STEP::IDLE || casting.step == 4) && hasAction("hurt")) rawSetAction("hurt");
-        }
-        setColor(kHurtTint);
-        hurtFlashTimer_ = MapFrameManager::getAbsFrame() + kHurtFrames;
-        MapFrameManager::setTimeout(
-            [this] {
-                if (MapFrameManager::getAbsFrame() < hurtFlashTimer_) return;
-                hurtFlashTimer_ = 0;
-                refreshVisible(true);
-                if (action == "hurt") setAction("idle");
-            },
-            kHurtFrames, this);
-    };
-    if (hurtFlashTimer_ > 0) {
-        MapFrameManager::setTimeout(flash, kHurtRestart, this);
+    if (!hurtFlash_) {
+        startHurtFlash();
     } else {
-        flash();
+        MapFrameManager::clearTimeout(*hurtFlash_);
+        refreshVisible(true);
+        hurtFlash_ = MapFrameManager::setTimeout([this] { startHurtFlash(); }, kHurtRestart, this);
     }
     backJump();
+}
+
+void HeroGwar::startHurtFlash() {
+    if (action == "idle_atk" || action == "idle") {
+        if ((casting.step == STEP::IDLE || casting.step == 4) && hasAction("hurt")) rawSetAction("hurt");
+    }
+    setColor(kHurtTint);
+    const auto end = [this] {
+        hurtFlash_.reset();
+        refreshVisible(true);
+        if (action == "hurt") setAction("idle");
+    };
+    hurtFlash_ = MapFrameManager::setTimeout(end, kHurtFrames, this);
 }
 
 // ---- Showing one hit

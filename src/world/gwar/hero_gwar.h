@@ -1,9 +1,11 @@
 #pragma once
 
 #include "rules/gwar_core.h"
+#include "runtime/frame_looper.h"
 #include "world/unit/combat_unit.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace proto {
@@ -122,8 +124,10 @@ private:
     /// The attack action's frames, and the frame of its strike.
     double attackFrames() const;
     double strikeDelay() const;
+    void startHurtFlash();
 
     Row row_;
     LoopId updateFunc_;
-    int hurtFlashTimer_ = 0;
+    /// The running hit flash: the timeout that ends it, or that starts it again.
+    std::optional<TimeoutId> hurtFlash_;
 };

@@ -5,6 +5,8 @@
 #include "world/map/map_event_manager.h"
 #include "world/map/map_frame_manager.h"
 
+#include <cmath>
+
 namespace {
 
 using JOB = GwarCore::JOB;
@@ -209,6 +211,48 @@ TEST_F(GwarPlayTest, ACastWhoseAttackerHasLeftTheMapShowsItsHitsAtOnce) {
         expected -= kind == "melee" ? 30 : 50;
         EXPECT_TRUE(done) << "at once, without a frame";
         EXPECT_EQ(target->battleData.hp, expected);
+    }
+}
+
+// A hit's red tint ends 10 map frames later, whatever the pace of the map's clock: at the battle's speed-up, on ticks
+// that carry several frames, and when a second hit comes during the tint and makes it blink.
+TEST_F(GwarPlayTest, AHitsRedTintEndsTenMapFramesLaterAtAnyPace) {
+    const auto play = make<GwarPlay>(battle(3), [](int) {});
+    const Ref<HeroGwar> target = play->unitMap.at(6);
+    const engine::Color red{128, 0, 0};
+    const engine::Color plain = target->getColor();
+    ASSERT_NE(plain, red);
+    const struct {
+        const char* pace;
+        double ratio;
+        int framesPerTick;
+    } paces[] = {{"plain", 1, 1}, {"speed-up", 2, 1}, {"three frames a tick", 1, 3}};
+    for (const auto& pace : paces) {
+        SCOPED_TRACE(pace.pace);
+        MapFrameManager::setSuperTimeRatio(pace.ratio);
+        const double tick = pace.ratio * pace.framesPerTick;
+        const auto mapFrames = [&](double count) {
+            frames(static_cast<int>(std::ceil(count / tick)), pace.framesPerTick * kFrameSeconds);
+        };
+        target->hurtAnimation();
+        EXPECT_EQ(target->getColor(), red);
+        // A timeout fires on the tick after the one that used up its frames.
+        mapFrames(10 + tick);
+        EXPECT_EQ(target->getColor(), plain) << "after 10 map frames";
+
+        target->hurtAnimation();
+        mapFrames(6);
+        target->hurtAnimation();
+        EXPECT_EQ(target->getColor(), plain) << "the second hit blinks";
+        bool tintedAgain = false;
+        for (int frame = 0; frame < 4; ++frame) {
+            mapFrames(1);
+            tintedAgain = tintedAgain || target->getColor() == red;
+        }
+        EXPECT_TRUE(tintedAgain) << "and tints again";
+        mapFrames(12);
+        EXPECT_EQ(target->getColor(), plain) << "then the tint ends";
+        MapFrameManager::clearSuperTimeRatio();
     }
 }
 
