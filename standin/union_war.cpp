@@ -53,11 +53,13 @@ std::int64_t enrolmentStart(Server& server) {
     return static_cast<std::int64_t>(std::ranges::min(section.moments));
 }
 
-/// A new season begins with its enrolment, which forgets the last one's bracket; its history is already written.
+/// A new season begins with its enrolment, which forgets the last one's bracket; its history is already written. Only
+/// a season that the server holds counts: one first seen after its end is passed over, and the last one held stays.
 void openSeason(Server& server) {
     proto::unionWarWorld& season = war(server);
     const std::int64_t start = enrolmentStart(server);
-    if (server.now() < start || season.season_start == start) return;
+    const double end = RefreshManager::getSection(RT::UNION_WAR_END, static_cast<double>(server.now())).nextMoment;
+    if (server.now() < start || season.season_start == start || static_cast<double>(server.now()) > end) return;
     season.season = season.season + 1;
     season.season_start = start;
     season.enrolled = std::vector<std::int64_t>();

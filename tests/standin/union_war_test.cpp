@@ -165,6 +165,31 @@ TEST_F(StandInWarSeason, AnEnrolledGuildIsDrawnIntoThePeakZoneAndEachRoundIsDeci
     EXPECT_EQ(past.records->front().win_round, wins);
 }
 
+// Seasons count from the first that the server held: one first seen after its end is passed over, as is a month in
+// which the server saw nothing of the war, and the next season held takes the next number.
+TEST_F(StandInWarSeason, ASeasonFirstSeenAfterItsEndIsNotCounted) {
+    constexpr double kDay = 86400;
+    at(moment(RT::UNION_WAR_END, 0) + 1);
+    auto season = server().ask(*member_, proto::union_war_check_season_enroll{});
+    EXPECT_EQ(season.step, STEP::INVALID);
+    EXPECT_EQ(season.season, 0) << "this month's season was never held";
+
+    // The enrolment of the month after, whichever day of it that is.
+    const auto enrolmentOfAMonthLater = [&](double days) {
+        at(static_cast<double>(server().now()) + days * kDay);
+        return moment(RT::UNION_WAR_ENROLL, 0);
+    };
+    at(enrolmentOfAMonthLater(28));
+    season = server().ask(*member_, proto::union_war_check_season_enroll{});
+    EXPECT_EQ(season.step, STEP::ENROLL);
+    EXPECT_EQ(season.season, 1);
+    EXPECT_EQ(refusal(*leader_, proto::union_war_enroll{}), "");
+
+    at(enrolmentOfAMonthLater(60) + 1);
+    EXPECT_EQ(server().ask(*member_, proto::union_war_check_season_enroll{}).season, 2)
+        << "the month between held none";
+}
+
 // On a host whose zone is not the one that it declares, the season still opens at midnight of the month's first Monday
 // in the zone that it tells its clients.
 TEST_F(StandInWarSeason, OpensItsSeasonInTheZoneThatItDeclaresOnAHostInAnotherZone) {
