@@ -10,6 +10,7 @@
 #include "base/utf8.h"
 #include "base/wire/record.h"
 #include "model/building/building_tag.h"
+#include "model/item/item_count.h"
 #include "model/shop/shop_provider.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user_show.h"
@@ -54,6 +55,8 @@ constexpr std::string_view kForbidden = "'/\\^";
 constexpr std::int64_t kMaxSeed = 999999;
 /// The letter of "mail_person" that brings a member the guild boss month's ranking rewards.
 constexpr int kPveRankLetter = 2001;
+/// The letter that brings each member a boss's rewards, once the guild's score against it reaches the boss's mark.
+constexpr int kPveBossLetter = 2002;
 
 Cell config(const char* key) {
     return CsvParser::getCsvData("union_config", key)["value"];
@@ -954,6 +957,22 @@ void addScore(proto::unionGuild& guild, std::int64_t stage_id, std::int64_t scor
     found->score = found->score + score;
 }
 
+/// Once the guild's real fights against a boss have added up to the boss's `score_reward` (at least 1), which its
+/// card shows under its rewards, each member of the guild is sent the boss's rewards by letter, online or not. A
+/// score only grows within its month, so each boss's rewards reach a guild once a month.
+void sendBossRewards(Account& account, const proto::unionGuild& guild, std::int64_t stage_id, std::int64_t before) {
+    const Row row = CsvParser::findCsvData("gwar_boss", stage_id);
+    const std::int64_t mark = std::max<std::int64_t>(1, row.integer64("score_reward"));
+    if (before >= mark || scoreOf(guild, stage_id).value_or(0) < mark) return;
+    const std::vector<ItemCount> items = itemCounts(row, "reward_", "reward_num_");
+    const std::string values =
+        Json::encode(Value::array({std::to_string(bossIndexOf(stage_id)), std::to_string(mark)}));
+    for (const proto::unionSeat& seat : *guild.members) {
+        if (Account* member = account.server().findAccount(seat.user_id))
+            sendPersonMail(*member, kPveBossLetter, values, items);
+    }
+}
+
 /// The guild's war army as its officers placed it, in their order, and its support buffs: the army that fights the
 /// guild's bosses.
 std::pair<std::vector<proto::gwarHeroInfo>, std::vector<std::int64_t>> bossArmyOf(Server& server,
@@ -1009,7 +1028,9 @@ void pveBossFight(Account& account, const proto::union_pve_challenge_boss& reque
     simulate(battle);
     reply = keepFight(account, guild, std::move(battle)).battle;
     if (!real) return;
+    const std::int64_t before = scoreOf(guild, request.stage_id).value_or(0);
     addScore(guild, request.stage_id, reply.score);
+    sendBossRewards(account, guild, request.stage_id, before);
     account.push(proto::union_pve_info_sync{
         {.challenge_boss_times = mine.challenge_boss_times, .challenge_boss_time = mine.challenge_boss_time}});
     tellPve(account, guild);

@@ -540,6 +540,41 @@ TEST_F(GuildWarJourneyBoss, TwoOfficersFightTheBossBothSeeTheSumAndBothGetTheMon
     EXPECT_EQ(standin::held(account(), kDiamond), diamonds + 500);
 }
 
+/// The boss's card shows its rewards and the score that they are given at. Once the guild's real fights against it
+/// add up to that score, the letter with the rewards reaches the player, and its claim gives them.
+TEST_F(GuildWarJourneyBoss, TheBossRewardsComeByLetterOnceTheGuildsFightsReachTheScoreOnItsCard) {
+    foundAndEnter();
+    placeGuildArmy(server(), InfoUnion::getUnionID());
+    patchSheet("gwar_boss", "1", "score_reward", 1'000'000'000);
+    const std::string first = fightFirstBoss(*this);
+    ASSERT_THAT(first, testing::StartsWith("本次积分 "));
+    const std::int64_t mark = std::stoll(first.substr(std::string("本次积分 ").size())) + 1;
+    const std::string reward = "首领奖励: ";
+    EXPECT_THAT(letters(*this), testing::Not(testing::HasSubstr(reward))) << "below the mark";
+
+    patchSheet("gwar_boss", "1", "score_reward", mark);
+    tap("frame_union_pve.nav.bt_exit"); // the map reads its bosses' rows as it opens
+    frames(60);
+    settle();
+    tapFirstBoss(*this);
+    EXPECT_EQ(text("pop_pve_spot_boss.flag_score_reward"), fmt::format("积分达到{}时发放", mark));
+    shot("guild_boss_score_reward");
+    PopManager::close();
+    settle();
+    ASSERT_THAT(fightFirstBoss(*this), testing::StartsWith("本次积分 "));
+    const auto visible = InfoMailPerson::getVisible();
+    const auto found =
+        std::ranges::find_if(visible, [](const auto& mail) { return InfoMailPerson::getTitle(*mail) == "首领奖励"; });
+    ASSERT_NE(found, visible.end()) << letters(*this);
+    EXPECT_THAT(InfoMailPerson::getContent(**found), testing::HasSubstr(fmt::format("第1个首领的积分达到了{}", mark)));
+    const std::int64_t held = standin::held(account(), 5100003);
+    bool claimed = false;
+    InfoMailPerson::getAward((*found)->id, [&](const auto&) { claimed = true; });
+    settle();
+    EXPECT_TRUE(claimed);
+    EXPECT_EQ(standin::held(account(), 5100003), held + 100);
+}
+
 // What the server sends may count past every bound, name bosses, jobs and buffs that no row has, or leave fields
 // out: the ranking and the records still open and show the rest.
 TEST_F(GuildWarJourneyBoss, NonsenseFromTheServerLeavesTheRankingAndTheRecordsOpenWithWhatIsValid) {

@@ -5,6 +5,7 @@
 #include "model/dungeon/dungeon_maps.h"
 #include "model/union/info_union.h"
 #include "model/user/info_user.h"
+#include "proto/mail.h"
 #include "proto/union.h"
 #include "runtime/config.h"
 #include "runtime/refresh_manager.h"
@@ -355,4 +356,50 @@ TEST_F(UnionPve, EveryMemberHearsOfTheGuildsSupportAndItsScoreAgainstTheBoss) {
     EXPECT_EQ(InfoUnion::getPveData()->support_point, 0); // the points of the stage are the leader's own
 }
 
+// A boss's rewards reach every member by letter once the guild's real fights against it add up to the boss's mark:
+// not for a practice, not below the mark, and once.
+TEST_F(UnionPve, ABossRewardsReachEveryMemberOnceTheGuildsScoreReachesItsMark) {
+    setNow(moments(RT::UNION_PVE_BOSS1).at(0));
+    found();
+    const std::int64_t guildID = InfoUnion::getUnionID();
+    standin::Account& bob = server().createAccount("bob");
+    for (proto::unionGuild& guild : server().world().state<proto::unionWorld>().guilds.edit()) {
+        if (guild.info->union_id == guildID) guild.members.edit().push_back({.user_id = bob.id(), .official_title = 3});
+    }
+    bob.state<proto::unionAccount>().union_id = guildID;
+    placeGuildArmy(server(), guildID);
+    const auto bossLetters = [](standin::Account& member) {
+        std::vector<proto::mailPersonInfo> letters;
+        for (const proto::mailPersonInfo& mail : *member.state<proto::mailPersonBox>().list) {
+            if (mail.temp == 2002) letters.push_back(mail);
+        }
+        return letters;
+    };
+    std::int64_t total = 0;
+    const auto fight = [&](bool practice) {
+        InfoUnion::pveBoss(1, practice, [&](const auto& reply) { total += practice ? 0 : *reply.score; });
+        settle();
+    };
+    patchSheet("gwar_boss", "1", "score_reward", 1'000'000'000);
+    fight(false);
+    ASSERT_GT(total, 0);
+    EXPECT_THAT(bossLetters(account()), testing::IsEmpty()) << "below the mark";
+
+    const std::int64_t mark = total + 1;
+    patchSheet("gwar_boss", "1", "score_reward", mark);
+    fight(true);
+    EXPECT_THAT(bossLetters(account()), testing::IsEmpty()) << "a practice adds nothing";
+    fight(false);
+    for (standin::Account* member : {&account(), &bob}) {
+        const auto letters = bossLetters(*member);
+        ASSERT_EQ(letters.size(), 1U) << member->id();
+        EXPECT_EQ(letters[0].temp_values, fmt::format(R"(["1","{}"])", mark));
+        EXPECT_EQ(letters[0].award, R"([{"id":100100,"num":2000},{"id":5100003,"num":100}])");
+    }
+
+    // Over the mark, the next fights send nothing more.
+    pveOfAccount().challenge_boss_time = server().now() - 2 * 86400;
+    fight(false);
+    EXPECT_EQ(bossLetters(account()).size(), 1U);
+}
 }
