@@ -683,6 +683,12 @@ TEST_P(ChallengesJourneyNarakaShapes, ATapOnTheRuneOverAStoneWalksUpToTheStone) 
 /// go no further, and at 1136 the giant's head stood under the Trials panel.
 class ChallengesJourneyNarakaHollow : public ShapedJourney<ChallengesJourney> {
 protected:
+    /// How many steps of the boss's pace before the hollow's mouth are looked at, and how long one may take at most.
+    static constexpr int kPacesWatched = 16;
+    static constexpr double kPaceSeconds = 20;
+    /// How many steps the boss paced before the mouth.
+    int paces = 0;
+
     void expectTheBossClearInItsHollow(int abyssLayer, int court) {
         enterCourt(abyssLayer);
         ASSERT_EQ(InfoNaraka::getNarakaCSV().id(), court);
@@ -714,6 +720,16 @@ protected:
         };
         shot(name);
         look("at the hollow's mouth");
+        // The boss paces before the party that stands at the mouth, and is looked at in every picture of its pace.
+        for (int step = 0; step < kPacesWatched; ++step) {
+            const Ref<Tile> from = boss->tile;
+            const auto hasStepped = [&] {
+                look(fmt::format("at the hollow's mouth, the boss pacing from {},{}", from->x, from->y));
+                return boss->tile != from;
+            };
+            if (!waitUntil(hasStepped, kPaceSeconds)) break;
+            ++paces;
+        }
         // Up toward the boss, a tile at a time, until it is two tiles away.
         const Path way = [&] {
             const MapSwitch through(Map::NO_UNIT_BLOCK, true);
@@ -736,6 +752,7 @@ INSTANTIATE_TEST_SUITE_P(, ChallengesJourneyNarakaHollow,
 
 TEST_P(ChallengesJourneyNarakaHollow, TheStoneGiantStandsWholeClearOfTheHudInItsHollow) {
     expectTheBossClearInItsHollow(kNarakaLayer, kGiantsCourt);
+    EXPECT_EQ(paces, kPacesWatched) << "the giant paces before the mouth";
 }
 
 TEST_P(ChallengesJourneyNarakaHollow, TheWyrmStandsWholeClearOfTheHudInItsHollow) {

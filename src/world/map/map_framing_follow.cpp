@@ -50,7 +50,6 @@ std::size_t leftByPacksSeen = 0;
 /// view; on a floor of rooms only a monster near the party, at every step of its way, as a boar that roams or a boss
 /// that paces its room; on either, what a beaten pack leaves as it appears.
 std::vector<Watched> seen;
-constexpr double kMovedTiles = 0.25;
 /// A point of the map: a monster near that moves at all.
 constexpr double kMovedAtAll = 1;
 

@@ -101,6 +101,9 @@ std::vector<int> roomsAhead(const RoomPlan& rooms, const Tile& at, const Path& w
 
 /// A monster this near the party, in tiles, is what it walks up to.
 inline constexpr double kNearTiles = 8;
+/// How far, in tiles, a thing that the camera weighs on a run's map of one piece moves, the steps along and across
+/// added, before a party that stands looks again.
+inline constexpr double kMovedTiles = 0.25;
 
 /// How many of the things that beaten packs leave, a chest, a drop of life or a portal, have appeared on the map.
 std::size_t leftByPacks(const Map& map);

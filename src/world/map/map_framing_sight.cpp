@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <string_view>
@@ -159,7 +160,8 @@ bool isInView(const Map& map, MapPoint point) {
 /// fallen by dragging a feather onto them, and the party fights without them until then; loot is only picked up.
 constexpr long kFallenOverLoot = 100;
 
-/// The actions that a figure plays on the map outside a fight.
+/// The actions that every figure plays on the map outside a fight. A monster may play an idle action of its own now
+/// and then, as the stone giant does, whose pictures reach further.
 constexpr std::array<std::string_view, 2> kActionsOnTheMap = {"idle", "walk"};
 
 /// The box that holds both.
@@ -169,15 +171,18 @@ engine::Rect joined(const engine::Rect& first, const engine::Rect& second) {
     return {left, low, std::max(first.right(), second.right()) - left, std::max(first.top(), second.top()) - low};
 }
 
-/// The box, from the foot point and y down, that holds every picture of the model's actions on the map, in every
-/// facing and mirrored too. It is kept by the model's name, and holds no model: a model cache that is cleared lets go
-/// of its models and their pictures.
-engine::Rect largestPictureOf(const std::string& name, const Model& model) {
+/// The box, from the foot point and y down, that holds every picture of the model's actions on the map, and of its
+/// own idle action where it has one, in every facing and mirrored too. It is kept by the model's name and that action,
+/// and holds no model: a model cache that is cleared lets go of its models and their pictures.
+engine::Rect largestPictureOf(const std::string& name, const Model& model, std::string_view ownAction) {
     static std::unordered_map<std::string, engine::Rect> known;
-    if (const auto found = known.find(name); found != known.end()) return found->second;
+    const std::string key = name + "/" + std::string(ownAction);
+    if (const auto found = known.find(key); found != known.end()) return found->second;
     std::optional<engine::Rect> largest;
     const auto join = [&](const engine::Rect& box) { largest = largest ? joined(*largest, box) : box; };
-    for (const std::string_view action : kActionsOnTheMap) {
+    std::vector<std::string_view> actions(kActionsOnTheMap.begin(), kActionsOnTheMap.end());
+    if (!ownAction.empty()) actions.push_back(ownAction);
+    for (const std::string_view action : actions) {
         const Model::Sheets* sheets = model.sheets(action);
         if (!sheets) continue;
         for (const auto& facing : *sheets) {
@@ -188,17 +193,18 @@ engine::Rect largestPictureOf(const std::string& name, const Model& model) {
             }
         }
     }
-    return known.emplace(name, largest.value_or(engine::Rect{})).first->second;
+    return known.emplace(key, largest.value_or(engine::Rect{})).first->second;
 }
 
 /// The box around its foot, in the view's pixels, that the largest picture that the figure shows on the map would be
 /// drawn in where it stands now: the picture shown tells how the model's pixels come onto the screen. None for a
 /// figure of another kind, or one that is turned.
-std::optional<engine::Rect> largestDrawn(const engine::Rect& drawn, const ClipOnMap& figure) {
+std::optional<engine::Rect> largestDrawn(const engine::Rect& drawn, const ClipOnMap& figure,
+                                         std::string_view ownAction) {
     const std::optional<engine::Rect> shown = figure.shownBox();
     if (!figure.model || !shown || shown->width <= 0 || shown->height <= 0 || figure.bmp->getRotation() != 0)
         return std::nullopt;
-    const engine::Rect largest = largestPictureOf(figure.modelName, *figure.model);
+    const engine::Rect largest = largestPictureOf(figure.modelName, *figure.model, ownAction);
     if (largest.width <= 0 || largest.height <= 0) return std::nullopt;
     const double across = drawn.width / shown->width;
     const double up = drawn.height / shown->height;
@@ -212,8 +218,9 @@ std::optional<engine::Rect> largestDrawn(const engine::Rect& drawn, const ClipOn
 /// the ways it may face: a figure that idles or walks is drawn a fifth wider or taller from one picture to the next,
 /// and turned the other way as it turns, and the camera, which leaves a few pixels around a figure, keeps the largest
 /// clear, or the next picture would reach under a panel. It is the largest picture of the figure's model on the map,
-/// or of a figure of another kind the largest that it has been drawn in so far.
-std::optional<engine::Rect> drawnAtMost(const Map& map, const ClipOnMap& figure) {
+/// its own idle action's too, known before any of them shows; or of a figure of another kind the largest that it has
+/// been drawn in so far.
+std::optional<engine::Rect> drawnAtMost(const Map& map, const ClipOnMap& figure, std::string_view ownAction = {}) {
     static Weak<const Map> boxesOf;
     static std::unordered_map<int, engine::Rect> boxes;
     if (boxesOf.lock().get() != &map) {
@@ -222,10 +229,35 @@ std::optional<engine::Rect> drawnAtMost(const Map& map, const ClipOnMap& figure)
     }
     const std::optional<engine::Rect> drawn = figureOf(map, figure);
     if (!drawn) return drawn;
-    const engine::Rect now = largestDrawn(*drawn, figure).value_or(*drawn);
+    const engine::Rect now = largestDrawn(*drawn, figure, ownAction).value_or(*drawn);
     const auto [seen, isNew] = boxes.try_emplace(figure.id, now);
     if (!isNew) seen->second = joined(seen->second, now);
     return seen->second;
+}
+
+/// The idle action of its own that the monster plays now and then on the map, if any.
+std::string_view ownIdleActionOf(const Monster& monster) {
+    return monster.freeAction ? std::string_view(monster.freeAction->action) : std::string_view{};
+}
+
+/// A monster near on a run's map of one piece, where a party that stands looks again only once what it weighs has
+/// moved a quarter of a tile: as it walks, by the box that its figure is drawn in from where it stands now on along
+/// its leg until that look, and a frame's step further, as the camera looks before the monster's step of the frame. A
+/// view that shows that clear keeps it clear until the camera looks again; a new leg that turns moves where it heads
+/// for by a tile, and so the camera looks again as it sets off. The stone giant, kept clear where it stood, paced
+/// under the quick bar and the buttons beside the corner map between two looks.
+/// On a floor of rooms, where a party that stands looks again at every step of a monster near it, it counts where it
+/// stands.
+Watched alongItsWay(const Map& map, const Monster& monster, const std::optional<engine::Rect>& drawn, bool isOfRooms) {
+    if (isOfRooms || !monster.moving || !monster.moveData || monster.jumpData || !drawn)
+        return {{monster.position()}, kFightWeight, true, drawn};
+    const Unit::MoveData& leg = *monster.moveData;
+    const double left = std::max(0.0, leg.maxStep - leg.step) * monster.speed;
+    const double ahead = std::min(left, kMovedTiles * map.ptPerTile + 2 * monster.speed);
+    const MapPoint until =
+        monster.position() + MapPoint{std::cos(monster.moveAngle), std::sin(monster.moveAngle)} * ahead;
+    const engine::Vec2 onward = map.mapToScreen(until) - map.mapToScreen(monster.position());
+    return {{monster.position()}, kFightWeight, true, joined(*drawn, {drawn->origin() + onward, drawn->size()})};
 }
 
 /// Whether the item is the rune that floats over a rune stone: the stone's, weighed with it as a map object, and no
@@ -362,12 +394,12 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         const bool isNear = party.getRange(monster->position()) < kNearTiles * map.ptPerTile;
         if (!isNear || monster->isDead() || monster->map.lock().get() != &map || isOfARoomLeft(*monster)) continue;
-        const std::optional<engine::Rect> drawn = drawnAtMost(map, *monster);
+        const std::optional<engine::Rect> drawn = drawnAtMost(map, *monster, ownIdleActionOf(*monster));
         const bool isOnItsWay = monster->moving && !monster->path.empty() && monster->tile;
         const MapPoint next =
             isOnItsWay ? monster->position() + (map.tileToMap(*monster->path.front()) - map.tileToMap(*monster->tile))
                        : monster->position();
-        watched.push_back({{monster->position()}, kFightWeight, true, drawn});
+        watched.push_back(alongItsWay(map, *monster, drawn, rooms != nullptr));
         watched.push_back({{next}, kFightWeight, false, drawn});
         watched.push_back({{monster->position() + onward}, kFightWeight, false, drawn});
     }
