@@ -120,8 +120,28 @@ std::int64_t seasonSeed(const proto::unionWarWorld& season, std::int64_t salt) {
     return std::uniform_int_distribution<std::int64_t>(1, kUnionWarMaxSeed)(generator);
 }
 
+/// Players' guilds drawn into one zone meet each other in the first round, two by two in the order of their places:
+/// the second of two takes the place facing the first, and the guild that stood there takes the second's. A zone with
+/// a single players' guild keeps its draw as it came.
+void pairPlayersGuilds(Server& server, std::vector<std::int64_t>& places) {
+    std::vector<std::size_t> players;
+    for (std::size_t place = 0; place < places.size(); ++place) {
+        const proto::unionGuild* guild = places[place] > 0 ? guildByID(server, places[place]) : nullptr;
+        if (guild && !isMadeUp(*guild)) players.push_back(place);
+    }
+    for (std::size_t i = 0; i + 1 < players.size(); i += 2) {
+        const std::size_t facing = players[i] ^ 1U;
+        const std::size_t second = players[i + 1];
+        std::swap(places[facing], places[second]);
+        // A players' guild still to be paired may have stood at the facing place.
+        for (std::size_t later = i + 2; later < players.size(); ++later) {
+            if (players[later] == facing) players[later] = second;
+        }
+    }
+}
+
 /// Every guild that takes part, the strongest first: the made-up guilds, and the players' that enrolled. They fill
-/// zones of 32 in that order, each zone's places drawn at random.
+/// zones of 32 in that order, each zone's places drawn at random, and then the players' guilds of a zone are paired.
 void draw(Server& server) {
     proto::unionWarWorld& season = war(server);
     std::vector<const proto::unionGuild*> entrants;
@@ -139,6 +159,7 @@ void draw(Server& server) {
         std::vector<std::int64_t> places(kZoneSize, 0);
         const std::vector<std::size_t> order = Random::randomIndices(kZoneSize, random);
         for (std::size_t i = 0; i < ids.size(); ++i) places[order[i]] = ids[i];
+        pairPlayersGuilds(server, places);
         zones.push_back({.zone_id = static_cast<std::int64_t>(zones.size()), .union_ids = places});
         setUpRound(season, zones.back(), 1);
     }

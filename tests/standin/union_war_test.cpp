@@ -10,6 +10,8 @@
 #include "runtime/time.h"
 #include "standin/frame/server.h"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <set>
@@ -188,6 +190,70 @@ TEST_F(StandInWarSeason, ASeasonFirstSeenAfterItsEndIsNotCounted) {
     at(enrolmentOfAMonthLater(60) + 1);
     EXPECT_EQ(server().ask(*member_, proto::union_war_check_season_enroll{}).season, 2)
         << "the month between held none";
+}
+
+// Players' guilds of one zone meet each other in the first round, two by two, before any made-up guild; one left over
+// meets what the draw gave it. Their match is fought, even between two armies that nobody placed, and has its replay.
+// Three or four players' guilds and the made-up ones overflow the peak zone into a second.
+TEST_F(StandInWarSeason, PlayersGuildsMeetEachOtherInTheFirstRound) {
+    constexpr std::int64_t kDay = 86400;
+    // The first round of every zone that the draw made.
+    const auto roundOne = [&] {
+        std::vector<proto::unionWarMatch> matches;
+        for (std::int64_t id = 0;; ++id) {
+            const auto shown = server().ask(*leader_, proto::union_war_view_zone_info{.zone_id = id});
+            if (shown.err.has()) return matches;
+            matches.insert(matches.end(), shown.round_1_info->begin(), shown.round_1_info->end());
+        }
+    };
+    for (const int players : {2, 3, 4}) {
+        SCOPED_TRACE(players);
+        at(moment(RT::UNION_WAR_ENROLL, 0));
+        std::vector<std::int64_t> guilds{guild_};
+        ASSERT_EQ(refusal(*leader_, proto::union_war_enroll{}), "");
+        for (int i = 1; i < players; ++i) {
+            standin::Client& founder = robot(fmt::format("founder{}-{}", players, i));
+            const auto founded = server().ask(
+                founder, proto::union_create{
+                             .info = proto::unionSettings{
+                                 .union_name = fmt::format("Ford{}{}", players, i), .lang = "en", .union_type = 1}});
+            ASSERT_FALSE(founded.err.has()) << *founded.err;
+            guilds.push_back(founded.union_info->union_id);
+            ASSERT_EQ(refusal(founder, proto::union_war_enroll{}), "");
+        }
+        const auto isPlayers = [&](std::int64_t id) { return std::ranges::find(guilds, id) != guilds.end(); };
+
+        at(moment(RT::UNION_WAR_ENROLL, 1) + 1);
+        int facing = 0;
+        int againstOthers = 0;
+        for (const proto::unionWarMatch& match : roundOne()) {
+            const bool a = isPlayers(match.union_id_A);
+            const bool b = isPlayers(match.union_id_B);
+            facing += a && b ? 1 : 0;
+            againstOthers += a != b ? 1 : 0;
+        }
+        EXPECT_EQ(facing, players / 2);
+        EXPECT_EQ(againstOthers, players % 2);
+
+        at(moment(RT::UNION_WAR_ROUND_1, 1) + 1);
+        int decided = 0;
+        for (const proto::unionWarMatch& match : roundOne()) {
+            if (!isPlayers(match.union_id_A) || !isPlayers(match.union_id_B)) continue;
+            EXPECT_TRUE(match.who_is_win == match.union_id_A || match.who_is_win == match.union_id_B);
+            const auto replay =
+                server().ask(*member_, proto::union_war_view_battle_replay{.battle_id = match.battle_id});
+            EXPECT_FALSE(replay.err.has()) << replay.err.valueOr("");
+            EXPECT_EQ(replay.who_is_win, match.who_is_win);
+            ++decided;
+        }
+        EXPECT_EQ(decided, players / 2);
+
+        // A later month's season draws the next case afresh.
+        at(moment(RT::UNION_WAR_END, 0) + 1);
+        while (moment(RT::UNION_WAR_ENROLL, 0) <= static_cast<double>(server().now())) {
+            at(static_cast<double>(server().now() + kDay));
+        }
+    }
 }
 
 // On a host whose zone is not the one that it declares, the season still opens at midnight of the month's first Monday
