@@ -335,11 +335,11 @@ bool mayRatify(Account& account, std::int64_t guildID) {
     return row && row.integer("ratify_member") == 1;
 }
 
-void settlePveMonth(Account& account);
+void turnPveMonth(Account& account);
 
-/// Read at each login, which also brings the guild boss month's end up to the clock.
+/// Read at each login, which also brings the guild boss month up to the clock.
 void query(Account& account, const proto::union_query&, proto::union_query::Reply& reply) {
-    settlePveMonth(account);
+    turnPveMonth(account);
     reply.private_info = own(account).private_info;
     reply.shop_refresh_time = own(account).member_shop_time;
     proto::unionGuild* guild = findGuild(account.server(), own(account).union_id);
@@ -879,7 +879,7 @@ void fillStages(proto::unionPve& mine) {
 }
 
 void pveQuery(Account& account, const proto::union_pve_query&, proto::union_pve_query::Reply& reply) {
-    settlePveMonth(account);
+    turnPveMonth(account);
     proto::unionPve& mine = own(account).pve.edit();
     mine.step = pveStepOf(account);
     mine.boss_stage_info = bossesOf(account);
@@ -905,6 +905,7 @@ void tellPve(Account& account, const proto::unionGuild& guild) {
 /// Opens the stage's run, which counts as one of the tries of the challenges' period.
 void pveNormalStage(Account& account, const proto::union_pve_challenge_normal_stage& request,
                     proto::union_pve_challenge_normal_stage::Reply& reply) {
+    turnPveMonth(account);
     requireGuild(account);
     requireOpenMonth(account);
     const Row row = CsvParser::findCsvData("gwar_stage", request.stage_id);
@@ -1004,6 +1005,7 @@ void simulate(proto::unionBossBattle& battle) {
 /// refused while the guild's army has no hero placed, which could only spend it for nothing; each kind needs its
 /// right of the member's role.
 void pveBossFight(Account& account, const proto::union_pve_challenge_boss& request, proto::unionBossBattle& reply) {
+    turnPveMonth(account);
     proto::unionGuild& guild = requireGuild(account);
     const bool real = request.fight_type == 1;
     require(request.fight_type == 0 || real, "bad_request");
@@ -1039,6 +1041,7 @@ void pveBossFight(Account& account, const proto::union_pve_challenge_boss& reque
 /// The fights of the sender's guild against that boss, the latest first.
 void pveRecords(Account& account, const proto::union_pve_boss_challenge_record& request,
                 proto::union_pve_boss_challenge_record::Reply& reply) {
+    turnPveMonth(account);
     const proto::unionGuild& guild = requireGuild(account);
     auto& records = reply.records.edit();
     for (const proto::unionPveFight& fight : std::views::reverse(*guild.pve_fights)) {
@@ -1048,6 +1051,7 @@ void pveRecords(Account& account, const proto::union_pve_boss_challenge_record& 
 
 /// Only a fight of the sender's own guild is played again.
 void pveReplay(Account& account, const proto::union_pve_boss_challenge_replay& request, proto::unionBossBattle& reply) {
+    turnPveMonth(account);
     const proto::unionGuild& guild = requireGuild(account);
     const auto& fights = *guild.pve_fights;
     const auto found = std::ranges::find_if(fights, [&](const proto::unionPveFight& fight) {
@@ -1060,6 +1064,7 @@ void pveReplay(Account& account, const proto::union_pve_boss_challenge_replay& r
 /// The reward row's bit, from 1 in id order; the member's points must reach the row, and each is claimed once.
 void activeReward(Account& account, const proto::union_pve_get_active_reward& request,
                   proto::union_pve_get_active_reward::Reply& reply) {
+    turnPveMonth(account);
     requireGuild(account);
     const std::vector<Row> rows = CsvParser::getCsvList("gwar_achieve_reward");
     const auto found = std::ranges::find(rows, *request.id, [](const Row& row) { return std::int64_t{row.id()}; });
@@ -1102,6 +1107,7 @@ std::vector<const proto::unionGuild*> ranked(Server& server, std::optional<std::
 }
 
 proto::unionRankStart rankStart(Account& account, std::optional<std::int64_t> stage_id) {
+    turnPveMonth(account);
     const auto list = ranked(account.server(), stage_id);
     proto::unionRankStart start{.amount = std::ssize(list), .self_rank = 0, .self_points = 0};
     const std::int64_t ownID = own(account).union_id;
@@ -1168,28 +1174,59 @@ std::vector<ItemCount> rankRewardOf(std::int64_t rank) {
     return {};
 }
 
-/// Once the month has ended, each member of a guild ranked overall, up to the ranking's cap, is sent its band's
-/// rewards by letter, once a month, whether on line or not: the rules promise them at the month's end.
-void settlePveMonth(Account& account) {
-    if (pveStepOf(account) != InfoUnion::END) return;
-    const auto end =
-        static_cast<std::int64_t>(RefreshManager::getSection(RefreshManager::TYPE::UNION_PVE_END,
-                                                             static_cast<double>(account.now()), zoneOf(account))
-                                      .nextMoment);
-    proto::unionWorld& all = world(account.server());
-    if (all.pve_settled >= end) return;
-    all.pve_settled = end;
-    const auto list = ranked(account.server(), {});
+/// The guild boss month that holds the moment, known by its end.
+std::int64_t pveMonthOf(Account& account) {
+    return static_cast<std::int64_t>(RefreshManager::getSection(RefreshManager::TYPE::UNION_PVE_END,
+                                                                static_cast<double>(account.now()), zoneOf(account))
+                                         .nextMoment);
+}
+
+/// Each member of a guild ranked overall, up to the ranking's cap, is sent its band's rewards by letter, whether on
+/// line or not: the rules promise them at the month's end.
+void sendRankLetters(Server& server) {
+    const auto list = ranked(server, {});
     const auto cap = std::min<std::int64_t>(std::ssize(list), config("union_pve_rank_max").integer64());
     for (std::int64_t rank = 1; rank <= cap; ++rank) {
         const std::vector<ItemCount> items = rankRewardOf(rank);
         if (items.empty()) continue;
         const proto::unionGuild& guild = *list[static_cast<std::size_t>(rank - 1)];
         for (const proto::unionSeat& seat : *guild.members) {
-            Account* member = account.server().findAccount(seat.user_id);
+            Account* member = server.findAccount(seat.user_id);
             if (member)
                 sendPersonMail(*member, kPveRankLetter, Json::encode(Value::array({std::to_string(rank)})), items);
         }
+    }
+}
+
+/// A month's ranking rewards go out once it has ended, and at the latest as the next month begins, for a month whose
+/// end nobody saw. Then the next month begins afresh: the guilds' scores, fights and support are dropped at once, and
+/// each member's own points, claimed chests and cleared stages as the member is next heard from.
+void turnPveMonth(Account& account) {
+    proto::unionWorld& all = world(account.server());
+    const std::int64_t month = pveMonthOf(account);
+    // A world kept from before the months were told apart holds this month's.
+    if (all.pve_month == 0) all.pve_month = month;
+    if (all.pve_month < month) {
+        if (all.pve_settled < all.pve_month) {
+            all.pve_settled = all.pve_month;
+            sendRankLetters(account.server());
+        }
+        for (proto::unionGuild& guild : all.guilds.edit()) {
+            guild.pve_scores = std::vector<proto::unionStageScore>();
+            guild.pve_fights = std::vector<proto::unionPveFight>();
+            guild.pve_support = 0;
+        }
+        all.pve_month = month;
+    }
+    if (pveStepOf(account) == InfoUnion::END && all.pve_settled < month) {
+        all.pve_settled = month;
+        sendRankLetters(account.server());
+    }
+    proto::unionAccount& mine = own(account);
+    if (mine.pve_month == 0) mine.pve_month = month;
+    if (mine.pve_month < month) {
+        mine.pve = proto::unionPve();
+        mine.pve_month = month;
     }
 }
 
@@ -1207,9 +1244,11 @@ void addPve(Server& server) {
             reply = rankStart(account, *request.stage_id);
         });
     server.on<proto::union_pve_ranking>([](Account& account, const auto& request, auto& reply) {
+        turnPveMonth(account);
         reply.list = rankPage<proto::unionPveRank>(account.server(), {}, request.start_index);
     });
     server.on<proto::union_pve_boss_ranking>([](Account& account, const auto& request, auto& reply) {
+        turnPveMonth(account);
         reply.list = rankPage<proto::unionPveBossRank>(account.server(), *request.stage_id, request.start_index);
     });
 }
@@ -1217,6 +1256,7 @@ void addPve(Server& server) {
 }
 
 void passPveStage(Account& account, std::int64_t stageID) {
+    turnPveMonth(account);
     const std::vector<Row> rows = CsvParser::getCsvList("gwar_stage");
     const auto row = std::ranges::find(rows, stageID, [](const Row& each) { return each.integer64("stage"); });
     if (row == rows.end()) return;

@@ -575,6 +575,50 @@ TEST_F(GuildWarJourneyBoss, TheBossRewardsComeByLetterOnceTheGuildsFightsReachTh
     EXPECT_EQ(standin::held(account(), 5100003), held + 100);
 }
 
+/// The first login of a month whose last month's end nobody saw brings that month's ranking letter, and the boss map
+/// begins afresh: no score on the boss's card, no rank, no record.
+TEST_F(GuildWarJourneyBoss, TheNextMonthsBossMapBeginsAfreshAfterTheLastMonthsRankingLetter) {
+    foundAndEnter();
+    placeGuildArmy(server(), InfoUnion::getUnionID());
+    const std::string fought = fightFirstBoss(*this);
+    ASSERT_THAT(fought, testing::StartsWith("本次积分 "));
+    const std::string score = fought.substr(std::string("本次积分 ").size());
+    tapFirstBoss(*this);
+    ASSERT_TRUE(isShown("pop_pve_spot_boss.label_succ"));
+    tap("pop_pve_spot_boss.bt_replay");
+    settle();
+    ASSERT_TRUE(showsText(score)) << "this month's fight is among the records";
+    PopManager::close();
+    settle();
+    PopManager::close();
+    settle();
+    tap("frame_union_pve.nav.bt_exit");
+    frames(60);
+    settle();
+
+    setNow(RefreshManager::getSection(RT::UNION_PVE_END, Time::now()).nextMoment + 10 * 86400);
+    setNow(RefreshManager::getSection(RT::UNION_PVE_BOSS1, Time::now()).moments.at(0) + 3600);
+    reload();
+    settle();
+    EXPECT_THAT(letters(*this), testing::HasSubstr("猩红之月排名奖励: "));
+    openBossMap();
+    tapSpot("boss_1");
+    ASSERT_EQ(topPopUp(), "pop_pve_spot_boss");
+    EXPECT_FALSE(isShown("pop_pve_spot_boss.label_succ")) << "no score yet this month";
+    shot("guild_boss_next_month");
+    tap("pop_pve_spot_boss.bt_ranking");
+    settle();
+    frames(30);
+    settle();
+    EXPECT_TRUE(isShown("frame_pve_boss_ranking.flag_no_rank"));
+    PopManager::close();
+    settle();
+    tap("pop_pve_spot_boss.bt_replay");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_pve_replay");
+    EXPECT_FALSE(showsText(score)) << "last month's fight is not among the records";
+}
+
 // What the server sends may count past every bound, name bosses, jobs and buffs that no row has, or leave fields
 // out: the ranking and the records still open and show the rest.
 TEST_F(GuildWarJourneyBoss, NonsenseFromTheServerLeavesTheRankingAndTheRecordsOpenWithWhatIsValid) {

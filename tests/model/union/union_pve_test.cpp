@@ -402,4 +402,53 @@ TEST_F(UnionPve, ABossRewardsReachEveryMemberOnceTheGuildsScoreReachesItsMark) {
     fight(false);
     EXPECT_EQ(bossLetters(account()).size(), 1U);
 }
+
+// A month's scores belong to it. Its ranking letters go out once it has ended, and at the latest as the next month
+// begins where nobody came by during its end; the next month then begins with no score, ranking, record or support,
+// and with each member's own points, chests and stages afresh.
+TEST_F(UnionPve, EachMonthBeginsAfreshAfterTheLastMonthsRankingLetters) {
+    found();
+    placeGuildArmy(server(), InfoUnion::getUnionID());
+    const auto rankLetters = [this] {
+        return std::ranges::count(*account().state<proto::mailPersonBox>().list, 2001,
+                                  [](const auto& mail) { return *mail.temp; });
+    };
+    for (const bool endSeen : {true, false}) {
+        SCOPED_TRACE(endSeen ? "the end seen" : "the end unseen");
+        setNow(moments(RT::UNION_PVE_BOSS1).at(0) + 60);
+        InfoUnion::pveBoss(1, false);
+        settle();
+        query();
+        ASSERT_GT(InfoUnion::getPveData()->boss_stage_info->at(0).score, 0);
+        pveOfAccount().active_point = 40;
+        pveOfAccount().active_reward_flag = 3;
+        pveOfAccount().support_point = 7;
+        pveOfAccount().normal_stage_info.edit().at(0).pass_flag = 1;
+        const auto before = rankLetters();
+        if (endSeen) {
+            setNow(moments(RT::UNION_PVE_END).at(0) + 60);
+            query();
+            EXPECT_EQ(rankLetters(), before + 1) << "at the month's end";
+        }
+        // Into the next month's first boss.
+        setNow(moments(RT::UNION_PVE_END).at(0) + 10 * 86400);
+        setNow(moments(RT::UNION_PVE_BOSS1).at(0) + 60);
+        query();
+        EXPECT_EQ(rankLetters(), before + 1) << "once, at the latest as the next month begins";
+        const proto::unionPve& data = *InfoUnion::getPveData();
+        EXPECT_EQ(data.boss_stage_info->at(0).score, 0);
+        EXPECT_FALSE(data.boss_stage_info->at(0).ranking.has());
+        EXPECT_EQ(data.union_support_point, 0);
+        EXPECT_EQ(data.active_point, 0);
+        EXPECT_EQ(data.active_reward_flag, 0);
+        EXPECT_EQ(data.support_point, 0);
+        EXPECT_EQ(data.normal_stage_info->at(0).pass_flag, 0);
+        std::optional<std::size_t> records;
+        InfoUnion::pveRecord(1, [&](const auto& reply) { records = reply.records->size(); });
+        InfoUnion::startRanking(std::nullopt);
+        settle();
+        EXPECT_EQ(records, 0U);
+        EXPECT_EQ(InfoUnion::getRankingAmount(std::nullopt), 0);
+    }
+}
 }
