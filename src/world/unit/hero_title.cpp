@@ -33,6 +33,7 @@ constexpr double kMedalOverlap = 2;
 constexpr int kUnderWords = 1 << 24;
 /// Kept between the player's plate and the view's edges.
 constexpr double kPlateMargin = 6;
+constexpr double kOpaque = 255;
 
 /// Centred on its origin.
 Ref<engine::Node> medalRow(const std::vector<int>& medals) {
@@ -180,6 +181,9 @@ void Hero::placeTitle() {
     const int depth = isOwn ? 0 : under.value_or(depthAt(drawY) - kUnderWords);
     if (titlePlate->getDepth() != depth) titlePlate->setDepth(depth);
     titlePlate->setVisible(isVisible());
+    // Drawn see-through over a figure that it hides, the hero takes its plate along: the plate, which stands over the
+    // units, lay whole on the face of a character that the hero stood straight before.
+    titlePlate->setOpacity(opacity * (1 - veil() * (1 - kSeeThroughOpacity / kOpaque)));
     titlePlate->setColor(isOwn ? engine::kWhite : lightOver(engine::drawnBox(*titlePlate)));
 }
 
