@@ -66,11 +66,12 @@ private:
     }
 };
 
+/// From the east across the plaza, since the bonfire in its middle stands in the way from the west.
 TEST_F(PartyJourney, ThreeHeroesWalkInFileRoundACornerAndTheBardTurnsToThem) {
-    enterCamp(26, 28);
+    enterCamp(34, 28);
     const auto bard = Npc::getInstance(kBard);
     ASSERT_TRUE(walkTo(30, 28));
-    EXPECT_EQ(partyTiles(), "30_28 29_28 28_28");
+    EXPECT_EQ(partyTiles(), "30_28 31_28 32_28");
     EXPECT_FALSE(isNear(bard));
 
     player()->goDirection(6);
@@ -82,8 +83,8 @@ TEST_F(PartyJourney, ThreeHeroesWalkInFileRoundACornerAndTheBardTurnsToThem) {
     const auto facesTheLeader = [&] {
         return std::abs(bard->angle - GeomPlane::angle(bard->position(), player()->position())) < 1e-6;
     };
-    EXPECT_TRUE(waitUntil([&] { return partyTiles() == "30_27 30_28 29_28" && facesTheLeader(); }, 1));
-    EXPECT_EQ(partyTiles(), "30_27 30_28 29_28");
+    EXPECT_TRUE(waitUntil([&] { return partyTiles() == "30_27 30_28 31_28" && facesTheLeader(); }, 1));
+    EXPECT_EQ(partyTiles(), "30_27 30_28 31_28");
 
     EXPECT_TRUE(isNear(bard));
     EXPECT_TRUE(bard->isSaying());
