@@ -7,12 +7,14 @@
 #include "model/equip/info_equip.h"
 #include "proto/equip.h"
 #include "proto/online.h"
+#include "proto/union.h"
 #include "proto/user.h"
 #include "runtime/csv_parser.h"
 #include "standin/arena_copy.h"
 #include "standin/dungeon.h"
 #include "standin/frame/server.h"
 #include "standin/hero.h"
+#include "standin/union.h"
 
 #include <algorithm>
 #include <map>
@@ -81,6 +83,13 @@ proto::campPlayer campPlayerOf(Account& account) {
     record.appear = appearOf(account);
     record.abyss_level = playerLevel(account);
     record.medals = std::vector<std::int64_t>{};
+    if (const proto::unionGuild* guild = guildOf(account)) {
+        const proto::unionIcon& flag = *guild->info->union_icon;
+        record.union_info =
+            proto::campUnion{.union_id = guild->info->union_id,
+                             .union_icon = proto::campFlag{
+                                 .icon1 = flag.icon1, .icon2 = flag.icon2, .icon3 = flag.icon3, .icon4 = flag.icon4}};
+    }
     return record;
 }
 
@@ -233,6 +242,12 @@ bool isStagePassed(Account& account) {
 
 void leaveStage(Account& account) {
     stages.erase(account.id());
+}
+
+void showAgain(Account& account) {
+    Server& server = account.server();
+    Client* client = server.clientOf(account);
+    if (client && !client->place().empty()) relay(server, *client, proto::camp_enter_push{campPlayerOf(account)});
 }
 
 namespace {

@@ -20,5 +20,8 @@ void passStage(Server& server, Account& account, std::int64_t mapIndex, std::int
 bool isStagePassed(Account& account);
 /// The player has left the shared stage for good.
 void leaveStage(Account& account);
+/// The others on the player's map see it again as it now is, such as its guild's flag once it has joined, left or
+/// changed its guild.
+void showAgain(Account& account);
 
 }

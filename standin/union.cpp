@@ -29,6 +29,7 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "standin/mail.h"
+#include "standin/online.h"
 
 #include <algorithm>
 #include <ranges>
@@ -301,6 +302,7 @@ void join(Account& account, proto::unionGuild& guild, int title) {
     guild.members.edit().push_back({.user_id = account.id(), .official_title = title});
     cancelRequests(account.server(), account.id());
     tellSelf(account);
+    showAgain(account);
 }
 
 void leave(Account& account, proto::unionGuild& guild) {
@@ -311,6 +313,7 @@ void leave(Account& account, proto::unionGuild& guild) {
     mine.private_info.edit().last_exit_union_time = account.now();
     tellSelf(account);
     tellMembers(account.server(), guild);
+    showAgain(account);
 }
 
 std::vector<proto::unionJoinRequest> requestsOf(Server& server, const proto::unionGuild& guild) {
@@ -392,6 +395,9 @@ void modify(Account& account, const proto::union_modify& request, proto::union_m
     info.union_notice = settings.union_notice;
     info.union_icon = settings.union_icon;
     tellMembers(account.server(), guild);
+    for (const proto::unionSeat& seat : *guild.members) {
+        if (Account* member = account.server().findAccount(seat.user_id)) showAgain(*member);
+    }
     reply.union_info = guild.info;
 }
 
