@@ -72,17 +72,7 @@ TEST_F(AbyssJourney, TheBossGivesTheKeyThatOpensTheNextArea) {
     openAbyssMap();
     tap("frame_abyss.flag_boss.bt_boss");
     look("abyss_boss_entry");
-    // The first area has no descent: its note stands in a box of its own size, not in the empty reward list's.
-    EXPECT_FALSE(isShown("frame_abyss_prepare_boss.flag_reward_bg"));
-    ASSERT_TRUE(isShown("frame_abyss_prepare_boss.no_akasa"));
-    const engine::Rect note = find("frame_abyss_prepare_boss.no_akasa")->getScreenBox();
-    EXPECT_LT(note.height, 2.5 * find("frame_abyss_prepare_boss.label_no_akasa")->getScreenBox().height);
-    // Alone in its half, it stands in the middle of the half's room, level with the middle of the boss's half.
-    const double middle = (find("frame_abyss_prepare_boss.flag_name_boss")->getScreenBox().top() +
-                           find("frame_abyss_prepare_boss.bt_enter_boss")->getScreenBox().y) /
-                          2;
-    EXPECT_NEAR(note.center().y, middle, 3);
-    awaitMap([&] { tap("frame_abyss_prepare_boss.bt_enter_boss"); });
+    awaitMap([&] { tap("frame_abyss_prepare_boss_only.bt_enter_boss"); });
     clearLayer();
     descend();
     EXPECT_EQ(InfoItem::getNum(kCryptKey), 1);
@@ -105,6 +95,51 @@ TEST_F(AbyssJourney, TheBossGivesTheKeyThatOpensTheNextArea) {
     shot("abyss_two_areas");
     EXPECT_EQ(find("frame_abyss.bg")->getScreenBox().y, find("frame_abyss.bg1")->getScreenBox().y)
         << "beside the column of areas the panel ends where the column does";
+}
+
+/// The first area has no descent. Its boss pop-up, at each shape of window, holds the boss's half alone, in the middle
+/// and with no empty room beside it, and its scores leave out the descent's.
+class AbyssJourneyBossAlone : public AbyssJourney, public testing::WithParamInterface<engine::Size> {};
+
+INSTANTIATE_TEST_SUITE_P(, AbyssJourneyBossAlone,
+                         testing::Values(engine::Size{960, 640}, engine::Size{1136, 640}, engine::Size{720, 720}),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.width, info.param.height); });
+
+TEST_P(AbyssJourneyBossAlone, ThePopUpOfAnAreaWithoutADescentHoldsItsBossInTheMiddle) {
+    const engine::Size shape = GetParam();
+    setLanguage(shape.width == 960 ? "en" : "cn");
+    if (shape.width == 720) {
+        setWindowSize(720, 720);
+    } else {
+        setViewSize(shape.width, shape.height);
+    }
+    hireVeterans(40);
+    reach(3, 3, 0);
+    standInCamp();
+    openAbyssMap();
+    tap("frame_abyss.flag_boss.bt_boss");
+    look(fmt::format("abyss_boss_alone_{}x{}", shape.width, shape.height));
+    const std::string popUp = topPopUp();
+    ASSERT_THAT(popUp, testing::StartsWith("frame_abyss_prepare_boss"));
+    const auto boxOf = [&](const std::string& tag) { return find(popUp + "." + tag)->getScreenBox(); };
+
+    const engine::Rect window = boxOf("bg");
+    engine::Rect boss = boxOf("flag_name_boss");
+    for (const char* part : {"stand_mask", "flag_reward_boss", "bt_enter_boss"}) {
+        const engine::Rect box = boxOf(part);
+        const double left = std::min(boss.x, box.x);
+        const double bottom = std::min(boss.y, box.y);
+        boss = {left, bottom, std::max(boss.right(), box.right()) - left, std::max(boss.top(), box.top()) - bottom};
+    }
+    EXPECT_NEAR(boss.center().x, window.center().x, 3) << "the boss's half stands off the middle";
+    // The window's own edge and its padding lie beside the half on each side; nothing else.
+    EXPECT_LT(boss.x - window.x, boss.width / 3) << "empty room left of the boss";
+    EXPECT_LT(window.right() - boss.right(), boss.width / 3) << "empty room right of the boss";
+    EXPECT_FALSE(showsText(shape.width == 960 ? "For the descent" : "深潜推荐"));
+    const engine::Rect scores = boxOf("flag_scores");
+    EXPECT_EQ(window.intersection(scores), scores) << "the scores run out of the window";
+    EXPECT_LE(scores.top(), boss.y + 1) << "the scores lie under the boss";
+    if (shape.width == 960) EXPECT_TRUE(showsNoChinese());
 }
 
 /// A fight moves the leader about; the followers it calls back after a win each take a spot of their own, as at the
@@ -619,7 +654,7 @@ protected:
         openAbyssMap();
         tap("frame_abyss.flag_boss.bt_boss");
         settle();
-        awaitMap([&] { tap("frame_abyss_prepare_boss.bt_enter_boss"); });
+        awaitMap([&] { tap("frame_abyss_prepare_boss_only.bt_enter_boss"); });
     }
 };
 
@@ -702,7 +737,7 @@ TEST_P(AbyssJourneyBossFraming, EveryFighterStandsClearOfThePanelsThroughTheFigh
     openAbyssMap();
     tap("frame_abyss.flag_boss.bt_boss");
     settle();
-    awaitMap([&] { tap("frame_abyss_prepare_boss.bt_enter_boss"); });
+    awaitMap([&] { tap("frame_abyss_prepare_boss_only.bt_enter_boss"); });
     for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
         if (InfoDungeon::getEventInfo(pack->index)->fin != 0) continue;
         engage(pack);

@@ -1534,7 +1534,7 @@ TEST_P(RunWayJourneyWalk, TheStairsAfterTheAreasBossAreDrawnWholeClearOfTheHud) 
     openAbyssMap();
     tap("frame_abyss.flag_boss.bt_boss");
     settle();
-    awaitMap([&] { tap("frame_abyss_prepare_boss.bt_enter_boss"); });
+    awaitMap([&] { tap("frame_abyss_prepare_boss_only.bt_enter_boss"); });
     clearLayer();
     settle();
     shot(fmt::format("run_way_after_the_boss_{}", GetParam().width));

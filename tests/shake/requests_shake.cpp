@@ -1150,7 +1150,7 @@ protected:
                 t.openAbyssMap();
                 t.tap("frame_abyss.flag_boss.bt_boss");
                 t.settle();
-                t.awaitMap([&t] { t.tap("frame_abyss_prepare_boss.bt_enter_boss"); });
+                t.awaitMap([&t] { t.tap("frame_abyss_prepare_boss_only.bt_enter_boss"); });
             }
             t.clearLayer();
             t.descend();

@@ -102,24 +102,24 @@ private:
     }
 };
 
+bool areaHasDescent(const Row& area, const Row& akasa) {
+    return akasa && InfoDungeon::getAkasaInfo(area.id());
+}
+
+/// An area without a descent shows its boss alone, in a pop-up of the boss half's width, rather than beside an empty
+/// half.
 class DescentAndBoss final : public Descent {
 public:
     DescentAndBoss(const Row& areaRow, Row boss, const Row& akasaRow)
-        : Descent("frame_abyss_prepare_boss", areaRow, akasaRow), boss_(std::move(boss)) {}
+        : Descent(areaHasDescent(areaRow, akasaRow) ? "frame_abyss_prepare_boss" : "frame_abyss_prepare_boss_only",
+                  areaRow, akasaRow),
+          boss_(std::move(boss)) {}
 
 private:
     static constexpr int kPreviewColumns = 4;
 
     void initUI() override {
-        if (hasDescent()) {
-            initAkasa(kPreviewColumns);
-            hide("no_akasa");
-            removeLabelOnFlag("label_no_akasa");
-        } else {
-            // The note stands in a box of its own size, not in the empty list's.
-            for (const char* tag : {"bg_level", "flag_level", "bt_enter", "flag_reward_bg"}) hide(tag);
-            hideControls();
-        }
+        if (hasDescent()) initAkasa(kPreviewColumns);
         initBoss();
         initScore();
     }
@@ -136,11 +136,16 @@ private:
     }
 
     void initScore() {
+        if (!hasDescent()) {
+            showBossScores(*createUIOnFlag("flag_scores", "frame_abyss_prepare_boss_only_score"), area.id(), {},
+                           boss_.integer("layer"));
+            return;
+        }
         const auto panel =
             createUIOnFlag("flag_scores", Localization::isAlphabet() ? "frame_abyss_prepare_boss_score_ab"
                                                                      : "frame_abyss_prepare_boss_score");
         showBossScores(*panel, area.id(), {}, boss_.integer("layer"));
-        if (hasDescent()) showStandard(*panel, "flag_score_akasa", akasa.integer("layer"));
+        showStandard(*panel, "flag_score_akasa", akasa.integer("layer"));
     }
 
     const Row boss_;
@@ -153,5 +158,5 @@ void FRAME_abyss_prepare_boss::open(const Row& area, const Row& boss, const Row&
 }
 
 void FRAME_abyss_akasa::open(const Row& area, const Row&, const Row& akasa) {
-    if (akasa && InfoDungeon::getAkasaInfo(area.id())) make<DescentAlone>(area, akasa)->present();
+    if (areaHasDescent(area, akasa)) make<DescentAlone>(area, akasa)->present();
 }
