@@ -13,6 +13,7 @@
 #include "ui/list.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
+#include "ui/pop_mask.h"
 #include "view/shop/frame_single_shop.h"
 #include "view/sigil/frame_sigil.h"
 #include "view/sigil/frame_sigil_color.h"
@@ -604,6 +605,43 @@ TEST_F(CardsJourneySigils, AHerosBoardWithNoSigilSaysSoUnderIt) {
     ASSERT_EQ(topPopUp(), "frame_sigil_hero");
     EXPECT_EQ(text("frame_sigil_hero.flag_attr"), "还没有镶嵌魔纹");
     shot("sigil_hero_none");
+}
+
+// The totals, tapped on the board, open over a darkness of their own: it dims the warehouse and the map, not the
+// pop-up, and the pop-up's rows lie whole inside its well.
+TEST_F(CardsJourneySigils, TheBoardsTotalsOpenBrightOverTheirDarknessWithTheirRowsInside) {
+    hireParty(kBoardLevel);
+    const std::int64_t hero = firstHero();
+    giveSigil(kFlameSigil, hero, 1);
+    standInCamp();
+    walkUpTo(kAltar);
+    setLanguage("en");
+    tap("frame_dungeon.nav_sigil.button_1");
+    settle();
+    tap(rowOfHero("frame_sigil.hero_list", hero));
+    settle();
+    ASSERT_FALSE(totals().empty());
+    tap("frame_sigil.frame_sigil_mini.flag_attr[1]");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_attr_sigil");
+    shot("sigil_totals_pop");
+
+    const engine::Rect well = find("frame_attr_sigil.attr_bg")->getScreenBox();
+    const auto rows = find("frame_attr_sigil.flag_attr").as<ListOf<SigilTotal>>()->items();
+    ASSERT_GE(rows.size(), 2U);
+    for (std::size_t row = 1; row <= rows.size(); ++row) {
+        const engine::Rect box = find(fmt::format("frame_attr_sigil.flag_attr[{}].bg", row))->getScreenBox();
+        EXPECT_EQ(well.intersection(box), box) << "row " << row << " runs out of the well";
+    }
+    int masks = 0;
+    for (const auto& child : scene()->getChildren()) {
+        const auto mask = child.as<POP_mask>();
+        if (!mask || !mask->isVisible()) continue;
+        ++masks;
+        EXPECT_LT(shareShownOf(*mask, well, fmt::format("sigil_totals_mask_{}", masks)), 0.02)
+            << "a mask at depth " << mask->getDepth() << " dims the pop-up";
+    }
+    EXPECT_GE(masks, 1) << "nothing dims what lies under the totals";
 }
 
 }

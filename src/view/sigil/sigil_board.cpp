@@ -61,7 +61,8 @@ void LIST_sigil_attr_total::onCellInit(UILayout& ui, const SigilTotal& row, int 
 
 void FRAME_attr_sigil::open(std::vector<SigilTotal> rows) {
     const auto screen = make<FRAME_attr_sigil>(std::move(rows));
-    screen->backdrop_ = POP_mask::openBackdrop(kExtraMaskOpacity, LayerConfig::mask);
+    // Just under the pop-up, with the stack's own mask: the shared mask's depth lies over every pop-up.
+    screen->backdrop_ = POP_mask::openBackdrop(kExtraMaskOpacity, LayerConfig::sys - 1);
     PopManager::open(screen, {.animType = PopManager::ANIM_TYPE::JUMP, .maskOpacity = kMaskOpacity});
 }
 
