@@ -7,8 +7,10 @@
 #include "model/drop/reward_info.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/guide/info_guide.h"
 #include "model/item/info_item.h"
 #include "model/order/info_order.h"
+#include "proto/guide.h"
 #include "proto/order.h"
 #include "rules/monster_group.h"
 #include "runtime/csv_parser.h"
@@ -24,6 +26,7 @@
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "view/abyss/frame_abyss_reward.h"
+#include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
 #include "world/battle/war_machine.h"
@@ -165,6 +168,57 @@ TEST_F(AbyssJourney, AfterEachFightThePartyStandsApart) {
             }
         }
     }
+}
+
+/// The spoils' lesson, which asks the player to walk up to the chest that a beaten pack leaves, waits for the chest to
+/// appear: its words once opened as the fight ended, while the chest had still to come out, and it came only once they
+/// were closed.
+TEST_F(AbyssJourney, TheSpoilsLessonWaitsForTheChestThatTheFightLeaves) {
+    constexpr int kSpoilsLesson = 2;
+    constexpr double kFightAndItsChest = 150;
+    hireParty(1);
+    reach(1, 1, 0);
+    const InfoGuide::FreeBit bit = InfoGuide::freeBitOf(kSpoilsLesson);
+    auto& record = account().state<proto::guideInfo>().free[bit.field];
+    record = *record & ~bit.mask;
+    standInAbyss(1);
+    const auto chests = [] {
+        std::vector<Ref<Npc>> found;
+        for (const Ref<Npc>& npc : Npc::all()) {
+            if (npc->npcType == Npc::TYPE::RELIC && npc->data.integer("type") == Npc::RELIC_TYPE::TROPHY)
+                found.push_back(npc);
+        }
+        return found;
+    };
+    // Watched at every frame from the fight's start: the words may come at the frame that the party is free again.
+    const auto isOpen = [] { return HintManager::getHintID() == "free_2_1"; };
+    bool hasOpened = false;
+    for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+        if (InfoDungeon::getEventInfo(pack->index)->fin != 0) continue;
+        engage(pack);
+        std::vector<Ref<Npc>> unborn;
+        const bool opens = waitUntil(
+            [&] {
+                if (!isOpen()) return false;
+                for (const Ref<Npc>& chest : chests()) {
+                    if (chest->isHidden()) unborn.push_back(chest);
+                }
+                return true;
+            },
+            kFightAndItsChest);
+        if (!opens) {
+            ASSERT_TRUE(chests().empty())
+                << "no lesson for the chest that the fight of event " << pack->index << " left";
+            continue;
+        }
+        hasOpened = true;
+        EXPECT_THAT(unborn, testing::IsEmpty())
+            << "the lesson opened before the chest of event " << pack->index << " came out";
+        settle();
+        shot("spoils_lesson");
+        break;
+    }
+    EXPECT_TRUE(hasOpened) << "no fight of the layer left a chest";
 }
 
 TEST_F(AbyssJourney, ADescentStartsAtTheChosenLayerWithSpeedupAndAutopick) {

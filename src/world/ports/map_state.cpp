@@ -249,9 +249,10 @@ void showRelic(const proto::relicInfo& relic, int eventIndex, int relicIndex, co
     const auto npc = make<Npc>();
     npc->setRelicID(relic.id, eventIndex, relicIndex,
                     relic.time != 0 ? std::optional<double>(*relic.time) : std::nullopt);
+    // Hidden before it stands on the map, so that nothing takes it for there until it comes out.
+    if (isNew) npc->setHidden("relic-unborn", true);
     npc->display(Map::current.lock(), place.x, place.y);
     if (!isNew) return;
-    npc->setHidden("relic-unborn", true);
     const auto appear = [unborn = npc.get()] {
         unborn->setHidden("relic-unborn", false);
         unborn->bornEffect();

@@ -36,6 +36,8 @@ std::optional<double> distanceTo(const Sight& sight) {
     const Ref<Player> player = Player::current.lock();
     if (!player || !player->tile || player->isGoDirectionLocked() || WarMachine::on()) return std::nullopt;
     const auto clip = sight.object.lock().as<ClipOnMap>();
+    // What is not shown yet, as the chest that a beaten pack leaves a moment after its fight, is near nothing.
+    if (clip && clip->isHidden()) return std::nullopt;
     const Ref<Tile> tile = sight.point ? player->map->mapToTile(*sight.point) : clip ? clip->tile : nullptr;
     if (!tile) return std::nullopt;
     return std::hypot(tile->x - player->tile->x, tile->y - player->tile->y);

@@ -220,6 +220,8 @@ bool Npc::go(double toX, double toY, const WalkCheck& checkUnit) {
 void Npc::setHidden(const std::string& reason, bool hidden) {
     Unit::setHidden(reason, hidden);
     refreshBlock();
+    // A lesson about it waits for it to show, and may come as it does, where the party already stands near.
+    if (!isHidden() && checkGuideFree_) checkGuideFree_();
 }
 
 void Npc::refreshBlock() {
