@@ -14,6 +14,7 @@
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_mask.h"
+#include "view/item/list_item_detail.h"
 #include "view/shop/frame_single_shop.h"
 #include "view/sigil/frame_sigil.h"
 #include "view/sigil/frame_sigil_color.h"
@@ -202,6 +203,43 @@ TEST_F(CardsJourneySigils, APurchaseThatCannotBePaidOrIsRefusedChangesNothing) {
     tap("frame_big_buy.bt_buy");
     settle();
     EXPECT_EQ(InfoItem::getNum(kFlamePouch), 1) << "the shop stays usable";
+}
+
+TEST_F(CardsJourneySigils, APouchsSigilWhoseQualityIsDrawnOnPurchaseShowsItsKindWithoutValues) {
+    standInCamp();
+    walkUpTo(kAltar);
+    for (const char* lang : {"cn", "en"}) {
+        setLanguage(lang);
+        tap("frame_dungeon.nav_sigil.button_4");
+        settle();
+        tap(goodsRow(1) + ".bg");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_big_buy");
+        const auto isDrops = [](const ItemDesc::Line& line) { return std::holds_alternative<ItemDesc::Drops>(line); };
+        const std::string drops = rowWhere<ItemDesc::Line>("frame_big_buy.flag_desc", isDrops);
+        const auto lines = find("frame_big_buy.flag_desc").as<ListOf<ItemDesc::Line>>()->items();
+        const auto sample =
+            std::get<ItemDesc::Drops>(*std::ranges::find_if(lines, isDrops)).drops.at(0).record<proto::sigilInfo>();
+        ASSERT_TRUE(sample);
+        ASSERT_EQ(sample->quality, 0) << "the pouch draws the quality when it is opened";
+
+        tap(drops + ".flag_slot_1");
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_sigil_detail");
+        shot(fmt::format("sigil_detail_undrawn_{}", lang));
+        const bool cn = std::string_view(lang) == "cn";
+        EXPECT_EQ(text("frame_sigil_detail.flag_name"), cn ? "烈焰魔纹" : "Flame sigil");
+        EXPECT_FALSE(isShown("frame_sigil_detail.flag_score")) << "no score before the quality is drawn";
+        EXPECT_FALSE(isShown("frame_sigil_detail.lock"));
+        std::vector<std::string> texts;
+        for (const AttrRow& row : detailRows()) texts.push_back(row.text);
+        EXPECT_THAT(texts, testing::ElementsAre(cn ? "魔纹属性" : "Sigil attributes", cn ? "攻击" : "Attack",
+                                                cn ? "生命" : "Health",
+                                                cn ? "品质在获得时决定" : "Quality drawn when obtained"))
+            << "its kind's attributes by name, and why they have no values";
+        PopManager::closeAll();
+        settle();
+    }
 }
 
 TEST_F(CardsJourneySigils, TheDetailDimsAnEchoThatItsPositionDoesNotWakeAndLocksTheSigil) {

@@ -268,6 +268,10 @@ struct SigilAttr {
     std::vector<AttrValue> base;
     std::vector<AttrValue> affixes;
     std::vector<AttrValue> echo;
+    /// False for a sigil whose level or quality names no row, such as one that a preview shows before its quality is
+    /// drawn: nothing is valued, and `unvalued` names its kind's base attributes in their order.
+    bool isDrawn = true;
+    std::vector<AttrId> unvalued;
 };
 
 /// The echo is judged on `hero`, or else on the sigil's wearer.

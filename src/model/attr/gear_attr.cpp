@@ -50,8 +50,13 @@ AttrSet getCardExtra(const proto::cardInfo& card) {
 SigilAttr getSigilAttr(const proto::sigilInfo& sigil, const proto::heroInfo* hero) {
     const Row kind = CsvParser::getCsvData("sigil", sigil.base_id);
     if (!kind) return {};
-    const Row level = CsvParser::getCsvData("sigil_base_num", sigil.level);
-    const Row quality = CsvParser::getCsvData("sigil_quality", sigil.quality);
+    const Row level = CsvParser::findCsvData("sigil_base_num", sigil.level);
+    const Row quality = CsvParser::findCsvData("sigil_quality", sigil.quality);
+    if (!level || !quality) {
+        SigilAttr undrawn{.isDrawn = false};
+        for (const AttrCell& cell : attrCells(kind, "attr_", "value_")) undrawn.unvalued.push_back(cell.attr);
+        return undrawn;
+    }
     const auto scaled = [&](double value, const Column& ratio) {
         return value * level.number(ratio) * quality.number(ratio);
     };

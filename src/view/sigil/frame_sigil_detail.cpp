@@ -45,8 +45,16 @@ std::string colourName(int color) {
     return index < MiscConfig::sigilColorName.size() ? getSrcText(MiscConfig::sigilColorName.at(index)) : "";
 }
 
-std::vector<AttrRow> rowsOf(const proto::sigilInfo& sigil, const proto::heroInfo* judge) {
-    const CombatAttr::SigilAttr attrs = CombatAttr::getSigilAttr(sigil, judge);
+/// A sigil not drawn yet names its kind's attributes, and says why they have no values.
+std::vector<AttrRow> undrawnRows(const CombatAttr::SigilAttr& attrs) {
+    std::vector<AttrRow> rows{{getSrcText("魔纹属性")}};
+    for (const AttrId attr : attrs.unvalued) rows.push_back({CombatAttr::getAttrName(attr), BASE});
+    rows.push_back({getSrcText("品质在获得时决定"), std::nullopt, {.color = Style::font1, .opacity = kDimmed}});
+    return rows;
+}
+
+std::vector<AttrRow> rowsOf(const proto::sigilInfo& sigil, const CombatAttr::SigilAttr& attrs) {
+    if (!attrs.isDrawn) return undrawnRows(attrs);
     std::vector<AttrRow> rows{{getSrcText("魔纹属性")}};
     for (const AttrValue& base : attrs.base) rows.push_back({SigilRows::describe(base.attr, base.value), BASE});
     for (const AttrValue& affix : attrs.affixes) {
@@ -161,9 +169,12 @@ void FRAME_sigil_detail::refresh() {
     const Row kind = CsvParser::getCsvData("sigil", sigilInfo_->base_id);
     createLabelOnFlag("flag_name", kind.text("name"),
                       {.color = InfoHero::getQualityColor(InfoSigil::getQuality(*sigilInfo_)), .noLocal = true});
-    replaceLabelOnFlag("flag_score", {InfoSigil::getScore(*sigilInfo_)});
-    replaceLabelGroupOnFlag("flag_level", {{LabelText(*sigilInfo_->level), {.color = Style::font3}}});
-
     const HeroRef judge = shownHero_ ? shownHero_ : InfoSigil::getEquipedHero(*sigilInfo_);
-    attrs_->setItems(rowsOf(*sigilInfo_, judge ? &*judge : nullptr));
+    const CombatAttr::SigilAttr attrs = CombatAttr::getSigilAttr(*sigilInfo_, judge ? &*judge : nullptr);
+    // Before its quality is drawn a sigil has no score, and a level without a row is not one yet either.
+    show("flag_score", attrs.isDrawn);
+    if (attrs.isDrawn) replaceLabelOnFlag("flag_score", {InfoSigil::getScore(*sigilInfo_)});
+    show("flag_level", static_cast<bool>(CsvParser::findCsvData("sigil_base_num", sigilInfo_->level)));
+    replaceLabelGroupOnFlag("flag_level", {{LabelText(*sigilInfo_->level), {.color = Style::font3}}});
+    attrs_->setItems(rowsOf(*sigilInfo_, attrs));
 }
