@@ -17,6 +17,7 @@
 #include "view/artifact/artifact_change.h"
 #include "view/artifact/frame_artifact.h"
 #include "view/hero/frame_hero.h"
+#include "view/item/list_item_detail.h"
 #include "view/shop/frame_single_shop.h"
 
 #include <gmock/gmock.h>
@@ -306,6 +307,28 @@ TEST_F(CardsJourneyArtifacts, ACopyOrASampleCanNeitherBeLockedNorDismissed) {
     settle();
     EXPECT_FALSE(isShown("frame_artifact.lock")) << "a sample has no id";
     EXPECT_FALSE(isShown("frame_artifact.bt_dismiss"));
+}
+
+TEST_F(CardsJourneyArtifacts, ACasesArtifactShownBeforeItIsBoughtHasOnlyItsInformationTab) {
+    standin::grant(account(), {{kGold, 9000}, {kRelicShard, 50}});
+    account().state<proto::abyssProgress>().abyss_max_layer = kArtifactLayer;
+    standInCamp();
+    walkUpTo(kAltar);
+    tap("frame_dungeon.nav_artifact.button_2");
+    settle();
+    tap(goodsRow(1) + ".bg");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_big_buy");
+    const std::string drops = rowWhere<ItemDesc::Line>("frame_big_buy.flag_desc", [](const ItemDesc::Line& line) {
+        return std::holds_alternative<ItemDesc::Drops>(line);
+    });
+    tap(drops + ".flag_slot_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_artifact");
+    shot("artifact_sample_cn");
+    EXPECT_EQ(find("frame_artifact.flag_tag_list").as<List>()->getItemCount(), 1)
+        << "nothing to forge, star up or change on an artifact that the player does not hold";
+    EXPECT_TRUE(isShown("frame_artifact.panel_1"));
 }
 
 TEST_F(CardsJourneyArtifacts, TheNextStarsRowSaysWhatThatStarAdds) {

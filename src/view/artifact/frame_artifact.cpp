@@ -262,7 +262,9 @@ void FRAME_artifact::initUI() {
     tabs_ = createListOnFlag<LIST_card_tag>("flag_tag_list");
     tabs_->setTapGroup();
     tabs_->setListener([this](UILayout&, const CardTag& tag, int) { setTab(tag.index); });
-    tabs_->setItems(LIST_card_tag::tabsFor(InfoDungeon::inNoSafe(), {"锻造", "升星", "更换"}));
+    // Forging, stars and changes are for an artifact that the player holds: a reward's or a case's sample has only its
+    // information, as one inside a run does.
+    tabs_->setItems(LIST_card_tag::tabsFor(InfoDungeon::inNoSafe() || !isOwned(), {"锻造", "升星", "更换"}));
     tabs_->setVisible(uiType_ == UI_TYPE::NORMAL);
     candidates_->setItems(ArtifactChange::candidates(*artifactInfo_));
     resetAttr();
