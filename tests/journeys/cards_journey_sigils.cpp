@@ -477,6 +477,9 @@ TEST_F(CardsJourneySigils, RecolouringTheRedPositionDimsTheEchoOfTheRedSigilOnIt
     tap(rowOfHero("frame_sigil.hero_list", hero));
     settle();
     EXPECT_FALSE(isShown("frame_sigil.frame_sigil_color.bt_confirm")) << "no position chosen yet";
+    EXPECT_TRUE(isShown("frame_sigil.frame_sigil_color.no_select"));
+    EXPECT_THAT(visibleTexts(), testing::Not(testing::Contains(testing::HasSubstr("当前颜色"))))
+        << "no colour line over the hint before a position is chosen";
     tap("frame_sigil.frame_sigil_color.cell_1.bg");
     settle();
     EXPECT_EQ(text("frame_sigil.frame_sigil_color.flag_color"), "当前颜色：红色");

@@ -107,7 +107,11 @@ void FRAME_sigil_color::showChoice() {
     panel_->show("label_cost", chosen_.has_value());
     panel_->show("no_select", !chosen_);
     cost_->setVisible(chosen_.has_value());
-    if (!chosen_) return panel_->removeLabelGroupOnFlag("flag_color");
+    // The layout's own line waits for a colour: without a chosen position nothing stands over the hint.
+    if (!chosen_) {
+        panel_->removeLabelGroupOnFlag("flag_color");
+        return panel_->removeLabelOnFlag("flag_color");
+    }
 
     const auto cell = std::ranges::find_if(cells_, [this](const auto& c) { return c.position.csv.id() == *chosen_; });
     const int color = cell != cells_.end() ? cell->position.color : 0;
