@@ -222,6 +222,13 @@ TEST_F(CardsJourneySigils, APouchsSigilWhoseQualityIsDrawnOnPurchaseShowsItsKind
             std::get<ItemDesc::Drops>(*std::ranges::find_if(lines, isDrops)).drops.at(0).record<proto::sigilInfo>();
         ASSERT_TRUE(sample);
         ASSERT_EQ(sample->quality, 0) << "the pouch draws the quality when it is opened";
+        const std::string title = rowWhere<ItemDesc::Line>("frame_big_buy.flag_desc", [](const ItemDesc::Line& line) {
+            return std::holds_alternative<ItemDesc::Title>(line);
+        });
+        const double middle = find("frame_big_buy.flag_desc")->getScreenBox().center().x;
+        EXPECT_NEAR(find(title + ".flag_title")->getScreenBox().center().x, middle, 1)
+            << "the heading of what it holds stands in the middle, above its sigil";
+        EXPECT_NEAR(find(drops + ".flag_slot_1")->getScreenBox().center().x, middle, 1);
 
         tap(drops + ".flag_slot_1");
         settle();

@@ -136,6 +136,8 @@ void LIST_item_detail::onCellInit(UILayout& ui, const Item& line, int) {
         layOutText(ui, *text);
     } else if (const auto* title = std::get_if<Title>(&line)) {
         ui.createLabelOnFlag("flag_title", title->title);
+        // A heading stands in the middle of a list wider than its band, over the slots that stand there too.
+        ui.setPosition(std::floor((rect.width - ui.getContentSize().width) / 2), ui.getPosition().y);
     } else {
         showDrops(ui, std::get<Drops>(line), rect.width);
     }
