@@ -458,6 +458,28 @@ TEST_F(CardsJourneySigils, TwoSigilsOfOneLevelAndQualityAreFusedIntoOneThatIsSho
     EXPECT_FALSE(InfoSigil::getInfo(second));
 }
 
+TEST_F(CardsJourneySigils, TheFusionsEventBadgeStandsAboveItsPanelClearOfTheFrame) {
+    serverOptions.liveEvents = true;
+    hireParty(kBoardLevel);
+    standInCamp();
+    walkUpTo(kAltar);
+    for (const auto& [width, height] : {std::pair(1136, 640), std::pair(960, 640)}) {
+        setViewSize(width, height);
+        tap("frame_dungeon.nav_sigil.button_3");
+        settle();
+        shot(fmt::format("sigil_fusion_event_{}x{}", width, height));
+        const auto badge = find("frame_sigil.frame_sigil_fusion.probup");
+        ASSERT_TRUE(badge->isVisible()) << "the hunt raises the fusion's chances";
+        const engine::Rect box = badge->getScreenBox();
+        const engine::Rect panel = find("frame_sigil.frame_sigil_fusion.bg")->getScreenBox();
+        const engine::Rect common = box.intersection(panel);
+        EXPECT_FALSE(common.width > 0 && common.height > 0)
+            << width << ": the badge at " << box.x << "," << box.y << " over the panel's frame";
+        EXPECT_GE(box.x, panel.x) << width << ": nor out past its left edge";
+        closeTop();
+    }
+}
+
 TEST_F(CardsJourneySigils, RecolouringTheRedPositionDimsTheEchoOfTheRedSigilOnIt) {
     constexpr int kDye = 500201;
     hireParty(kBoardLevel);
