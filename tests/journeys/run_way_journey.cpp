@@ -62,6 +62,9 @@ std::string nameOfView(const testing::TestParamInfo<ViewSize>& view) {
 constexpr double kNearTiles = 8;
 /// The Boar Wood's spot of the wild map.
 constexpr int kBoarWood = 1;
+/// How far from where a fight ends, in tiles, what there is to tap lies beside its ground: as far as its loot is
+/// thrown.
+constexpr int kBesideTheFight = 4;
 /// The layer of the abyss that ends the first area, in the forge where its boss waits.
 constexpr int kForgeLayer = 4, kRestLayer = 5;
 
@@ -952,8 +955,9 @@ protected:
     }
 
     /// On a floor whose packs have fallen, wherever in a pack's ground a fight has ended, the view that frames what the
-    /// fight left shows each shrine, mine, herb or chest of the room whose middle a view with the party in its middle
-    /// shows drawn whole, clear of the HUD.
+    /// fight left shows each shrine, mine, herb or chest of the room beside the fight's ground (as far as its loot is
+    /// thrown) whose middle a view with the party in its middle shows drawn whole, clear of the HUD. One on the room's
+    /// far side is looked at as the party walks up to it.
     void expectTheRoomsObjectsWholeAfterEachFight() {
         const Ref<Map> map = Map::current.lock();
         const Ref<Player> party = Player::current.lock();
@@ -978,7 +982,8 @@ protected:
                     settle();
                     for (const auto& [event, figure] : figuresOf(Figures::Objects)) {
                         if (rooms.roomAt(event->x, event->y) != rooms.roomAt(x, y) || !figure->bmp ||
-                            !figure->isShown())
+                            !figure->isShown() || !figure->tile ||
+                            std::max(std::abs(figure->tile->x - x), std::abs(figure->tile->y - y)) > kBesideTheFight)
                             continue;
                         const engine::Rect box = figure->bmp->getScreenBox();
                         const engine::Vec2 centred =

@@ -73,8 +73,9 @@ std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Til
                                 const std::vector<Place>& places);
 
 /// After a fight: the party, the loot on the ground, the fallen, what beaten packs left, and what a player taps beside
-/// the party that the view shows a part of (a shrine, a mine, a herb or a chest, the stairs that an area's boss leaves
-/// open) stand clear of the panels while the camera follows the party, until the next fight sets it anew. Where no view
+/// the party that the view shows a part of (a shrine, a mine, a herb or a chest as near as the fight throws its loot,
+/// the stairs that an area's boss leaves open) stand clear of the panels while the camera follows the party, and each
+/// look frames them so until the party walks on. Where no view
 /// shows them all, the party comes first, then a fallen hero before all the rest, then the most of the rest. The chest,
 /// drop of life or portal that a pack leaves appears a moment later, and the camera looks again then.
 void frameAfterFight(Map& map, MapPoint party);

@@ -42,6 +42,9 @@ bool wasMoving = false;
 /// Whether the camera has framed the party, as after a fight, and takes what it weighs once the view is back on the
 /// party as what it has looked at.
 bool isSeenToTake = false;
+/// Whether the party stands where its last fight ended, and has not walked since: what a beaten pack leaves there is
+/// what the fight left, framed as the fight's end frames it.
+bool standsWhereItFought = false;
 /// How many of the things that beaten packs leave had appeared when the camera last looked. One appears a moment after
 /// its fight was framed, maybe while the view is still on its way back to the party, and is new to the camera then.
 std::size_t leftByPacksSeen = 0;
@@ -90,19 +93,26 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
     return shiftToShowClearOf(ports::hudArea().drawn, map, party.position(), watched, std::nullopt, choice, held);
 }
 
+/// Where the camera stands a party that has ended a fight, for what it weighs; or the shift held, where that shows as
+/// much.
+engine::Vec2 aimAfterAFight(const Map& map, MapPoint party, const std::vector<Watched>& watched,
+                            std::optional<engine::Vec2> held = {}) {
+    if (watched.size() <= 1) return {};
+    return shiftToShowClearOf(ports::hudArea().drawn, map, party, watched, std::nullopt, Choice::MostShownAfterAFight,
+                              held);
+}
+
 }
 
 void frameAfterFight(Map& map, MapPoint party) {
-    const std::vector<Watched> watched = whatToSee(map, party, Moment::FightEnded);
-    aimed = watched.size() > 1 ? shiftToShowClearOf(ports::hudArea().drawn, map, party, watched, std::nullopt,
-                                                    Choice::MostShownAfterAFight)
-                               : engine::Vec2{};
+    aimed = aimAfterAFight(map, party, whatToSee(map, party, Moment::FightEnded));
     map.holdView(std::nullopt);
     map.setFrameShift(aimed);
     // What the view shows once it is back on the party is what the camera has looked at: it looks again when that
-    // changes, as when more loot drops or a monster near wakes.
+    // changes, as when more loot drops or the chest that the pack leaves appears, until the party walks on.
     seen.clear();
     isSeenToTake = true;
+    standsWhereItFought = true;
     leftByPacksSeen = leftByPacks(map);
 }
 
@@ -181,6 +191,7 @@ bool isFollowing(const Map& map, const Player& party) {
 void forget(Map& map) {
     aimed = {};
     wasMoving = false;
+    standsWhereItFought = false;
     seen.clear();
     goalSeen.reset();
     isSentByATap = false;
@@ -221,7 +232,11 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
         shown.holdView(std::nullopt);
     }
     if (!hasStopped && (!isFollowing(shown, party) || POP_hint::shownBox())) return;
-    std::vector<Watched> now = whatToSee(shown, party.position(), Moment::Outside, &party);
+    // A party that has not walked since its fight is framed as the fight's end frames it, as its followers come back
+    // and the chest that the pack leaves appears: a look at the whole room, as a party that stops on a lane takes,
+    // leaned to show what lies on its far side and pressed the party into a corner of the view.
+    const Moment moment = standsWhereItFought ? Moment::FightEnded : Moment::Outside;
+    std::vector<Watched> now = whatToSee(shown, party.position(), moment, &party);
     if (std::exchange(isSeenToTake, false) && !hasStopped) seen = now;
     const std::size_t leftByPacksNow = leftByPacks(shown);
     const bool hasAppeared = leftByPacksNow > std::exchange(leftByPacksSeen, leftByPacksNow);
@@ -238,7 +253,10 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
         isOfRooms ? !isAsSeen(shown, nearOnly(seen), nearOnly(now), true, kMovedAtAll) : !isAsSeen(shown, seen, now);
     if (!hasStopped && !hasChanged && !hasAppeared) return;
     const bool hasLost = !hasStopped && now.size() < seen.size();
-    if (!hasLost || hasAppeared) aimed = aimFor(shown, party, now, hasStopped ? std::nullopt : std::optional(aimed));
+    const std::optional<engine::Vec2> held = hasStopped ? std::nullopt : std::optional(aimed);
+    if (!hasLost || hasAppeared)
+        aimed =
+            standsWhereItFought ? aimAfterAFight(shown, party.position(), now, held) : aimFor(shown, party, now, held);
     seen = std::move(now);
 }
 
@@ -292,6 +310,7 @@ void followTheWay(Map& map) {
         }
         const bool hasStopped = wasMoving && !party->moving;
         wasMoving = party->moving;
+        if (party->moving) standsWhereItFought = false;
         if (hasStopped) isSentByATap = false;
         if (party->moving) {
             lookWhileWalking(*shown, *party);

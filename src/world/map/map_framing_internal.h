@@ -118,11 +118,12 @@ enum class Moment { Outside, FightEnded };
 /// each hero of a walking party drawn whole, and what a pack left counts as a thing to tap; on a floor of rooms the
 /// places of the rooms count as `lookingOut` weighs them, the room walked into first, on a run's map of one piece
 /// what there is to tap in view, and in the camp the buildings that the party stands beside. As a fight ends,
-/// everything that it left counts alike, and so does what there is to tap in view; a fallen hero counts as a hundred
-/// pieces of loot at either moment. Loot left behind, or a hero fallen in a room that the party has left, is nothing to
-/// keep framing. A party in a room of one doorway came in by it: a pack near it beyond that doorway, where its way does
-/// not lead, is only what lies around, and does not keep the pack of the room, such as the area's boss, under the quick
-/// bar. Outside a fight the walking party is asked for its tile, its way and what is near it.
+/// everything that it left counts alike, and so does what there is to tap in view beside its ground; a fallen hero
+/// counts as a hundred pieces of loot at either moment. Loot left behind, or a hero fallen in a room that the party has
+/// left, is nothing to keep framing. A party in a room of one doorway came in by it: a pack near it beyond that
+/// doorway, where its way does not lead, is only what lies around, and does not keep the pack of the room, such as the
+/// area's boss, under the quick bar. Outside a fight the walking party is asked for its tile, its way and what is near
+/// it.
 std::vector<Watched> whatToSee(const Map& map, MapPoint at, Moment moment, const Player* walker = nullptr);
 
 }

@@ -111,18 +111,32 @@ std::vector<Place::Figure> padsOf(const Map& map, const MapEvent& event) {
     return figures;
 }
 
+/// As a fight ends, a map object to tap counts this near the party, in tiles: beside the fight's ground, as far as its
+/// loot is thrown. A shrine or a mine on the far side of the room is no reason to push the party into a corner of the
+/// view: the camera looks again as the party walks up to it. A way's pad, as the stairs that an area's boss leaves
+/// open, is the way on, and counts wherever the view shows a part of it.
+constexpr int kBesideTheFightTiles = 4;
+
 /// What a player taps on the map beside a party at `party` that a view with the party in its middle shows a part of,
 /// each to show by the whole of its picture: a shrine, a mine, a herb, a chest, a character or an event's set not yet
 /// used, a door, which the party walks up to and reads, shut or open, and the pad of a way on, as a way down or out,
-/// the stairs that an area's boss leaves open or a pad that leads over water.
-std::vector<Watched> toTapInView(const Map& map, MapPoint party, long weight) {
+/// the stairs that an area's boss leaves open or a pad that leads over water. With `withinTiles`, only the objects that
+/// stand that near the party's tile, and the pads.
+std::vector<Watched> toTapInView(const Map& map, MapPoint party, long weight, std::optional<int> withinTiles = {}) {
     const engine::Size view = engine::Director::viewSize();
     const engine::Rect around(0, 0, view.width, view.height);
+    const Ref<Tile> partyTile = map.mapToTile(party);
+    const auto isNearEnough = [&](MapPoint foot) {
+        if (!withinTiles || !partyTile) return true;
+        const Ref<Tile> at = map.mapToTile(foot);
+        return at && std::max(std::abs(at->x - partyTile->x), std::abs(at->y - partyTile->y)) <= *withinTiles;
+    };
     std::vector<Watched> things;
     for (const std::string_view kind : kPlaceKinds) {
         if (kind == "monster" || kind == "plug") continue;
         for (const MapEventRef& event : stillToUse(kind)) {
             std::vector<Place::Figure> figures = charactersOf(map, *event);
+            std::erase_if(figures, [&](const Place::Figure& figure) { return !isNearEnough(figure.foot); });
             std::ranges::move(padsOf(map, *event), std::back_inserter(figures));
             for (const Place::Figure& figure : figures) {
                 const engine::Vec2 foot = view.center() + map.mapToScreen(figure.foot) - map.mapToScreen(party);
@@ -364,7 +378,8 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
         if (standsIn && isDeadEnd(*rooms, *standsIn, places))
             ahead = roomsAhead(*rooms, *party.tile, party.path, places);
     } else if (hasFought || InfoDungeon::inDungeon()) {
-        std::ranges::move(toTapInView(map, at, hasFought ? 1 : kAheadWeight), std::back_inserter(watched));
+        const std::optional<int> beside = hasFought ? std::optional(kBesideTheFightTiles) : std::nullopt;
+        std::ranges::move(toTapInView(map, at, hasFought ? 1 : kAheadWeight, beside), std::back_inserter(watched));
     } else if (InfoDungeon::isCamp() && walker->tile) {
         std::ranges::move(buildingsBeside(map, *walker->tile), std::back_inserter(watched));
     }

@@ -1,0 +1,104 @@
+// The first area of the abyss fought through at the shapes of window that players have: where the camera stands the
+// party as each fight ends, and where its heroes stand once they are called back.
+
+#include "driver/run_fixture.h"
+#include "driver/shaped_journey.h"
+#include "engine/director.h"
+#include "model/dungeon/info_dungeon.h"
+#include "runtime/ports/hud.h"
+#include "standin/dungeon.h"
+#include "world/clip/drop_item.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+
+#include <functional>
+#include <gmock/gmock.h>
+#include <set>
+
+namespace {
+
+/// The layers of the first area: the grove's edge down to the forge, where its boss waits.
+constexpr int kFirstLayer = 1, kForgeLayer = 4;
+
+class RunWayJourneyAfterFights : public ShapedJourney<RunFixture> {
+protected:
+    /// Fights every pack of the first area's layers in turn, as a player does, and looks once each fight has ended and
+    /// the view has come back to the party; then takes what the fight left, and goes down.
+    void fightTheFirstArea(const std::function<void(const MapEventRef& pack, int layer)>& look) {
+        hireVeterans(30);
+        markEveryStoryPlayed();
+        standin::reachLayer(account(), kFirstLayer, kForgeLayer);
+        standInAbyss(kFirstLayer);
+        int fights = 0;
+        for (int layer = kFirstLayer; layer <= kForgeLayer; ++layer) {
+            ASSERT_EQ(InfoDungeon::getAbyssLayer(), layer);
+            for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+                while (InfoDungeon::getEventInfo(pack->index)->fin == 0) {
+                    engage(pack);
+                    winBattle();
+                    settle();
+                    ++fights;
+                    look(pack, layer);
+                    Player::current->autopickDropItem();
+                    settle();
+                }
+            }
+            if (layer < kForgeLayer) descend();
+        }
+        EXPECT_GE(fights, 8);
+    }
+
+    /// What a fight left on the map: its loot and the chest that its pack leaves.
+    static std::vector<std::pair<std::string, engine::Rect>> leftBy(const MapEvent& pack) {
+        std::vector<std::pair<std::string, engine::Rect>> left;
+        for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
+            const auto drop = clip.as<DropItem>();
+            if (drop && drop->eventIndex == pack.index && drop->bmp && drop->isShown())
+                left.emplace_back("loot", drop->bmp->getScreenBox());
+        }
+        for (const Ref<Npc>& npc : Npc::all()) {
+            const bool isItsChest = npc->npcType == Npc::TYPE::RELIC && !npc->isHidden() && npc->eventData &&
+                                    npc->eventData->index == pack.index;
+            if (isItsChest && npc->bmp) left.emplace_back("its chest", npc->bmp->getScreenBox());
+        }
+        return left;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, RunWayJourneyAfterFights,
+                         testing::Values(Shape{1280, 720}, Shape{960, 640}, Shape{720, 720, true}), nameOf);
+
+/// As each fight ends, the camera stands the party in the middle third of the view, with what the fight left drawn
+/// whole clear of the HUD. It once leaned as far as it can to bring in a shrine or a mine on the far side of the
+/// fight's room, and left the party pressed into the view's upper left, beside the heroes' panel.
+TEST_P(RunWayJourneyAfterFights, ThePartyStandsMidViewWithWhatTheFightLeftInSight) {
+    std::set<std::string> faults;
+    fightTheFirstArea([&](const MapEventRef& pack, int layer) {
+        const Ref<Map> map = Map::current.lock();
+        const engine::Size view = engine::Director::viewSize();
+        const engine::Vec2 off = map->mapToScreen(Player::current->position()) - view.center();
+        const std::string where = fmt::format("after the fight of event {} on layer {}", pack->index, layer);
+        if (std::abs(off.x) > view.width / 6 || std::abs(off.y) > view.height / 6) {
+            if (faults.empty()) shot("run_after_fight_party_aside_" + suffix());
+            faults.insert(
+                fmt::format("{}: the leader stands {:.0f},{:.0f} from the view's middle", where, off.x, off.y));
+        }
+        const std::vector<engine::Rect> panels = ports::hudArea().parts;
+        for (const auto& [what, box] : leftBy(*pack)) {
+            const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+            const bool isUnder = std::ranges::any_of(panels, [&](const engine::Rect& panel) {
+                const engine::Rect both = panel.intersection(box);
+                return both.width > 0 && both.height > 0;
+            });
+            if (isWhole && !isUnder) continue;
+            if (faults.empty()) shot("run_after_fight_loot_cut_" + suffix());
+            faults.insert(fmt::format("{}: {} drawn at {:.0f},{:.0f} {}", where, what, box.x, box.y,
+                                      isWhole ? "under a panel" : "past the view's edge"));
+        }
+    });
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+}
