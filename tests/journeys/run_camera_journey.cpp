@@ -10,8 +10,11 @@
 #include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/tile.h"
+#include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -98,6 +101,27 @@ TEST_P(RunWayJourneyAfterFights, ThePartyStandsMidViewWithWhatTheFightLeftInSigh
                                       isWhole ? "under a panel" : "past the view's edge"));
         }
     });
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+/// The followers called back after a fight stop beside the loot, not on it: a hero on a coin's tile hides the coin,
+/// and the player cannot see what is left to pick up.
+TEST_P(RunWayJourneyAfterFights, NoFollowerStopsOnTheLoot) {
+    std::set<std::string> faults;
+    int looked = 0;
+    fightTheFirstArea([&](const MapEventRef& pack, int layer) {
+        for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
+            if (!clip->tile || !clip->isShown()) continue;
+            ++looked;
+            for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+                if (hero == Player::current.lock() || hero->tile != clip->tile || hero->isDead()) continue;
+                if (faults.empty()) shot("run_after_fight_follower_on_loot_" + suffix());
+                faults.insert(fmt::format("after the fight of event {} on layer {}: {} stands on the loot at {},{}",
+                                          pack->index, layer, hero->getBattleName(), hero->tile->x, hero->tile->y));
+            }
+        }
+    });
+    EXPECT_GT(looked, 0);
     EXPECT_THAT(faults, testing::IsEmpty());
 }
 

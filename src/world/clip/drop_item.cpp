@@ -138,6 +138,10 @@ void DropItem::jumpLoop(const Tick& tick) {
     if (hasLanded) step.callback();
 }
 
+MapPoint DropItem::restsAt() const {
+    return jumpData_ ? jumpData_->to : position();
+}
+
 void DropItem::stopJump() {
     MapFrameManager::stopLoop(this, &DropItem::jumpLoop);
     jumpData_.reset();

@@ -30,6 +30,8 @@ public:
     double jump(MapPoint dest, double pace, double arcHeight, const Done& callback = {},
                 std::optional<double> minTime = {}, const Done& onUpdate = {});
     void stopJump();
+    /// Where it lies once it has landed: the end of its jump, or where it is.
+    MapPoint restsAt() const;
 
     /// Rises, shaking ever more, and takes the view up with it.
     void flyShake(double time, double riseHeight, double shakeRange, double waitTime, const Done& onComplete = {});

@@ -227,6 +227,7 @@ private:
     TrainPoint trailPoint(std::size_t number) const;
     /// Where the followers stand when they are called back: see `regroupTrain`.
     std::vector<TrainPoint> regroupPlaces(std::size_t followers);
+    bool holdsLoot(const Tile& tile) const;
     bool standsClear(const TrainPoint& point, const std::vector<TrainPoint>& placed) const;
     std::optional<TrainPoint> openGroundNear(const TrainPoint& near, const std::vector<TrainPoint>& placed) const;
     void layTrailThrough(const std::vector<TrainPoint>& places, std::size_t resumeAt);

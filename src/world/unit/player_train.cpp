@@ -1,6 +1,7 @@
 // The followers, who walk in the player's own footsteps.
 #include "engine/director.h"
 #include "runtime/geom_plane.h"
+#include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 #include "world/map/map_switch.h"
@@ -100,11 +101,22 @@ void Player::setTrain(TrainPoints points) {
     train_.points = std::move(points);
 }
 
-/// Whether a follower may stand there: most of a tile from the leader and from each follower already placed.
+/// Whether loot lies on the tile, or will once it has landed.
+bool Player::holdsLoot(const Tile& tile) const {
+    const Ref<Map> shown = map.lock();
+    return std::ranges::any_of(ClipOnMap::getUnitList({"dropItem"}), [&](const Ref<ClipOnMap>& clip) {
+        const auto drop = clip.as<DropItem>();
+        return drop && drop->map.lock() == shown && shown->mapToTile(drop->restsAt()).get() == &tile;
+    });
+}
+
+/// Whether a follower may stand there: most of a tile from the leader and from each follower already placed, and off
+/// the loot, which a hero on its tile hides from the player.
 bool Player::standsClear(const TrainPoint& point, const std::vector<TrainPoint>& placed) const {
     const double apart = kRegroupApart * map->ptPerTile;
     const MapPoint at{point.x, point.y};
     if (GeomPlane::distance(at, position()) < apart) return false;
+    if (const Ref<Tile> tile = map->mapToTile(at); tile && holdsLoot(*tile)) return false;
     return std::ranges::none_of(
         placed, [&](const TrainPoint& other) { return GeomPlane::distance(at, MapPoint{other.x, other.y}) < apart; });
 }
