@@ -1,9 +1,12 @@
 // Which figure is drawn over which on the maps, where the player must see one of them.
 #include "driver/run_fixture.h"
 #include "engine/tilemap/tilemap.h"
+#include "model/dungeon/dungeon_services.h"
 #include "runtime/global.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_switch.h"
+#include "world/map/tile.h"
 #include "world/unit/figure_veil.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
@@ -16,6 +19,20 @@ class FiguresJourney : public RunFixture {
 protected:
     /// Lets every veil come to rest.
     void settleVeils() { frames(static_cast<int>(FigureVeil::kVeilFrames) + 2); }
+
+    /// The colours of every other point of the box, in a picture of the view as it is now.
+    std::vector<engine::Color> pointsOf(const engine::Rect& box, const std::string& picture) {
+        shot(picture);
+        std::vector<engine::Color> colours;
+        for (double y = box.y; y < box.top(); y += 2) {
+            for (double x = box.x; x < box.right(); x += 2) colours.push_back(pixel({x, y}));
+        }
+        return colours;
+    }
+
+    static bool differ(const engine::Color& one, const engine::Color& other) {
+        return std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) > 30;
+    }
 };
 
 /// The ore vein that the party has walked up to shows through a hero who stands before it, so that the player sees
@@ -40,17 +57,7 @@ TEST_F(FiguresJourney, AnObjectThePartyStandsByShowsThroughAHeroBeforeIt) {
     ASSERT_GT(follower->getDepth(), vein->getDepth()) << "the hero is not drawn in front";
     // Of the points of the vein's picture over which the hero is drawn, those where the vein still shows.
     const engine::Rect box = vein->bmp->getScreenBox();
-    const auto seen = [&](const std::string& name) {
-        shot("figures_vein_" + name);
-        std::vector<engine::Color> colours;
-        for (double y = box.y; y < box.top(); y += 2) {
-            for (double x = box.x; x < box.right(); x += 2) colours.push_back(pixel({x, y}));
-        }
-        return colours;
-    };
-    const auto differ = [](const engine::Color& one, const engine::Color& other) {
-        return std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) > 30;
-    };
+    const auto seen = [&](const std::string& name) { return pointsOf(box, "figures_vein_" + name); };
     const auto shown = seen("behind_a_hero");
     vein->setVisible(false);
     const auto withoutTheVein = seen("behind_a_hero_without_the_vein");
@@ -102,6 +109,64 @@ TEST_F(FiguresJourney, AHeroBehindOneOfTheWoodsTallLightsShowsThroughIt) {
         EXPECT_GT(engine::TileGrid::veilOf(*grid.getTile(found->x, found->y)), 0)
             << "the light at " << found->x << "," << found->y << " hides the hero behind it";
     }
+}
+
+/// The leader who has walked up to a pack's chest stays whole on the tiles beside it, where his picture leaves the
+/// chest in sight, and turns see-through only where he stands before it and hides much of it: judged by boxes a tile
+/// wide, he turned see-through beside it, where his picture barely reaches it or not at all.
+TEST_F(FiguresJourney, ALeaderBesideAChestTurnsSeeThroughOnlyWhereHeHidesIt) {
+    setLanguage("en");
+    hireVeterans(30);
+    standInAbyss();
+    clearLayer();
+    ASSERT_TRUE(waitUntil([&] { return relicOf(InfoDungeon::RelicType::TROPHY) != nullptr; }));
+    Player::current->autopickDropItem();
+    settle();
+    const Ref<Npc> chest = relicOf(InfoDungeon::RelicType::TROPHY);
+    walkUpTo(chest);
+    const MapSwitch still(global.ignore, true);
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Player> leader = Player::current.lock();
+    int beside = 0, before = 0;
+    for (const auto& [right, down] : {std::pair{-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}}) {
+        const Ref<Tile> tile = map->getTile(chest->tile->x + right, chest->tile->y + down);
+        if (!tile || tile->getWalk() != 0) continue;
+        const MapPoint at = map->tileToMap(tile->x, tile->y);
+        leader->draw(at.x, at.y, true);
+        settleVeils();
+        const std::string where = fmt::format("the leader at {:+},{:+} of the chest", right, down);
+        const double veil = leader->veil();
+        // Of the points of the chest's picture, those over which the leader is drawn.
+        const engine::Rect box = chest->bmp->getScreenBox();
+        const std::string name = fmt::format("figures_chest_{}_{}", right + 1, down + 1);
+        shot(name);
+        leader->setVisible(false);
+        const auto chestAlone = pointsOf(box, name + "_without_the_leader");
+        chest->setVisible(false);
+        const auto ground = pointsOf(box, name + "_ground");
+        leader->setVisible(true);
+        leader->setVeil(0);
+        const auto leaderAlone = pointsOf(box, name + "_without_the_chest");
+        chest->setVisible(true);
+        int ofTheChest = 0, hidden = 0;
+        for (std::size_t point = 0; point < ground.size(); ++point) {
+            if (!differ(chestAlone[point], ground[point])) continue;
+            ++ofTheChest;
+            hidden += differ(leaderAlone[point], ground[point]);
+        }
+        ASSERT_GT(ofTheChest, 20) << where << ": the chest is not drawn";
+        const double share = static_cast<double>(hidden) / ofTheChest;
+        // Less than a tenth leaves it in sight; a fifth or more, as straight before it, hides it.
+        if (share < 0.1) {
+            ++beside;
+            EXPECT_EQ(veil, 0) << where << " hides " << share * 100 << "% of it and is drawn see-through";
+        } else if (share >= 0.2) {
+            ++before;
+            EXPECT_GT(veil, 0) << where << " hides " << share * 100 << "% of it and is drawn whole";
+        }
+    }
+    EXPECT_GE(beside, 2) << "tiles beside the chest where the leader leaves it in sight";
+    EXPECT_GE(before, 1) << "a tile before the chest where the leader hides it";
 }
 
 }

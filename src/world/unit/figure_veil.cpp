@@ -28,6 +28,16 @@ double shareCovered(const engine::Rect& watched, const engine::Rect& cover) {
     return both.width * both.height / (watched.width * watched.height);
 }
 
+/// The box that its picture is drawn in, or its figure's while it shows none: a figure's box is as wide as its feet, up
+/// to a tile, and such boxes of a hero and a chest beside him met where their pictures did not.
+std::optional<engine::Rect> drawnOnScreen(const Unit& unit) {
+    if (unit.bmp && unit.bmp->isShown()) {
+        const engine::Rect box = unit.bmp->getScreenBox();
+        if (box.width > 0 && box.height > 0) return box;
+    }
+    return unit.figureOnScreen(0);
+}
+
 bool isOn(const Unit& unit, const Map& map) {
     return unit.map.lock().get() == &map && unit.getParent().get() == map.baseLayer.get() && unit.isShown();
 }
@@ -45,7 +55,7 @@ std::vector<Watched> watchedOn(const Map& map) {
     for (const Ref<Unit>& near : player->nearNpcStack) {
         const Ref<Npc> object = near.as<Npc>();
         if (!object || !isOn(*object, map) || object->isHidden() || !object->isInteractive()) continue;
-        if (const std::optional<engine::Rect> figure = object->figureOnScreen(0))
+        if (const std::optional<engine::Rect> figure = drawnOnScreen(*object))
             watched.push_back({.unit = object.get(), .box = *figure});
     }
     return watched;
@@ -57,7 +67,7 @@ bool isOfTheParty(const Unit& unit, const std::vector<Watched>& watched) {
 
 /// Drawn in front of one that is watched, and covering most of what must show of it.
 bool hides(const Unit& front, const std::vector<Watched>& watched) {
-    const std::optional<engine::Rect> figure = front.figureOnScreen(0);
+    const std::optional<engine::Rect> figure = drawnOnScreen(front);
     if (!figure) return false;
     const bool isPartys = isOfTheParty(front, watched);
     return std::ranges::any_of(watched, [&](const Watched& one) {
