@@ -25,6 +25,7 @@
 #include "standin/order.h"
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
+#include "ui/ui_layout.h"
 #include "view/abyss/frame_abyss_reward.h"
 #include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
@@ -98,6 +99,65 @@ TEST_F(AbyssJourney, TheBossGivesTheKeyThatOpensTheNextArea) {
     shot("abyss_two_areas");
     EXPECT_EQ(find("frame_abyss.bg")->getScreenBox().y, find("frame_abyss.bg1")->getScreenBox().y)
         << "beside the column of areas the panel ends where the column does";
+}
+
+/// The result of a run, at each shape of window: nothing of the run's map or HUD shows through the column of heroes
+/// beside its panel. The HUD's "Runes" caption read through the dimmed backdrop beside a hero's share of the damage.
+class AbyssJourneyResults : public AbyssJourney, public testing::WithParamInterface<engine::Size> {};
+
+INSTANTIATE_TEST_SUITE_P(, AbyssJourneyResults,
+                         testing::Values(engine::Size{960, 640}, engine::Size{1136, 640}, engine::Size{720, 720}),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.width, info.param.height); });
+
+TEST_P(AbyssJourneyResults, NothingUnderTheResultShowsThroughItsColumnOfHeroes) {
+    const engine::Size shape = GetParam();
+    setLanguage(shape.width == 1136 ? "en" : "cn");
+    if (shape.width == 720) {
+        setWindowSize(720, 720);
+    } else {
+        setViewSize(shape.width, shape.height);
+    }
+    hireVeterans(30);
+    standInAbyss();
+    ASSERT_TRUE(isShown("frame_dungeon.shrineUI.rune_caption"));
+    tap("frame_dungeon.exitUI.bt_exit_tp");
+    settle();
+    tap(topPopUp() + ".bt_exit");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_dungeon_result"; })) << "on top: " << topPopUp();
+    settle();
+    Ref<engine::Node> heroes;
+    for (const Ref<engine::Node>& child : screen("frame_dungeon_result")->getChildren()) {
+        if (const auto layout = child.as<UILayout>(); layout && layout->ui_title == "frame_dungeon_result_hero")
+            heroes = layout;
+    }
+    ASSERT_TRUE(heroes) << "the column of heroes";
+    // Inside the column's frame.
+    constexpr double kFrame = 24;
+    const engine::Rect column = heroes->getScreenBox();
+    const engine::Rect inside{column.x + kFrame, column.y + kFrame, column.width - 2 * kFrame,
+                              column.height - 2 * kFrame};
+    const std::string name = fmt::format("abyss_result_{}x{}", shape.width, shape.height);
+    const auto pointsOf = [&](const std::string& picture) {
+        shot(picture);
+        std::vector<engine::Color> colours;
+        for (double y = inside.y; y < inside.top(); y += 2) {
+            for (double x = inside.x; x < inside.right(); x += 2) colours.push_back(pixel({x, y}));
+        }
+        return colours;
+    };
+    const auto over = pointsOf(name);
+    FRAME_dungeon::instance->setVisible(false);
+    Map::current->setVisible(false);
+    const auto alone = pointsOf(name + "_over_nothing");
+    FRAME_dungeon::instance->setVisible(true);
+    Map::current->setVisible(true);
+    int through = 0;
+    for (std::size_t at = 0; at < over.size(); ++at) {
+        const engine::Color& one = over[at];
+        const engine::Color& other = alone[at];
+        through += std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) > 12;
+    }
+    EXPECT_EQ(through, 0) << "of " << over.size() << " points of the column, what lies under it shows at " << through;
 }
 
 /// The first area has no descent. Its boss pop-up, at each shape of window, holds the boss's half alone, in the middle
