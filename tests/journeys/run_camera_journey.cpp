@@ -1,12 +1,15 @@
 // The first area of the abyss fought through at the shapes of window that players have: where the camera stands the
 // party as each fight ends, and where its heroes stand once they are called back.
 
+#include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "model/dungeon/info_dungeon.h"
 #include "runtime/ports/hud.h"
 #include "standin/dungeon.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
 #include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -18,12 +21,15 @@
 
 #include <functional>
 #include <gmock/gmock.h>
+#include <limits>
 #include <set>
 
 namespace {
 
 /// The layers of the first area: the grove's edge down to the forge, where its boss waits.
 constexpr int kFirstLayer = 1, kForgeLayer = 4;
+/// How near the diamond of a ring's button stands to what it acts on, to point at it.
+constexpr double kByIt = 40;
 
 class RunWayJourneyAfterFights : public ShapedJourney<RunFixture> {
 protected:
@@ -123,6 +129,30 @@ TEST_P(RunWayJourneyAfterFights, NoFollowerStopsOnTheLoot) {
     });
     EXPECT_GT(looked, 0);
     EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+/// The ring of the chest that a fight leaves points at the chest once the view is at rest, its Take's diamond beside
+/// the chest's picture: its box once stood a figure's width off, 90 to 190 px from the chest to the eye.
+TEST_P(RunWayJourneyAfterFights, TheChestsTakeStandsByTheChest) {
+    std::set<std::string> far;
+    int chests = 0;
+    fightTheFirstArea([&](const MapEventRef& pack, int layer) {
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        const auto chest = ring && ring->ui_title == "nav_relic" ? ring->npc.as<Npc>() : nullptr;
+        if (!chest) return;
+        ++chests;
+        const std::optional<engine::Rect> drawn = chest->figureOnScreen(0);
+        ASSERT_TRUE(drawn);
+        double apart = std::numeric_limits<double>::infinity();
+        for (const engine::Rect& button : ring->buttonBoxes())
+            apart = std::min(apart, testing_geometry::diamondApart(button, *drawn));
+        if (apart <= kByIt) return;
+        if (far.empty()) shot("run_after_fight_take_far_" + suffix());
+        far.insert(fmt::format("the chest that the fight of event {} on layer {} left: its Take {:.0f} px from it",
+                               pack->index, layer, apart));
+    });
+    EXPECT_GE(chests, 4);
+    EXPECT_THAT(far, testing::IsEmpty());
 }
 
 }

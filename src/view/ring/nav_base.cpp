@@ -373,6 +373,43 @@ bool diamondMeets(const engine::Rect& button, const engine::Rect& box) {
     return std::abs(nearestX - centre.x) / (button.width / 2) + std::abs(nearestY - centre.y) / (button.height / 2) < 1;
 }
 
+/// How far the diamond that fills `button` stands from `box`, across the gap between its nearest edge and the box: 0
+/// where it reaches into it. The button is drawn and touched as that diamond, so the corners of its box lie off what it
+/// points at.
+double diamondApart(const engine::Rect& button, const engine::Rect& box) {
+    if (button.width <= 0 || button.height <= 0 || diamondMeets(button, box)) return 0;
+    const engine::Vec2 centre = button.center();
+    const std::array<engine::Vec2, 4> points{engine::Vec2{button.x, centre.y}, engine::Vec2{centre.x, button.top()},
+                                             engine::Vec2{button.right(), centre.y}, engine::Vec2{centre.x, button.y}};
+    const std::array<engine::Vec2, 4> corners{engine::Vec2{box.x, box.y}, engine::Vec2{box.right(), box.y},
+                                              engine::Vec2{box.right(), box.top()}, engine::Vec2{box.x, box.top()}};
+    const auto toSegment = [](engine::Vec2 at, engine::Vec2 from, engine::Vec2 to) {
+        const engine::Vec2 along = to - from;
+        const double length = along.x * along.x + along.y * along.y;
+        const engine::Vec2 off = at - from;
+        const double share = length > 0 ? std::clamp((off.x * along.x + off.y * along.y) / length, 0.0, 1.0) : 0;
+        return std::hypot(at.x - (from.x + along.x * share), at.y - (from.y + along.y * share));
+    };
+    const auto toBox = [&](engine::Vec2 at) {
+        return std::hypot(std::max({0.0, box.x - at.x, at.x - box.right()}),
+                          std::max({0.0, box.y - at.y, at.y - box.top()}));
+    };
+    // Two shapes that do not meet are nearest at a corner of one against a side of the other.
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t side = 0; side < points.size(); ++side) {
+        nearest = std::min(nearest, toBox(points[side]));
+        for (const engine::Vec2 corner : corners)
+            nearest = std::min(nearest, toSegment(corner, points[side], points[(side + 1) % points.size()]));
+    }
+    return nearest;
+}
+
+double nearestDiamondApart(const std::vector<engine::Rect>& buttons, const engine::Rect& box) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const engine::Rect& button : buttons) nearest = std::min(nearest, diamondApart(button, box));
+    return nearest;
+}
+
 double leftmostOf(const std::vector<engine::Rect>& boxes) {
     double left = std::numeric_limits<double>::infinity();
     for (const engine::Rect& box : boxes) left = std::min(left, box.x);
@@ -737,6 +774,10 @@ double nearestApart(const std::vector<engine::Rect>& buttons, const engine::Rect
 
 /// A ring's nearest button may stand this far from what it acts on and still be beside it: a figure's width.
 constexpr double kBesideIt = 100;
+/// The ring of a chest, a vein or a shrine of a run stands with its nearest diamond this near it where it may, across
+/// the gap between them: it points at what it acts on. One a figure's width off by its box stood 90 to 190 px from a
+/// chest to the eye, the diamond's point and the chest's empty corners between them.
+constexpr double kPointsAtItsObject = 16;
 
 /// The margin that the view may still ease on by after a ring has taken its place, carrying the map with it.
 constexpr double kDrift = 30;
@@ -753,9 +794,10 @@ struct NearPlace {
 };
 
 /// The places of the ring at `place`, its box moved in steps over the view, that bring its nearest button within a
-/// figure's width of `target`: the nearest first, and of those at the same distance the one the least moved.
+/// figure's width of `target`: the nearest first, by the buttons' boxes or, `byDiamond`, by the diamonds that fill
+/// them, and of those at the same distance the one the least moved.
 std::vector<NearPlace> placesNear(const std::vector<engine::Rect>& buttons, const RingPlace& place,
-                                  const engine::Rect& target) {
+                                  const engine::Rect& target, bool byDiamond) {
     constexpr double kStep = 8;
     // Beyond this the place would be no nearer than a figure's width and the drift.
     constexpr double kReach = kBesideIt + kDrift;
@@ -776,8 +818,9 @@ std::vector<NearPlace> placesNear(const std::vector<engine::Rect>& buttons, cons
         for (double y = target.y - height - kReach; y <= target.top() + kReach; y += kStep) {
             if (y < kClearGap || y + height > view.height - kClearGap) continue;
             const RingPlace at{.slide = place.slide + left - x, .drop = place.drop + lowest - y};
-            const double near = nearestApart(moved(buttons, at.slide, at.drop), target);
-            if (near > kBesideIt) continue;
+            const std::vector<engine::Rect> there = moved(buttons, at.slide, at.drop);
+            if (nearestApart(there, target) > kBesideIt) continue;
+            const double near = byDiamond ? nearestDiamondApart(there, target) : nearestApart(there, target);
             found.push_back({near, std::hypot(at.slide - place.slide, at.drop - place.drop), at});
         }
     }
@@ -819,28 +862,39 @@ struct Beside {
 /// above it, below it or on its other side: one that keeps the HUD `gap` clear, stands whole in the view, lies over no
 /// other object in sight nor over `object` itself, the party's whole pictures or the feet of those the ring keeps off,
 /// with the margin the view may still ease on by, the map slid as `place` asked. `avoided` are pictures it keeps off
-/// besides, as the buildings of the guild's base.
+/// besides, as the buildings of the guild's base. With `pointsAt`, for what a ring acts on in a run, the ring stands
+/// with its nearest diamond that near the object, or as near as it may: it keeps only `gap` off the object itself,
+/// since it is placed again once the view is at rest.
 std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, const RingPlace& place,
                                     const std::vector<engine::Rect>& parts, const Figures& figures,
-                                    const engine::Rect& object, const std::vector<engine::Rect>& avoided, double gap) {
+                                    const engine::Rect& object, const std::vector<engine::Rect>& avoided, double gap,
+                                    std::optional<double> pointsAt = {}) {
     const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
     if (placed.empty()) return std::nullopt;
     const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed));
     const engine::Rect target{object.x + asked.x, object.y + asked.y, object.width, object.height};
     const KeptOff others{.pictures = avoided, .asked = asked};
-    if (nearestApart(placed, target) <= kBesideIt && !others.isMetBy(placed)) return std::nullopt;
+    const auto howFar = [&](const std::vector<engine::Rect>& at) {
+        return pointsAt ? nearestDiamondApart(at, target) : nearestApart(at, target);
+    };
+    const double placedApart = howFar(placed);
+    if (placedApart <= pointsAt.value_or(kBesideIt) && !others.isMetBy(placed)) return std::nullopt;
     KeptOff kept{.feet = figures.posted, .asked = asked};
-    for (const engine::Rect& box : figures.objects) kept.pictures.push_back(grownBy(box, kDrift));
+    for (const engine::Rect& box : figures.objects) {
+        if (!pointsAt || box != object) kept.pictures.push_back(grownBy(box, kDrift));
+    }
     for (const engine::Rect& box : avoided) kept.pictures.push_back(grownBy(box, kDrift));
-    kept.pictures.push_back(grownBy(object, kDrift));
+    kept.pictures.push_back(grownBy(object, pointsAt ? gap : kDrift));
     for (const Figure& figure : figures.party) {
         if (figure.drawn) kept.pictures.push_back(grownBy(*figure.drawn, kDrift));
         kept.feet.push_back(figure.feet);
     }
     if (figures.unit) kept.feet.push_back(figures.unit->feet);
-    for (const NearPlace& candidate : placesNear(buttons, place, target)) {
+    for (const NearPlace& candidate : placesNear(buttons, place, target, pointsAt.has_value())) {
         const std::vector<engine::Rect> at = moved(buttons, candidate.place.slide, candidate.place.drop);
         if (shiftLeftOf(at, parts, gap) > 0 || kept.isMetBy(at)) continue;
+        // A ring that points at its object from its own place stays there, where no place nearer keeps all clear.
+        if (pointsAt && candidate.apart >= placedApart) return std::nullopt;
         return Beside{.place = {.slide = candidate.place.slide,
                                 .drop = candidate.place.drop,
                                 .isClear = true,
@@ -864,7 +918,8 @@ std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<eng
     // Along its row first, as near as it may come.
     if (!onTheBase) best.slide = slideTowardItsObject(buttons, best, parts, figures, unslidBox, kClearGap);
     const std::vector<engine::Rect> others = onTheBase ? buildingsBut(*object) : std::vector<engine::Rect>{};
-    return nearestBeside(buttons, best, parts, figures, unslidBox, others, kClearGap);
+    return nearestBeside(buttons, best, parts, figures, unslidBox, others, kClearGap,
+                         onTheBase ? std::nullopt : std::optional(kPointsAtItsObject));
 }
 
 /// Whether the view moves over the map: the party walks, which the view follows, or the camera glides to where it
