@@ -95,6 +95,7 @@ constexpr int kCardLesson = 10020;
 constexpr int kWildLesson = 11010;
 constexpr int kGateStep = 12010;
 constexpr int kGroveBoar = 101003;
+constexpr int kBonfire = 10061;
 
 /// A newcomer, who only ever touches the screen.
 class FirstHourJourney : public RunFixture {
@@ -1205,6 +1206,43 @@ TEST_F(FirstHourJourneyTour, ALoginWithHalfAPartyIsShownRoundTheSitesAndThenLedB
     follow("guide_1030_1");
     hire([](const proto::tavernOffer&) { return true; });
     awaitHint("guide_1040_1");
+}
+
+/// Led from the tour to the tavern across the plaza, the party walks round the bonfire: nobody stops, nor even steps,
+/// in the fire, where the way on ran through it and a follower was left standing in its flames.
+TEST_F(FirstHourJourneyTour, ThePartyLedFromTheTourToTheTavernWalksRoundTheBonfire) {
+    setViewSize(1136, 640);
+    arrive(1020, 2);
+    for (std::string words = nextWords(); words.starts_with("build_"); words = nextWords()) {
+        tapOutside();
+        settle();
+    }
+    MapEventRef fire;
+    for (const MapEventRef& npc : MapEventManager::getEventByTagArray("npc")) {
+        if (npc->parsedInfo()["id"] == kBonfire) fire = npc;
+    }
+    ASSERT_TRUE(fire) << "the camp has no bonfire";
+    const Ref<Tile> fireTile = Map::current->getTile(fire->x, fire->y);
+    std::set<std::string> inTheFire;
+    const auto arrivedOrBurnt = [&] {
+        for (const Ref<Hero>& hero : TeamManager::getUnits()) {
+            if (hero->tile == fireTile) inTheFire.insert(hero->getBattleName());
+        }
+        return HintManager::opening();
+    };
+    await("arrows", [] { return !arrowsInView().empty(); });
+    for (int taps = 0; taps < 30 && !HintManager::opening(); ++taps) {
+        const auto arrows = arrowsInView();
+        if (arrows.empty()) {
+            frames();
+            continue;
+        }
+        walkTowards(arrows.front(), arrivedOrBurnt);
+    }
+    await("the party to stand", [] { return !Player::current->moving; });
+    shot("first_hour_led_round_the_bonfire");
+    EXPECT_TRUE(inTheFire.empty()) << StringUtil::join(std::vector(inTheFire.begin(), inTheFire.end()), ", ")
+                                   << " walked through the fire";
 }
 
 TEST_F(FirstHourJourney, ALoginWithAWholePartyLeadsOnToTheWildMap) {
