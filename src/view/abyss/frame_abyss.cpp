@@ -46,6 +46,8 @@ constexpr double kMapDrop = -96;
 constexpr double kGateZoom = 1.4;
 constexpr double kPartyMargin = 12;
 constexpr double kLeastFigure = 40;
+/// The room that a hero's words take over its head, on one line, which the cards' badges leave where they can.
+constexpr double kWordsRoom = 56;
 constexpr double kFadeSeconds = 0.2;
 constexpr double kDimOpacity = 150;
 constexpr double kClosedStartOpacity = 100;
@@ -328,9 +330,10 @@ std::optional<engine::Vec2> leastClearMove(const engine::Rect& both, const std::
 
 }
 
-/// The cards' badges move together, as little as leaves the party and the characters near in sight: across the room
-/// beside the panel, and up as far as the top row of the screen or down below a party that stands high, as behind the
-/// gate; where no place does, they keep the layout's.
+/// The cards' badges move together, as little as leaves the party and the characters near in sight, and a line of the
+/// heroes' words over their heads where a place leaves that too: across the room beside the panel, and up as far as
+/// the top row of the screen or down below a party that stands high, as behind the gate; where no place does, they
+/// keep the layout's.
 void FRAME_abyss::placeBadges() {
     const Ref<Map> map = Map::current.lock();
     if (!map) return;
@@ -349,9 +352,12 @@ void FRAME_abyss::placeBadges() {
     }
     if (!both) return;
     std::vector<engine::Rect> kept;
+    std::vector<engine::Rect> heads;
     for (const Ref<Hero>& hero : TeamManager::getTeam()) {
         const auto figure = hero && hero->map.lock() == map ? hero->figureWherever(kLeastFigure) : std::nullopt;
-        if (figure) kept.push_back(*figure);
+        if (!figure) continue;
+        kept.push_back(*figure);
+        heads.push_back({figure->x, figure->top(), figure->width, kWordsRoom});
     }
     for (const Ref<Npc>& character : Npc::all()) {
         if (character->npcType != Npc::TYPE::NPC || character->map.lock() != map || character->data.isSet("building"))
@@ -365,8 +371,12 @@ void FRAME_abyss::placeBadges() {
     }
     if (const auto letters = component("bt_call"); letters && letters->isShown())
         kept.push_back(letters->getScreenBox());
-    const std::optional<engine::Vec2> best =
-        leastClearMove(*both, kept, figures, component("bg")->getScreenBox().x - kPartyMargin);
+    const double most = component("bg")->getScreenBox().x - kPartyMargin;
+    // The room over the heroes' heads counts as their figures do, where a place leaves it too.
+    std::vector<engine::Rect> withWords = heads;
+    std::ranges::copy(kept, std::back_inserter(withWords));
+    std::optional<engine::Vec2> best = leastClearMove(*both, withWords, figures + heads.size(), most);
+    if (!best) best = leastClearMove(*both, kept, figures, most);
     if (!best || (best->x == 0 && best->y == 0)) return;
     for (const Ref<engine::Node>& badge : badges) {
         const Ref<engine::Node> parent = badge->getParent();
