@@ -4,6 +4,7 @@
 #include "devtools/gwar/pop_gwar_test.h"
 #include "driver/game_fixture.h"
 #include "driver/guild_founding.h"
+#include "driver/ring_geometry.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "model/union/info_union.h"
@@ -21,11 +22,13 @@
 #include "ui/ui_layout.h"
 #include "view/gwar/frame_gwar.h"
 #include "view/gwar/gwar_scene.h"
+#include "view/ring/nav_base.h"
 #include "view/union/war_battle_info.h"
 #include "view/union/war_history.h"
 #include "view/union/war_info.h"
 #include "view/union/war_zone.h"
 #include "world/gwar/gwar_play.h"
+#include "world/unit/npc.h"
 
 #include <gmock/gmock.h>
 
@@ -129,7 +132,7 @@ protected:
         const engine::Rect panel = find(kPanel + ".bg")->getScreenBox();
         EXPECT_GE(panel.x, 0);
         EXPECT_LE(panel.x + panel.width, engine::Director::viewSize().width);
-        for (const std::string button : {"bt_emoji", "bt_union", "bt_paygift", "bt_team", "bt_pet"}) {
+        for (const std::string button : {"bt_emoji", "bt_union", "bt_paygift", "bt_team", "bt_pet", "flag_maruka"}) {
             const auto node = find("frame_dungeon.bottomUI." + button);
             if (!node->isShown()) continue;
             const engine::Rect box = node->getScreenBox();
@@ -579,6 +582,54 @@ TEST_P(GuildWarJourneyShapes, EveryNameInTheBracketReadsWholeInItsCell) {
         EXPECT_THAT(faults, testing::IsEmpty()) << lang;
         shot("guild_war_zone_names_" + size + "_" + lang);
         closeAll();
+    }
+}
+
+// The war hall's ring keeps off its own state panel at the foot of the view, as it keeps off the HUD, and still stands
+// by the war hall and over no other building: its buttons once stood over "Guild war · Season N", the enrolment's form
+// and the rounds' wider one alike.
+TEST_P(GuildWarJourneyShapes, TheWarHallsRingLeavesItsStatePanelInSight) {
+    constexpr double kBesideIt = 120;
+    setWindowSize(GetParam().width, GetParam().height);
+    ASSERT_NO_FATAL_FAILURE(enrolAtTheWarHall());
+    for (const double when : {moment(RT::UNION_WAR_ENROLL, 0) + 7200, moment(RT::UNION_WAR_ROUND_2, 0) + 60}) {
+        stepTo(when);
+        for (const std::string lang : {"cn", "en"}) {
+            speak(lang);
+            reopenRing();
+            const engine::Rect panel = find(kPanel + ".bg")->getScreenBox();
+            const auto ring = find(kRing).as<NAV_base>();
+            ASSERT_TRUE(ring);
+            const std::vector<engine::Rect> buttons = ring->buttonBoxes();
+            ASSERT_GE(buttons.size(), 2U);
+            for (std::size_t which = 0; which < buttons.size(); ++which) {
+                const engine::Rect& button = buttons[which];
+                EXPECT_FALSE(testing_geometry::diamondOverlaps(button, panel))
+                    << "button " << which + 1 << " at " << button.x << "," << button.y << " over the panel at "
+                    << panel.x << "," << panel.y << " " << panel.width << "x" << panel.height << " (" << lang << ")";
+                EXPECT_GE(button.x, 0);
+                EXPECT_LE(button.right(), engine::Director::viewSize().width);
+                EXPECT_GE(button.y, 0);
+                EXPECT_LE(button.top(), engine::Director::viewSize().height);
+            }
+            const Ref<Npc> hall = Npc::getInstance(kWarHall);
+            ASSERT_TRUE(hall && ring->npc == hall);
+            const std::optional<engine::Rect> picture = hall->figureOnScreen(0);
+            ASSERT_TRUE(picture);
+            EXPECT_LE(testing_geometry::ringApart(buttons, *picture), kBesideIt) << "the ring stands by the war hall";
+            for (const Ref<Npc>& other : Npc::all()) {
+                if (other == hall || !other->data.isSet("building") || !other->isShown()) continue;
+                const std::optional<engine::Rect> figure = other->figureOnScreen(0);
+                if (!figure) continue;
+                EXPECT_FALSE(std::ranges::any_of(
+                    buttons,
+                    [&](const engine::Rect& button) { return testing_geometry::diamondOverlaps(button, *figure); }))
+                    << "the ring lies over " << other->data.text("name");
+            }
+            expectPanelClear();
+            shot(fmt::format("guild_war_ring_panel_{}_{}_{}", GetParam().name(),
+                             when < moment(RT::UNION_WAR_ENROLL, 1) ? "enrol" : "round", lang));
+        }
     }
 }
 

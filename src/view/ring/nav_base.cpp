@@ -1165,7 +1165,12 @@ void NAV_base::keepClearOfHud() {
     besideSlide_.reset();
     const double sizeBefore = size_;
     resize(1);
-    const RingObstacles obstacles = ringObstacles();
+    RingObstacles obstacles = ringObstacles();
+    if (const auto panel = ownPanel_.lock(); panel && panel->getParent()) {
+        const engine::Rect box = panel->getScreenBox();
+        obstacles.all.push_back(box);
+        if (box.top() > kFootRows) obstacles.aboveFoot.push_back(box);
+    }
     const double scale = getScreenBox().width / std::max(1.0, getContentSize().width);
     const double factor = scale > 0 ? scale : 1;
     const std::vector<engine::Rect> boxes = buttonBoxes();
@@ -1213,6 +1218,16 @@ void NAV_base::keepClearOfHud() {
         clearDrop_ = best->drop / factor;
     }
     keepBubblesClear(obstacles.shown, scale);
+}
+
+void NAV_base::keepOff(const Ref<engine::Node>& panel) {
+    ownPanel_ = panel;
+    if (closed_ || buttons_.empty()) return;
+    if (isHudShown()) {
+        stayClearOfHud();
+    } else {
+        placeAgain();
+    }
 }
 
 /// A bubble stands above its button, flush with the button's right side, unless the HUD's column would then lie under

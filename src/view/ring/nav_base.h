@@ -106,6 +106,11 @@ public:
     /// Draws now, and again at each change of that data while the ring lives.
     void follow(ManagerInfo::DataTopics topics, const Action& draw);
 
+    /// A panel of the ring's own that stands still on the screen, as the war hall's state panel at the foot: the
+    /// buttons keep off it as they keep off the HUD, taking their places again now. It replaces the one kept off
+    /// before.
+    void keepOff(const Ref<engine::Node>& panel);
+
     /// Where its shown buttons stand on the screen, with those of the inner rings.
     std::vector<engine::Rect> buttonBoxes() const;
     /// Where the bubbles of its shown buttons stand on the screen.
@@ -161,6 +166,7 @@ private:
     std::vector<Button> buttons_;
     std::vector<Ref<NAV_base>> additionalUI_;
     Ref<UILayout> sidePanel_;
+    Weak<engine::Node> ownPanel_;
     bool closed_ = false;
     /// How far the buttons stand left of and below their places in the layout.
     double clearShift_ = 0;

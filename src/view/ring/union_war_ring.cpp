@@ -43,6 +43,7 @@ void refresh(const Ring& ring) {
         panel->setOpacity(0);
         ring->addChild(panel);
         ring->expose("war_info", panel);
+        ring->keepOff(panel->component("bg"));
         panel->runAction(engine::action::fadeTo(kFadeSeconds, 255));
         const bool enrolled = season.enroll == 1;
         if (InfoUnion::checkPower("war_enroll")) {

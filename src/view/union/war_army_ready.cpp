@@ -45,7 +45,8 @@ constexpr double kPopSeconds = 0.2;
 constexpr double kPopDelay = 0.1;
 constexpr double kMoveFrames = 10;
 constexpr double kLabelSize = 24;
-constexpr double kInfoLift = 468;
+/// How far below the view's top edge the state panel stands.
+constexpr double kInfoMargin = 10;
 constexpr int kLineLength = static_cast<int>(GwarCore::RAW_ARR.size());
 
 /// The right and the step flag of ring buttons 2 to 4.
@@ -106,10 +107,11 @@ void FRAME_gwar_ready::initUI() {
     // The back key leaves it open: its first ring button closes it.
     noCloseByKey = true;
     collectTiles();
-    warInfo_ = make<FRAME_union_war_info>();
+    const auto info = make<FRAME_union_war_info>();
+    warInfo_ = info;
     addChild(warInfo_, 1);
     // The summary keeps the foot of the view: the state panel stands at its top, clear of the ring on the right.
-    warInfo_->setPositionY(kInfoLift);
+    info->standAtTheTop(kInfoMargin);
     warInfo_->setCascade(true);
     warInfo_->setOpacity(0);
     warInfo_->runAction(action::fadeTo(kWarArmyReadyFadeSeconds, 255, Ease::OutSine));

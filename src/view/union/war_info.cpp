@@ -1,5 +1,6 @@
 #include "view/union/war_info.h"
 
+#include "engine/director.h"
 #include "model/union/info_union_war.h"
 #include "runtime/localization.h"
 #include "runtime/string_util.h"
@@ -15,7 +16,7 @@ namespace STEP = InfoUnion::UNION_WAR_STEP;
 constexpr double kTextSize = 22;
 constexpr double kAboutSize = 20;
 constexpr std::int64_t kRankShown = 100;
-/// Where the view is too narrow for the panel's nudge to the left, its left end stays this far inside the view.
+/// Where the view is too narrow for the panel, its left end stays this far inside the view.
 constexpr double kEdgeMargin = 8;
 
 bool showsRank(const proto::unionWarSeason& season) {
@@ -86,6 +87,17 @@ void FRAME_union_war_info::initUI() {
 void FRAME_union_war_info::keepInView() {
     const double left = getPosition().x + component("bg")->getBoundingBox().x * getScaleX();
     if (left < kEdgeMargin) setPositionX(getPosition().x + kEdgeMargin - left);
+}
+
+void FRAME_union_war_info::standAtTheTop(double margin) {
+    const engine::Rect box = component("bg")->getScreenBox();
+    const engine::Size view = engine::Director::viewSize();
+    const Ref<engine::Node> parent = getParent();
+    const double width = parent ? parent->getContentSize().width : 0;
+    // From the view's units to the parent's.
+    const double scale = width > 0 ? parent->getScreenBox().width / width : 1;
+    setPosition(getPosition().x + (view.width / 2 - box.center().x) / scale,
+                getPosition().y + (view.height - margin - box.top()) / scale);
 }
 
 void FRAME_union_war_info::tick() {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-/// The panel at the foot of the war hall's ring and of the army screen that tells where the guild war stands: the
-/// season, the enrolment, the rank during the rounds, and the step with a live countdown to the next one. It reads
-/// the season record once, so the one who makes it has just checked the season.
+/// The panel at the foot of the war hall's ring, on the view's right side, and at the top of the army screen, that
+/// tells where the guild war stands: the season, the enrolment, the rank during the rounds, and the step with a live
+/// countdown to the next one. It reads the season record once, so the one who makes it has just checked the season.
 class FRAME_union_war_info final : public UI_base {
 public:
     FRAME_union_war_info();
@@ -18,6 +18,9 @@ public:
         std::string countdown;
     };
     static StepTexts stepTexts(int step, int round, double left);
+
+    /// Moves the panel from the foot's right side to the middle of the view's top, `margin` below its edge.
+    void standAtTheTop(double margin);
 
 private:
     void initUI() override;
