@@ -68,6 +68,7 @@
 #include "world/map/map_top.h"
 #include "world/map/tile.h"
 #include "world/story/drama_manager.h"
+#include "world/story/drama_references.h"
 #include "world/story/guide_manager.h"
 #include "world/story/pop_dialog.h"
 #include "world/story/pop_hint.h"
@@ -2062,6 +2063,138 @@ TEST_F(FirstHourJourney, TheEmbersVisionLeadsOnToTheFightWhoseLootIsPickedUp) {
     EXPECT_FALSE(requests<proto::dungeon_get_drop_item>().empty());
     EXPECT_THAT(logged, testing::Not(testing::HasSubstr("dungeon_no_such_loot")));
     EXPECT_GT(InfoItem::getNum(GameConfig::coin_item), coins);
+}
+
+/// Where the party comes from to the pack that guards the ember: the way from the floor's entry, or a spot a few tiles
+/// above or below the pack as the view shows it.
+enum class Approach { FromTheEntry, FromAbove, FromBelow };
+struct EmberCase {
+    Shape shape;
+    Approach approach;
+};
+
+std::string nameOf(const EmberCase& given) {
+    constexpr std::array kNames{"from_the_entry", "from_above", "from_below"};
+    return fmt::format("{}_{}", nameOf({given.shape, 0}), kNames.at(static_cast<std::size_t>(given.approach)));
+}
+
+class FirstHourJourneyEmber : public FirstHourJourney, public testing::WithParamInterface<EmberCase> {
+protected:
+    /// A tile a party walks to the pack from, a few tiles off it and as far up or down the view as there is one.
+    static Ref<Tile> startBeside(Map& map, const Ref<Tile>& pack, bool isAbove) {
+        const engine::Vec2 at = map.mapToScreen(map.tileToMap(pack));
+        // What the party has not seen yet counts too.
+        const MapSwitch anywhere(Map::walkOnVislble, false);
+        const MapSwitch throughUnits(Map::NO_UNIT_BLOCK, true);
+        Ref<Tile> best;
+        double bestHeight = 0;
+        map.forEachTile([&](Tile& tile) {
+            const double apart = std::hypot(tile.x - pack->x, tile.y - pack->y);
+            if (apart < 5 || apart > 8 || tile.getWalk() != 0) return;
+            const Ref<Tile> here = map.getTile(tile.x, tile.y);
+            const Path way = map.findPath(here, pack);
+            if (way.empty() || way.size() > 12) return;
+            // Up the view, the screen's y grows.
+            const double height = (map.mapToScreen(map.tileToMap(tile)) - at).y * (isAbove ? 1 : -1);
+            if (!best || height > bestHeight) {
+                best = here;
+                bestHeight = height;
+            }
+        });
+        return best;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyEmber, testing::ValuesIn([] {
+                             std::vector<EmberCase> cases;
+                             for (const Shape shape : {Shape{1280, 720}, Shape{960, 640}, Shape{720, 720, true}}) {
+                                 for (const Approach approach :
+                                      {Approach::FromTheEntry, Approach::FromAbove, Approach::FromBelow})
+                                     cases.push_back({shape, approach});
+                             }
+                             return cases;
+                         }()),
+                         [](const auto& info) { return nameOf(info.param); });
+
+/// The ember's story looks at the pack that guards it, before the vision and back from it: the party that walked up
+/// to the pack, whichever way it came, and the pack stand whole between the story's bars, the pack above the panel of
+/// the words. The view once went to the pack's tile alone, and the mage who walked up from above stood with his head
+/// under the upper bar; halfway to the party, it left the pack under the words.
+TEST_P(FirstHourJourneyEmber, TheStoryShowsThePartyAndThePackWholeBetweenItsBars) {
+    const EmberCase& given = GetParam();
+    skipsTutorial = true;
+    if (given.shape.isWindow) {
+        setWindowSize(given.shape.width, given.shape.height);
+    } else {
+        setViewSize(given.shape.width, given.shape.height);
+    }
+    hireParty(15);
+    standin::reachLayer(account(), 3, 3);
+    logIn();
+    standInAbyss(3);
+    const auto isPlaying = [](const char* name) { return [name] { return DramaManager::playingName() == name; }; };
+    const Ref<Map> map = Map::current.lock();
+    const MapEventRef pack = MapEventManager::getEventByTagOne("monster");
+    const MapPoint center = MapEventManager::getEventCenter(pack);
+    if (given.approach != Approach::FromTheEntry) {
+        const Ref<Tile> start = startBeside(*map, map->mapToTile(center), given.approach == Approach::FromAbove);
+        ASSERT_TRUE(start) << "no tile to walk to the pack from";
+        const MapPoint from = map->tileToMap(start);
+        Player::current->draw(from.x, from.y, true);
+        Player::current->fillTrain();
+        Player::current->checkTrain();
+        settle();
+    }
+    walkTo(center, isPlaying("first_torch"));
+    std::set<std::string> cut;
+    const auto judge = [&](const std::string& when, const std::string& picture) {
+        await(when, POP_dialog::isOpening);
+        settle();
+        shot(fmt::format("first_hour_ember_{}_{}", picture, nameOf(given)));
+        const std::optional<TilePos> preset = DramaManager::parseTilePosition("preset");
+        ASSERT_TRUE(preset);
+        // Up the view, the screen's y grows: the upper bar's foot and the lower bar's top.
+        const double ceiling = find("pop_curtain.top")->getScreenBox().y;
+        const double floor = find("pop_curtain.bottom")->getScreenBox().top();
+        const engine::Rect words = find("pop_dialog.bg")->getScreenBox();
+        // Who, and whether of the pack.
+        std::vector<std::tuple<std::string, Ref<CombatUnit>, bool>> shown;
+        for (const Ref<Hero>& hero : TeamManager::getTeam())
+            shown.emplace_back(fmt::format("the hero {}", hero->data.id()), hero, false);
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+            if (monster->isDead() || !monster->tile) continue;
+            if (std::hypot(monster->tile->x - preset->x, monster->tile->y - preset->y) > 6) continue;
+            shown.emplace_back(fmt::format("the monster {}", monster->data.id()), monster, true);
+        }
+        EXPECT_GE(shown.size(), 4U) << when << ": the party and the pack";
+        for (const auto& [who, unit, isOfThePack] : shown) {
+            if (!unit->bmp || !unit->isShown()) continue;
+            const engine::Rect box = unit->bmp->getScreenBox();
+            const engine::Rect underTheWords = words.intersection(box);
+            if (isOfThePack && underTheWords.width > 0 && underTheWords.height > 0) {
+                cut.insert(fmt::format("{}: {} drawn at {:.0f},{:.0f} {:.0f}x{:.0f}, under the words at {:.0f}", when,
+                                       who, box.x, box.y, box.width, box.height, words.top()));
+            }
+            if (box.y >= floor && box.top() <= ceiling) continue;
+            cut.insert(fmt::format("{}: {} drawn at {:.0f},{:.0f} {:.0f}x{:.0f}, the bars at {:.0f} and {:.0f}", when,
+                                   who, box.x, box.y, box.width, box.height, floor, ceiling));
+        }
+    };
+    const auto readDialog = [&] {
+        const auto box = POP_dialog::getInstance();
+        for (int taps = 0; taps < 20 && POP_dialog::getInstance() == box; ++taps) {
+            settle();
+            tap(engine::Vec2{568, 320});
+        }
+    };
+    judge("the ember's words", "words");
+    readDialog();
+    await("the vision", isPlaying("first_torch_vision"));
+    await("the vision's words", POP_dialog::isOpening);
+    readDialog();
+    await("the way back", isPlaying("first_torch"));
+    judge("the wake-up call", "wake");
+    EXPECT_THAT(cut, testing::IsEmpty());
 }
 
 /// The chat strip at the lower edge is no empty bar while nobody has spoken: it says what a tap on it does, and the tap
