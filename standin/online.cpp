@@ -200,6 +200,9 @@ void syncHp(Server& server, Account& account, const proto::camp_sync_hp& request
         stored.hp = std::max<std::int64_t>(0, *hero.hp);
         // The stand-in does not work out a hero's attributes: the most that it has been told stands for the whole.
         stored.hpMax = std::max(*stored.hpMax, *stored.hp);
+        // The run carries it too: a party that fell comes back to watch after a reconnect, not whole, and no report
+        // of a lost fight tells the run otherwise.
+        openRun(account).hero_hp[static_cast<int>(pos)] = *stored.hp;
         push.hp_hero.edit().push_back(stored);
     }
     tellMembers(server, *stage, push);

@@ -510,6 +510,35 @@ TEST_F(PlayersJourneyCampStage, TheStageComesBackAfterACutLineAndTheExitShowsUnt
     shot("players_stage_back");
 }
 
+/// A party that fell in the stage and chose to watch comes back to watch after a cut line, where the reconnect brought
+/// it back whole beside the pack that had beaten it.
+TEST_F(PlayersJourneyCampStage, APartyThatFellComesBackToWatchAfterACutLine) {
+    standInCamp();
+    summonIntoStage();
+    ASSERT_TRUE(waitUntil(isSummoned));
+    settle();
+    // The stage's traps have left the party at its last breath.
+    for (int pos = 1; pos <= 3; ++pos) standin::openRun(account()).hero_hp[pos] = 1;
+    standin::pushParty(account());
+    settle();
+    engage(MapEventManager::getEventByTagArray("monster").front());
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_lose_online"; }, 120)) << "the party does not fall";
+    tap("frame_lose_online.bt_op");
+    settle();
+    ASSERT_TRUE(isShown("frame_dungeon.label_tip")) << "the fallen party does not watch";
+
+    forgetRequests();
+    cutLine();
+    ASSERT_TRUE(waitUntil([&] { return !requests<proto::camp_summon>().empty(); }, 20)) << "summoned back";
+    ASSERT_TRUE(waitUntil([&] { return inSharedStage() && DungeonScene::running() && !Transition::exists(); }));
+    settle();
+    EXPECT_EQ(OnlineCamp::inRoom(), OnlineCamp::kSummoned);
+    const Ref<Player> player = Player::current.lock();
+    EXPECT_TRUE(!player || player->isDead()) << "the fallen party stands again";
+    EXPECT_TRUE(isShown("frame_dungeon.label_tip")) << "the view is not the watcher's";
+    shot("players_stage_watching_after_a_cut");
+}
+
 /// Summoned second into a stage whose entrance is the first member's, the party comes in beside it with its followers
 /// in a line on from the leader, where all three stood on the leader's spot until its first walk.
 TEST_F(PlayersJourneyCampStage, ASecondMembersPartyComesInBesideTheEntranceInALine) {
