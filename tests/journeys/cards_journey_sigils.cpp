@@ -87,6 +87,13 @@ protected:
         return rowWhere<BigShopCell>(
             kShopList, [shopID](const BigShopCell& cell) { return cell.goods && cell.goods->shop_id == shopID; });
     }
+
+    /// Opens the altar's shop in that language.
+    void openShop(const char* lang) {
+        setLanguage(lang);
+        tap("frame_dungeon.nav_sigil.button_4");
+        settle();
+    }
 };
 
 TEST_F(CardsJourneySigils, TheShopSellsPouchesWithoutALimitAndShowsAPriceItemOnItsIcon) {
@@ -94,9 +101,7 @@ TEST_F(CardsJourneySigils, TheShopSellsPouchesWithoutALimitAndShowsAPriceItemOnI
     standInCamp();
     walkUpTo(kAltar);
     for (const char* lang : {"cn", "en"}) {
-        setLanguage(lang);
-        tap("frame_dungeon.nav_sigil.button_4");
-        settle();
+        openShop(lang);
         ASSERT_EQ(topPopUp(), "frame_single_shop");
         shot(fmt::format("sigil_shop_{}", lang));
         // Every restock note is written at the note's size: a weekly one is not shrunk beside a daily one.
@@ -112,9 +117,7 @@ TEST_F(CardsJourneySigils, TheShopSellsPouchesWithoutALimitAndShowsAPriceItemOnI
         }
         closeTop();
     }
-    setLanguage("cn");
-    tap("frame_dungeon.nav_sigil.button_4");
-    settle();
+    openShop("cn");
     EXPECT_EQ(text(goodsRow(1) + ".label_sold_left"), "--") << "no limit";
     EXPECT_EQ(text(goodsRow(2) + ".label_sold_left"), "3/3");
     EXPECT_EQ(text(goodsRow(2) + ".label_sold_type"), "每日5点刷新");
@@ -209,9 +212,7 @@ TEST_F(CardsJourneySigils, APouchsSigilWhoseQualityIsDrawnOnPurchaseShowsItsKind
     standInCamp();
     walkUpTo(kAltar);
     for (const char* lang : {"cn", "en"}) {
-        setLanguage(lang);
-        tap("frame_dungeon.nav_sigil.button_4");
-        settle();
+        openShop(lang);
         tap(goodsRow(1) + ".bg");
         settle();
         ASSERT_EQ(topPopUp(), "frame_big_buy");
