@@ -178,7 +178,8 @@ public:
         /// The rows of a list with one column that can be picked.
         std::optional<int> minIndex;
         std::optional<int> maxIndex;
-        /// Only a move across the scroll axis picks, so that the list still scrolls.
+        /// Only a move across the scroll axis picks, so that the list still scrolls; while it has nothing to scroll,
+        /// any move does.
         bool oneDirection = false;
     };
     void setPickable(bool pickable) { setPickable(pickable, PickRules{}); }

@@ -54,7 +54,11 @@ std::optional<int> List::pickCandidateAt(Vec2 point) {
 
 void List::tryPick(Drag& drag, Vec2 point) {
     if (!drag.candidate || !pickRules_) return;
-    if (pickRules_->oneDirection && std::abs(across(point - drag.start)) < dragThreshold) return;
+    // A list with nothing to scroll lets any move pick: a finger dragging an entry steeply along the axis would
+    // otherwise only pull the content against its ends.
+    const Range range = getMinMax();
+    const bool scrolls = range.max > range.min;
+    if (pickRules_->oneDirection && scrolls && std::abs(across(point - drag.start)) < dragThreshold) return;
     if (pickCandidateAt(drag.start) != drag.candidate) return;
 
     giveTouchFeedback({}, TouchPhase::Cancelled); // or the widget would come home to where its press had shifted it

@@ -325,7 +325,15 @@ protected:
                 << "arrow " << arrow << " lies over the free place's mark by " << common.width << "x" << common.height;
         }
         picture("card_lesson_drag");
-        drag(centerOf(find(card)), centerOf(find("frame_hero.skillUI.card_bg")));
+        // As a finger drags: straight to the place, a few pixels at each event, so that it leaves the tap steeply
+        // along the list's scroll axis. The list of one card has nothing to scroll, and the card goes with it.
+        const engine::Vec2 from = centerOf(find(card));
+        const engine::Vec2 to = centerOf(find("frame_hero.skillUI.card_bg"));
+        constexpr double kFingerStep = 4;
+        const int steps = static_cast<int>(std::ceil(std::hypot(to.x - from.x, to.y - from.y) / kFingerStep));
+        press(from);
+        for (int step = 1; step <= steps; ++step) moveTo(from + (to - from) * step / steps);
+        release();
         read("guide_10020_6");
         settle();
         EXPECT_TRUE(InfoCard::getCardOnHero(*warrior, 1)) << "the card is not on the warrior";

@@ -270,6 +270,24 @@ TEST_F(Lists, OnlyASidewaysMoveOnAnAllowedRowPicks) {
     EXPECT_THAT(taps, IsEmpty());
 }
 
+TEST_F(Lists, AnyMovePicksFromAListWithNothingToScroll) {
+    const auto list = addList(2);
+    list->setPickable(true, {.oneDirection = true});
+    list->addPick([&](const auto& pick) { list->calls.push_back(fmt::format("{} {}", pick.data, int(pick.state))); });
+    // Straight down and steeply down-left, a few pixels at a time as a finger moves.
+    for (const Vec2 way : {Vec2(0, -3), Vec2(-1, 3)}) {
+        press({50, 250});
+        for (int step = 1; step <= 12; ++step) moveTo(Vec2(50, 250) + way * step);
+        release();
+        wait(1);
+        const std::vector<std::string> calls = list->takeCalls();
+        ASSERT_FALSE(calls.empty()) << way.x << "," << way.y << " picked nothing";
+        EXPECT_EQ(calls.front(), "101 0") << way.x << "," << way.y;
+        EXPECT_EQ(calls.back(), "101 2") << way.x << "," << way.y;
+    }
+    EXPECT_EQ(list->scrollOffset, list->getMinMax().min);
+}
+
 TEST_F(Lists, APickThatALockCutsShortGoesHomeAtTheNextTouch) {
     const auto list = addList(10, {.cols = 2});
     list->setTapGroup("list_click_mute");
