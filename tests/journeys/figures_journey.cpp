@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kRunePedestal = 10017;
+constexpr int kBonfire = 10061;
 
 class FiguresJourney : public RunFixture {
 protected:
@@ -167,6 +168,37 @@ TEST_F(FiguresJourney, ALeaderBesideAChestTurnsSeeThroughOnlyWhereHeHidesIt) {
     }
     EXPECT_GE(beside, 2) << "tiles beside the chest where the leader leaves it in sight";
     EXPECT_GE(before, 1) << "a tile before the chest where the leader hides it";
+}
+
+/// The follower who comes to a stop straight behind the camp's bonfire, as the party walks up the plaza past the fire,
+/// shows through its flames: there they reach up to the follower's eyes.
+TEST_F(FiguresJourney, AFollowerWhoStopsStraightBehindTheCampsBonfireShowsThroughIt) {
+    standInCamp();
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Npc> fire = Npc::getInstance(kBonfire);
+    ASSERT_TRUE(fire && fire->tile) << "no bonfire";
+    // Three tiles up past the fire's left side, from where the party comes in south of it.
+    const Ref<Tile> goal = map->getTile(fire->tile->x - 1, fire->tile->y - 3);
+    walkByTapsTo(goal, [&] { return Player::current->tile == goal; });
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+    settleVeils();
+    const Ref<Tile> behind = map->getTile(fire->tile->x - 1, fire->tile->y - 1);
+    Ref<Hero> follower;
+    for (const Ref<Hero>& hero : Player::current->getTrainUnits()) {
+        if (hero->tile == behind) follower = hero;
+    }
+    ASSERT_TRUE(follower) << "no follower stopped straight behind the fire";
+    ASSERT_LT(follower->getDepth(), fire->getDepth()) << "the follower is not drawn behind the fire";
+    const engine::Rect figure = *follower->figureOnScreen(0);
+    const double shown = shareShownOf(*follower, figure, "figures_bonfire_behind");
+    fire->setVisible(false);
+    const double alone = shareShownOf(*follower, figure, "figures_bonfire_behind_without_the_fire");
+    fire->setVisible(true);
+    ASSERT_GT(alone, 0.2) << "the follower is not drawn";
+    EXPECT_LT(fire->getDisplayedColor().a, 255) << "the fire is drawn whole over the follower behind it";
+    EXPECT_GT(shown, alone * 0.8) << "of the follower behind the fire " << shown << " shows, against " << alone
+                                  << " without the fire";
 }
 
 }

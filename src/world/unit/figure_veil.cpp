@@ -17,6 +17,8 @@ struct Watched {
     const Unit* unit = nullptr;
     engine::Rect box;
     bool isOfTheParty = false;
+    /// The share of `box` that a figure in front must cover to be veiled.
+    double least = 0;
 };
 
 /// The figures whose veil is not yet gone, to bring them back once they hide nothing.
@@ -50,13 +52,16 @@ std::vector<Watched> watchedOn(const Map& map) {
     for (const Ref<Hero>& hero : player->getTrainUnits()) {
         if (!isOn(*hero, map)) continue;
         if (const std::optional<engine::Rect> face = hero->faceOnScreen(0))
-            watched.push_back({.unit = hero.get(), .box = *face, .isOfTheParty = true});
+            watched.push_back({.unit = hero.get(), .box = *face, .isOfTheParty = true, .least = kHidingShare});
+        if (const std::optional<engine::Rect> figure = hero->figureOnScreen(0))
+            watched.push_back(
+                {.unit = hero.get(), .box = *figure, .isOfTheParty = true, .least = kHidingShareOfAFigure});
     }
     for (const Ref<Unit>& near : player->nearNpcStack) {
         const Ref<Npc> object = near.as<Npc>();
         if (!object || !isOn(*object, map) || object->isHidden() || !object->isInteractive()) continue;
         if (const std::optional<engine::Rect> figure = drawnOnScreen(*object))
-            watched.push_back({.unit = object.get(), .box = *figure});
+            watched.push_back({.unit = object.get(), .box = *figure, .least = kHidingShareOfAnObject});
     }
     return watched;
 }
@@ -72,8 +77,7 @@ bool hides(const Unit& front, const std::vector<Watched>& watched) {
     const bool isPartys = isOfTheParty(front, watched);
     return std::ranges::any_of(watched, [&](const Watched& one) {
         if (one.unit == &front || (one.isOfTheParty && isPartys)) return false;
-        const double least = one.isOfTheParty ? kHidingShare : kHidingShareOfAnObject;
-        return front.getDepth() > one.unit->getDepth() && shareCovered(one.box, *figure) >= least;
+        return front.getDepth() > one.unit->getDepth() && shareCovered(one.box, *figure) >= one.least;
     });
 }
 
