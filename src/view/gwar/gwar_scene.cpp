@@ -196,7 +196,8 @@ double GwarScene::fittingZoom(const std::vector<engine::Rect>& figures, const st
 }
 
 // The field is seen from where the map's centre event puts it; the view draws back until the armies, where they first
-// stand (the widest they spread), and the boss lie clear of the screen's banners, cards and buttons.
+// stand (the widest they spread), and the boss lie clear of the screen's banners, cards and buttons. The numbers over
+// the fighters keep off them too.
 void GwarScene::fitView() {
     const Ref<Map> map = Map::current.lock();
     if (!map || !gplay || !ui) return;
@@ -205,7 +206,9 @@ void GwarScene::fitView() {
         const engine::Rect box = engine::drawnBox(*unit);
         if (box.width > 0 && box.height > 0) figures.push_back(box);
     }
-    const double zoom = fittingZoom(figures, ui->coveredBoxes(), engine::Director::viewSize());
+    const std::vector<engine::Rect> panels = ui->coveredBoxes();
+    map->setWordsKeepOff(panels);
+    const double zoom = fittingZoom(figures, panels, engine::Director::viewSize());
     const double x = map->x;
     const double y = map->y;
     Log::debug("gwar: the view draws back to {:.3f} for {} figures", zoom, figures.size());

@@ -292,6 +292,7 @@ void ClipOnMap::jumpWord(const std::string& text, const std::string& font, const
     const auto word = make<MapFont>(font, text, 1);
     word->setZOrder(options.depth);
     word->display(*map->hudHighLayer, foot.x + offset.x, -foot.y + offset.y);
+    word->keepOff(map->wordsKeepOff(), options.jumpHeight);
     word->riseClearOfShown();
     word->jumpIn(options.lastingTime, options.jumpHeight);
 }

@@ -155,6 +155,10 @@ public:
     /// sets it; none by default.
     void setFrameShift(engine::Vec2 shift) { frameShift_ = shift; }
     engine::Vec2 frameShift() const { return frameShift_; }
+    /// The boxes of the screen, in the view's units, that a screen over the map draws its banners and buttons in: the
+    /// numbers that jump over the units keep off them. The screen sets them; none by default.
+    void setWordsKeepOff(std::vector<engine::Rect> boxes) { wordsKeepOff_ = std::move(boxes); }
+    const std::vector<engine::Rect>& wordsKeepOff() const { return wordsKeepOff_; }
     /// The point to scroll to so that `at` stands at the framed place, at the view zoom given or the present one; the
     /// view held, while one is held outside a fight and no other zoom is given.
     MapPoint framed(MapPoint at, std::optional<double> atViewZoom = {}) const;
@@ -340,6 +344,7 @@ private:
     std::map<std::string, Ref<engine::Sprite>> colorMaskMap_;
     std::map<std::string, engine::Vec2> positionOffsetTagMap_;
     engine::Vec2 frameShift_;
+    std::vector<engine::Rect> wordsKeepOff_;
     std::optional<MapPoint> heldView_;
     std::vector<std::pair<std::string, Callback<void(const engine::Touch&)>>> touchHandlers_;
     TweenId scrollTweenID_;

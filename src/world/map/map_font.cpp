@@ -1,5 +1,6 @@
 #include "world/map/map_font.h"
 
+#include "engine/director.h"
 #include "engine/sprite.h"
 #include "world/map/map_frame_manager.h"
 
@@ -17,6 +18,14 @@ constexpr int kMostWordsAbove = 4;
 /// How far a word grows as it jumps in, and the space kept between two words.
 constexpr double kSwell = 1.5;
 constexpr double kWordGap = 2;
+/// How far a word rises as it jumps in, and again as it shrinks away.
+constexpr double kJumpRise = 10;
+constexpr double kFadeRise = 10;
+
+bool covers(const engine::Rect& a, const engine::Rect& b) {
+    const engine::Rect both = a.intersection(b);
+    return both.width > 0 && both.height > 0;
+}
 
 }
 
@@ -43,23 +52,40 @@ void MapFont::display(engine::Node& layer, double x, double y) {
     place(scale_, 0);
 }
 
+void MapFont::keepOff(std::vector<engine::Rect> screenBoxes, double jumpHeight) {
+    keptOff_ = std::move(screenBoxes);
+    jumpHeight_ = jumpHeight;
+}
+
 void MapFont::riseClearOfShown() {
     std::erase_if(mapWordsOnShow, [](const Weak<MapFont>& word) {
         const Ref<MapFont> shown = word.lock();
         return !shown || shown->glyphs_.empty();
     });
-    const auto covers = [](const engine::Rect& a, const engine::Rect& b) {
-        const engine::Rect both = a.intersection(b);
-        return both.width > 0 && both.height > 0;
+    const auto coveredBy = [this](const engine::Rect& own) -> Ref<MapFont> {
+        for (const Weak<MapFont>& word : mapWordsOnShow) {
+            const Ref<MapFont> shown = word.lock();
+            if (shown && shown.get() != this && shown->layer_.lock() == layer_.lock() && covers(own, shown->reach())) {
+                return shown;
+            }
+        }
+        return nullptr;
     };
     for (int rises = 0; rises < kMostWordsAbove; ++rises) {
         const engine::Rect own = reach();
-        const auto below = std::ranges::find_if(mapWordsOnShow, [&](const Weak<MapFont>& word) {
-            const Ref<MapFont> shown = word.lock();
-            return shown->layer_.lock() == layer_.lock() && covers(own, shown->reach());
-        });
-        if (below == mapWordsOnShow.end()) break;
-        center_.y += below->lock()->reach().top() - own.y + kWordGap;
+        const Ref<MapFont> below = coveredBy(own);
+        if (!below) break;
+        center_.y += below->reach().top() - own.y + kWordGap;
+    }
+    // Risen under a banner, it stands below it instead, under the words there.
+    if (const double down = drop(); down > 0) {
+        center_.y -= down;
+        for (int falls = 0; falls < kMostWordsAbove; ++falls) {
+            const engine::Rect own = reach();
+            const Ref<MapFont> above = coveredBy(own);
+            if (!above) break;
+            center_.y -= own.top() - above->reach().y + kWordGap;
+        }
     }
     // A burst of more hits than rise above one another takes the place of the oldest words that it would cover,
     // which go at once rather than lie under it.
@@ -70,6 +96,27 @@ void MapFont::riseClearOfShown() {
     }
     place(scale_, 0);
     mapWordsOnShow.emplace_back(refOf(this));
+}
+
+double MapFont::drop() const {
+    const Ref<engine::Node> layer = layer_.lock();
+    if (!layer || keptOff_.empty()) return 0;
+    engine::Rect peak = reach();
+    peak.y += kJumpRise + kFadeRise + jumpHeight_;
+    const engine::Vec2 low = layer->toScreen(peak.origin());
+    const engine::Vec2 high = layer->toScreen({peak.right(), peak.top()});
+    engine::Rect onScreen{low.x, low.y, high.x - low.x, high.y - low.y};
+    if (onScreen.height <= 0 || peak.height <= 0) return 0;
+    const double start = onScreen.y;
+    onScreen.y -= std::max(0.0, onScreen.top() - engine::Director::viewSize().height);
+    // Each box that it still reaches sends it lower; it never goes up, so this ends.
+    for (std::size_t pass = 0; pass < keptOff_.size(); ++pass) {
+        const auto under =
+            std::ranges::find_if(keptOff_, [&](const engine::Rect& box) { return covers(onScreen, box); });
+        if (under == keptOff_.end()) break;
+        onScreen.y = under->y - kWordGap - onScreen.height;
+    }
+    return (start - onScreen.y) * peak.height / onScreen.height;
 }
 
 std::vector<engine::Rect> MapFont::shownOn(const engine::Node& layer) {
@@ -88,10 +135,11 @@ engine::Rect MapFont::reach() const {
 }
 
 void MapFont::jumpIn(double holding, double jumpHeight) {
-    const double raised = 10 + jumpHeight;
-    std::vector<Pose> poses{{0, "", scale_, 0}, {10, "outQuad", 1.5 * scale_, raised}, {5, "inQuad", scale_, raised}};
+    const double raised = kJumpRise + jumpHeight;
+    std::vector<Pose> poses{
+        {0, "", scale_, 0}, {10, "outQuad", kSwell * scale_, raised}, {5, "inQuad", scale_, raised}};
     if (holding > 0) poses.push_back({holding, "linear", scale_, raised});
-    poses.push_back({5, "outQuad", 0, raised + 10});
+    poses.push_back({5, "outQuad", 0, raised + kFadeRise});
     play(std::move(poses), 1);
 }
 

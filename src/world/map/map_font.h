@@ -23,8 +23,12 @@ public:
     void display(engine::Node& layer, double x, double y);
     /// Swells, holds for that many map frames, and shrinks away.
     void jumpIn(double holding = 30, double jumpHeight = 0);
+    /// Keeps the word, up to the height to which it jumps, under these boxes of the screen and inside the view's top.
+    /// Before `riseClearOfShown`.
+    void keepOff(std::vector<engine::Rect> screenBoxes, double jumpHeight = 0);
     /// Moves the word up, above those still on show on its layer that it would cover, so that the numbers of hits
-    /// that land together can each be read. After `display`, before `jumpIn`.
+    /// that land together can each be read; where that would take it into a box that it keeps off, it stands below
+    /// the box and under those words instead. After `display`, before `jumpIn`.
     void riseClearOfShown();
     /// What the words on show on the layer cover, in its coordinates, at the size to which they swell.
     static std::vector<engine::Rect> shownOn(const engine::Node& layer);
@@ -51,6 +55,8 @@ private:
     void place(double scale, double yOffset);
     /// What the word covers where it stands now, at the size to which it swells.
     engine::Rect reach() const;
+    /// How far the word must go down so that, risen as high as it jumps, it is clear of the boxes that it keeps off.
+    double drop() const;
     void play(std::vector<Pose> poses, std::size_t next);
     void recycle();
 
@@ -64,5 +70,7 @@ private:
     double width_ = 0;  ///< Before scaling.
     double height_ = 0; ///< Of its tallest glyph, before scaling.
     Weak<engine::Node> layer_;
+    std::vector<engine::Rect> keptOff_;
+    double jumpHeight_ = 0;
     std::vector<Glyph> glyphs_;
 };
