@@ -1,6 +1,7 @@
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "driver/guild_army.h"
+#include "driver/hud_cover.h"
 #include "engine/drawn_box.h"
 #include "engine/input.h"
 #include "model/dungeon/dungeon_lifecycle.h"
@@ -36,6 +37,8 @@
 #include "world/unit/unit.h"
 
 #include <gmock/gmock.h>
+
+#include <set>
 
 namespace {
 
@@ -781,8 +784,31 @@ TEST_P(GuildWarJourneyBossShapes, TheOpenBossStandsBesideItsCard) {
     shot("guild_boss_beside_" + std::to_string(GetParam().first));
 }
 
+// The map opens on the last boss's altar with the first two beside it: each boss stands whole in the view with its label,
+// clear of the bar along the foot.
+TEST_P(GuildWarJourneyBossShapes, EveryBossStandsWholeInTheFirstView) {
+    if (GetParam().first != 0) setWindowSize(GetParam().first, GetParam().second);
+    foundAndEnter();
+    openBossMap();
+    shot("guild_boss_map_first_" + std::to_string(GetParam().first));
+    const HudCover bar = HudCover::ofTheScreen(*find("frame_union_pve.nav"));
+    std::set<std::string> cut;
+    for (const std::string boss : {"boss_1", "boss_2", "boss_3"}) {
+        const std::string spot = "frame_union_pve.spot_" + boss;
+        engine::Rect figure;
+        for (const auto& child : find(spot)->getChildren()) {
+            if (child.as<Unit>()) figure = engine::drawnBox(*child);
+        }
+        ASSERT_GT(figure.width * figure.height, 0) << boss << "'s figure";
+        if (const auto why = bar.cutOf(figure)) cut.insert(boss + "'s figure " + *why);
+        if (const auto why = bar.cutOf(find(spot + ".label.bg")->getScreenBox())) cut.insert(boss + "'s label " + *why);
+    }
+    EXPECT_THAT(cut, testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(, GuildWarJourneyBossShapes,
-                         testing::Values(std::pair{720, 720}, std::pair{960, 640}, std::pair{0, 0}),
+                         testing::Values(std::pair{720, 720}, std::pair{960, 640}, std::pair{1280, 720},
+                                         std::pair{0, 0}),
                          [](const auto& info) {
                              return info.param.first != 0 ? std::to_string(info.param.first) : std::string("design");
                          });
