@@ -737,10 +737,8 @@ TEST_P(WholeGameJourneyGuild, AGuildFoundedAtTheTravellerAndItsBoss) {
     settle();
     ASSERT_TRUE(FRAME_union_pve::ui());
     picture("guild_boss_map");
-    // The first boss stands at the map's lower left: the map is dragged to bring it into view, and the boss itself,
-    // above the foot of its marker, is tapped.
-    drag(engine::Vec2{300, 150}, engine::Vec2{800, 450}, 0.6);
-    settle();
+    // The first boss stands left of the last one's altar, in the first view: the boss itself, above the foot of its
+    // marker, is tapped.
     const engine::Rect boss = find("frame_union_pve.spot_boss_1")->getScreenBox();
     tap(engine::Vec2{boss.center().x, boss.y + kBossFootToBody});
     ASSERT_TRUE(waitUntil([this] { return topPopUp() == "pop_pve_spot_boss"; })) << "the map glides to the boss";
