@@ -784,8 +784,8 @@ TEST_P(GuildWarJourneyBossShapes, TheOpenBossStandsBesideItsCard) {
     shot("guild_boss_beside_" + std::to_string(GetParam().first));
 }
 
-// The map opens on the last boss's altar with the first two beside it: each boss stands whole in the view with its label,
-// clear of the bar along the foot.
+// The map opens on the last boss's altar with the first two beside it: each boss stands whole in the view with its
+// label, clear of the bar along the foot.
 TEST_P(GuildWarJourneyBossShapes, EveryBossStandsWholeInTheFirstView) {
     if (GetParam().first != 0) setWindowSize(GetParam().first, GetParam().second);
     foundAndEnter();

@@ -379,6 +379,8 @@ void FRAME_gwar_formation_auto::initUI() {
         bg->setSize(bg->width - cut, {});
         createScrollerByTag(numberedTag("bar_", row), numberedTag("flag_bar_", row),
                             [this, row](double share, bool) { moveSlider(row, share); });
+        // A job without heroes has nothing to choose: its knob, which cannot move, is drawn disabled.
+        if (count == 0) block->setColor(Style::gray);
     }
     button("bt_confirm", [this] {
         onConfirm_(chosen());

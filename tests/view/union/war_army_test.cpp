@@ -3,6 +3,7 @@
 #include "driver/game_fixture.h"
 #include "proto/union.h"
 #include "ui/pop_manager.h"
+#include "ui/style.h"
 #include "view/union/war_army_buff.h"
 #include "view/union/war_army_formation.h"
 #include "view/union/war_army_ready.h"
@@ -91,6 +92,14 @@ TEST_F(GwarArmyAuto, CountsStartAtTenAndStayWithinTheArmySize) {
     EXPECT_EQ(pop->chosenCount(1), 12);
     pop->moveSlider(2, 1.0);
     EXPECT_EQ(pop->chosenCount(2), 3);
+    // All of a job stands the knob at the end of its row's track, and a job with none keeps it, disabled, at the start.
+    const auto box = [&](const std::string& tag, int row) {
+        return pop->component(tag + std::to_string(row))->getScreenBox();
+    };
+    EXPECT_NEAR(box("bar_", 2).right(), box("bar_bg_", 2).right(), 0.5);
+    EXPECT_NEAR(box("bar_", 3).x, box("bar_bg_", 3).x, 0.5);
+    EXPECT_EQ(pop->component("bar_3")->getColor(), Style::gray);
+    EXPECT_EQ(pop->component("bar_2")->getColor(), Style::white);
 
     // The best by score of each job, warriors first.
     tap("frame_gwar_formation_auto.bt_confirm");
