@@ -131,6 +131,7 @@ protected:
     std::vector<std::pair<std::string, engine::Rect>> footRow() const;
     void expectRingsClearOfTheColumn(const std::string& picture);
     void expectRingClearOfTheColumn(const NAV_base& ring);
+    void expectWordsOfAFileByTheirSpeakers(const std::string& lang);
 
     /// Stands the hero with its feet at that point of the screen.
     static void standAt(Hero& hero, engine::Vec2 feet) {
@@ -268,6 +269,79 @@ TEST_P(HudEdgesJourney, TwoBalloonsSideBySideDoNotCoverEachOther) {
     // Their time ran on while they stood aside: they close when it is up, and not later.
     frames(static_cast<int>(std::ceil(saidAt + kFirstFrames - MapFrameManager::getFrame())) + 2);
     EXPECT_FALSE(first->isSaying()) << "the first words outlive their time";
+}
+
+/// Words said by a hero of a file, as the party stands when it comes into the camp, read as his own: no other hero of
+/// the file stands between them and his head, and they stay beside it, not under his feet, in either language. Over
+/// the head of a hero with another straight behind him, they stood over that hero's head and read as his; a line too
+/// long for the room beside the head at 960 went under the feet.
+TEST_P(HudEdgesJourney, TheWordsOfAHeroInAFileHaveNoOtherHeroBetweenThemAndHisHead) {
+    expectWordsOfAFileByTheirSpeakers("en");
+}
+
+TEST_P(HudEdgesJourney, TheWordsOfAHeroInAFileHaveNoOtherHeroBetweenThemAndHisHeadInChinese) {
+    expectWordsOfAFileByTheirSpeakers("cn");
+}
+
+void HudEdgesJourney::expectWordsOfAFileByTheirSpeakers(const std::string& lang) {
+    config.set("lang_multi", false); // the language of the test, not the device's
+    setLanguage(lang);
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standInCamp();
+    settle();
+    const engine::Size view = engine::Director::viewSize();
+    const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+    ASSERT_EQ(team.size(), 3U);
+    // The leader first, and each follower straight down the screen from the one before.
+    for (std::size_t place = 1; place < team.size(); ++place) {
+        const engine::Vec2 before = team[place - 1]->toScreen({}), feet = team[place]->toScreen({});
+        ASSERT_TRUE(std::abs(feet.x - before.x) < 8 && feet.y < before.y)
+            << "hero " << place << " at " << feet.x << "," << feet.y << " is not behind the one at " << before.x << ","
+            << before.y;
+    }
+    // A hero's own line on coming into the camp, and a keeper's, long in both languages.
+    const std::vector<std::string> lines{CsvParser::getCsvData("lines_hero_enter_camp", 1).text("text"),
+                                         CsvParser::getCsvData("lines_npc_near", 10).text("text")};
+    for (std::size_t said = 0; said < lines.size(); ++said) {
+        for (std::size_t one = 0; one < team.size(); ++one) {
+            const Ref<Hero>& speaker = team[one];
+            speaker->say(lines[said], 600);
+            wait(0.3);
+            shot(fmt::format("hud_edges_file_words_{}_{}_{}_{}", lang, said, one, suffix()));
+            const engine::Rect words = speaker->sayBallon->box->getScreenBox();
+            const engine::Vec2 head = speaker->toScreen({0, speaker->getTotalHeight()});
+            const std::string where =
+                fmt::format("{}: the words {} of hero {} at {:.0f},{:.0f} {:.0f}x{:.0f}, his head at {:.0f},{:.0f}",
+                            lang, said, one, words.x, words.y, words.width, words.height, head.x, head.y);
+            EXPECT_TRUE(words.x >= 0 && words.right() <= view.width && words.y >= 0 && words.top() <= view.height)
+                << where << " leave the view";
+            for (const auto& [path, box] : strips()) EXPECT_FALSE(overlap(words, box)) << where << " under " << path;
+            if (const auto figure = speaker->figureOnScreen(kFigureWidth))
+                EXPECT_FALSE(overlap(words, *figure)) << where << " over their speaker";
+            const auto own = speaker->faceOnScreen(kFigureWidth);
+            ASSERT_TRUE(own);
+            // Over the head or beside it: the foot no lower than the face's middle.
+            EXPECT_GE(words.y, own->center().y - 1) << where << " below his face";
+            // The way from the words to the head, where the tail points: down to it from words over it, across
+            // to its face from words beside it.
+            const bool isOver = words.x <= head.x && head.x <= words.right();
+            const double nearEnd = words.center().x < own->center().x ? words.right() : words.x;
+            const engine::Rect between =
+                isOver ? engine::Rect{head.x - 1, std::min(head.y, words.y), 2, std::abs(words.y - head.y)}
+                       : engine::Rect{std::min(nearEnd, own->center().x), words.y - 1,
+                                      std::abs(nearEnd - own->center().x), 2};
+            for (const Ref<Hero>& other : team) {
+                const auto face = other == speaker ? std::nullopt : other->faceOnScreen(kFigureWidth);
+                if (face) {
+                    EXPECT_FALSE(overlap(between, *face) || overlap(words, *face))
+                        << where << " with the face of a hero at " << face->x << "," << face->y << " " << face->width
+                        << "x" << face->height << " between or under; his own at " << own->x << "," << own->y << " "
+                        << own->width << "x" << own->height;
+                }
+            }
+            speaker->removeSay(true);
+        }
+    }
 }
 
 namespace {

@@ -304,10 +304,15 @@ std::vector<engine::Rect> balloonObstacles() {
 /// party, and the characters with the marks of their tasks over them; and the faces, which its words cover nowhere
 /// that they can help it, and stand off from, so as not to crowd them: the characters', and the party's for the words
 /// of one outside it, as a keeper who speaks to the party. The heroes of the party stand shoulder to shoulder, and the
-/// words of one may come as near the heads beside it as to its own.
+/// words of one may come as near the heads beside it as to its own; but where one stands straight over its head, as
+/// the heroes of a file do, words over the speaker would stand over that hero's head and read as his, and the stretch
+/// above that face counts as a face too: the words go beside the speaker's head, their foot, where the tail points
+/// from, below that face.
 struct FiguresBeside {
     std::vector<engine::Rect> figures;
     std::vector<engine::Rect> faces;
+    /// How high the foot of words beside the speaker's head may stand.
+    double besideFootAtMost = std::numeric_limits<double>::infinity();
 };
 
 /// The room that words leave about a face.
@@ -325,12 +330,21 @@ FiguresBeside figuresBeside(const Unit& speaker) {
     if (!map) return beside;
     const std::vector<Ref<Hero>> party = TeamManager::getTeam();
     const bool isOfParty = std::ranges::any_of(party, [&](const Ref<Hero>& hero) { return hero.get() == &speaker; });
+    const engine::Vec2 head = speaker.toScreen({0, speaker.getTotalHeight()});
+    const double viewHeight = engine::Director::viewSize().height;
     for (const Ref<Hero>& hero : party) {
         if (!hero || hero.get() == &speaker || hero->map.lock() != map) continue;
         const auto figure = hero->figureOnScreen(kLeastFigureWidth);
         if (!figure) continue;
         beside.figures.push_back(*figure);
-        if (!isOfParty) beside.faces.push_back(withRoomAbout(hero->faceOnScreen(kLeastFigureWidth).value_or(*figure)));
+        const engine::Rect face = withRoomAbout(hero->faceOnScreen(kLeastFigureWidth).value_or(*figure));
+        const bool isOverHead = face.x <= head.x && head.x <= face.right() && face.center().y > head.y;
+        if (!isOfParty) {
+            beside.faces.push_back(face);
+        } else if (isOverHead) {
+            beside.faces.push_back({face.x, face.y, face.width, std::max(face.height, viewHeight - face.y)});
+            beside.besideFootAtMost = std::min(beside.besideFootAtMost, face.y);
+        }
     }
     for (const Ref<Npc>& character : Npc::all()) {
         // Only those who turn to face the way they look count, the keepers of a building's stall or post among them:
@@ -395,11 +409,15 @@ struct BalloonPlace {
     bool isClearOverHead = false;
     /// Whether it clears the HUD, the earlier balloons and the characters' faces, over the head and within reach of it.
     bool isNearHead = false;
+    /// Whether, where it is not near the head, it clears those beside the speaker's head.
+    bool isBesideHead = false;
     /// The HUD, the earlier balloons and the figures near; the HUD, the earlier balloons and the characters' faces.
     std::vector<engine::Rect> all;
     std::vector<engine::Rect> near;
     /// The faces of the characters near.
     std::vector<engine::Rect> faces;
+    /// How high the foot of words beside the head may stand.
+    double besideFootAtMost = std::numeric_limits<double>::infinity();
 };
 
 /// The boxes that keep a balloon of that box over the head at `head`, with its tail, `tailInset` in from either side,
@@ -421,12 +439,12 @@ std::vector<engine::Rect> overHeadWalls(const engine::Rect& box, engine::Vec2 he
 }
 
 /// The boxes that keep a balloon of that box beside the speaker's head, whose face is `face`: its foot between the
-/// face's middle and the top of the head, and its near end within a tail's reach of the face's side, so that its tail,
-/// drawn at that end, points down at the head from beside it.
+/// face's middle and the top of the head, or `footAtMost` where that is lower, and its near end within a tail's reach
+/// of the face's side, so that its tail, drawn at that end, points down at the head from beside it.
 std::vector<engine::Rect> besideHeadWalls(const engine::Rect& box, const engine::Rect& face, double tailInset,
-                                          engine::Size view) {
+                                          double footAtMost, engine::Size view) {
     const double floor = face.center().y;
-    const double ceiling = face.top() + box.height;
+    const double ceiling = std::max(floor, std::min(face.top(), footAtMost)) + box.height;
     const double least = face.x - box.width - tailInset;
     const double most = face.right() + box.width + tailInset;
     std::vector<engine::Rect> walls{{0, 0, view.width, floor},
@@ -434,6 +452,17 @@ std::vector<engine::Rect> besideHeadWalls(const engine::Rect& box, const engine:
     if (least > 0) walls.push_back({0, 0, least, view.height});
     if (most < view.width) walls.push_back({most, 0, view.width - most, view.height});
     return walls;
+}
+
+/// The move that stands a balloon of that box beside the speaker's head, clear of its face and of `kept`; absent where
+/// none does, or the speaker shows no face.
+std::optional<engine::Vec2> besideHead(const Unit& speaker, const engine::Rect& box, std::vector<engine::Rect> kept,
+                                       double tailInset, double footAtMost, engine::Size view) {
+    const auto own = speaker.faceOnScreen(kLeastSpeakerWidth);
+    if (!own) return {};
+    kept.push_back(*own);
+    std::ranges::copy(besideHeadWalls(box, *own, tailInset, footAtMost, view), std::back_inserter(kept));
+    return ClearPlace::moveClear(box, kept, view, kBalloonMargin);
 }
 
 /// The HUD comes first, then the speaker's head, then the earlier balloons and the characters' faces, then the
@@ -447,7 +476,10 @@ BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const
     std::vector<engine::Rect> balloons = earlierBalloons(speaker);
     const bool isAfterOthers = !balloons.empty();
     std::ranges::copy(obstacles, std::back_inserter(balloons));
-    BalloonPlace place{.all = beside.figures, .near = balloons, .faces = std::move(beside.faces)};
+    BalloonPlace place{.all = beside.figures,
+                       .near = balloons,
+                       .faces = std::move(beside.faces),
+                       .besideFootAtMost = beside.besideFootAtMost};
     std::ranges::copy(balloons, std::back_inserter(place.all));
     std::ranges::copy(place.faces, std::back_inserter(place.all));
     std::ranges::copy(place.faces, std::back_inserter(place.near));
@@ -465,12 +497,9 @@ BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const
     place.isNearHead = place.move.has_value();
     // Faces or words that stand just over the head, as a party's over a short speaker's, leave no room within reach of
     // it: the words go beside the head, where a way clear of them anywhere would take them under the speaker's feet.
-    const auto own = speaker.faceOnScreen(kLeastSpeakerWidth);
-    if (!place.move && own) {
-        std::vector<engine::Rect> kept = place.near;
-        kept.push_back(*own);
-        std::ranges::copy(besideHeadWalls(placed, *own, tailInset, view), std::back_inserter(kept));
-        place.move = ClearPlace::moveClear(placed, kept, view, kBalloonMargin);
+    if (!place.move) {
+        place.move = besideHead(speaker, placed, place.near, tailInset, place.besideFootAtMost, view);
+        place.isBesideHead = place.move.has_value();
     }
     // Words that go elsewhere for an earlier balloon leave their speaker in sight.
     if (!place.move && isAfterOthers) {
@@ -548,6 +577,11 @@ bool Unit::keepBalloonInView() {
             return fitsOverHead(other, hud, justOver, tailInset, isHeadInView, true);
         };
         if (makeRoomNearHead(box, headX, tailInset, fitsWithoutThem)) return true;
+        // Beside the head, in lines narrow enough for the room on either side of it.
+        const auto fitsBeside = [&](const engine::Rect& other) {
+            return besideHead(*this, other, place.near, tailInset, place.besideFootAtMost, view).has_value();
+        };
+        overHead = linesOverHead(box, fitsBeside, place.isBesideHead);
     }
     const std::optional<double> lines = overHead.value_or(linesFor(placed, obstacles, place.move.has_value()));
     if (lines != sayBallon->wrappedAt) {
