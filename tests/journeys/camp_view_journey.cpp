@@ -22,13 +22,15 @@ namespace {
 
 /// The bonfire beside the camp's way in, the gate of the abyss and its keeper beside it.
 constexpr int kBonfire = 10061, kTheGate = 10004, kGatekeeper = 10051;
+/// How wide a character's figure on the map is taken to be at least.
+constexpr double kFigureWidth = 40;
 
 class CampJourneyView : public ShapedJourney<RunFixture> {
 protected:
-    /// What keeps the building from being seen whole: the view's edge or a part of the HUD drawn over it; nothing
-    /// where it is drawn whole, clear of the HUD.
-    static std::optional<std::string> cutOf(const Npc& building) {
-        const engine::Rect box = building.bmp->getScreenBox();
+    /// What keeps the building, or the character drawn in `drawnIn`, from being seen whole: the view's edge or a part
+    /// of the HUD drawn over it; nothing where it is drawn whole, clear of the HUD.
+    static std::optional<std::string> cutOf(const Npc& building, std::optional<engine::Rect> drawnIn = {}) {
+        const engine::Rect box = drawnIn.value_or(building.bmp->getScreenBox());
         const engine::Size view = engine::Director::viewSize();
         const std::string drawn =
             fmt::format("drawn at {:.0f},{:.0f} {:.0f}x{:.0f}", box.x, box.y, box.width, box.height);
@@ -104,6 +106,54 @@ TEST_P(CampJourneyView, ThePartyThatWalksUpToTheGateSeesItWhole) {
         const std::optional<std::string> why = cutOf(*gate);
         EXPECT_FALSE(why) << "the gate " << why.value_or("") << ", walked up to from " << from;
     }
+}
+
+/// The gate's keeper, whom the player taps to take the abyss's tasks, is seen whole, his task's mark too, clear of the
+/// HUD, as the party walks up to him and wherever it stands beside him, in Chinese at the narrow shapes: the view
+/// framed the party and the buildings beside it alone, and at 960 left the keeper's head under "战令".
+TEST_P(CampJourneyView, TheGatekeeperBesideThePartyStandsClearOfTheHud) {
+    if (GetParam().width == 960 || GetParam().isWindow) {
+        config.set("lang_multi", false); // the language of the test, not the device's
+        setLanguage("cn");
+    }
+    standInCamp();
+    settle();
+    walkUpTo(kGatekeeper);
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+    ASSERT_TRUE(keeper && keeper->bmp) << "no gatekeeper";
+    const Ref<Tile> stands = map->mapToTile(map->screenToMap(keeper->toScreen({}), true));
+    ASSERT_TRUE(stands) << "the gatekeeper stands on no tile";
+    std::set<std::string> cut;
+    const auto judge = [&](const std::string& how) {
+        frames(60);
+        ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+        // Looked up again each time: the keeper seen at first may have been made anew as the party walked.
+        const Ref<Npc> now = Npc::getInstance(kGatekeeper);
+        ASSERT_TRUE(now && now->bmp) << "no gatekeeper";
+        const std::optional<std::string> why = cutOf(*now, now->figureWithMarks(kFigureWidth));
+        if (!why) return;
+        if (cut.empty()) shot("camp_view_gatekeeper_cut_" + suffix());
+        cut.insert(fmt::format("the gatekeeper {}, the party {} at {},{}", *why, how, Player::current->tile->x,
+                               Player::current->tile->y));
+    };
+    shot("camp_view_gatekeeper_" + suffix());
+    judge("walked up to him");
+    for (int x = -2; x <= 2; ++x) {
+        for (int y = -2; y <= 2; ++y) {
+            const Tile* tile = map->tileAt(stands->x + x, stands->y + y);
+            const MapSwitch unseenToo(Map::walkOnVislble, false);
+            if (!tile || !tile->getWalkable() ||
+                map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
+                continue;
+            tapOutside();
+            walkTo(map->tileToMap(*tile),
+                   [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
+            settle();
+            judge("beside him");
+        }
+    }
+    EXPECT_THAT(cut, testing::IsEmpty());
 }
 
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1422, 640}, {720, 720, true}};

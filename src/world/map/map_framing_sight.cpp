@@ -356,6 +356,34 @@ std::vector<Watched> buildingsBeside(const Map& map, const Tile& at) {
     return beside;
 }
 
+/// The box that a character is drawn in with the marks of its tasks over it, around its foot, in the view's pixels.
+std::optional<engine::Rect> withItsMarks(const Map& map, const Npc& character) {
+    const std::optional<engine::Rect> drawn = figureOf(map, character);
+    const std::optional<engine::Rect> marked = character.figureWithMarks(0);
+    if (!drawn || !marked) return drawn;
+    const engine::Rect around = engine::Rect(marked->origin() - map.mapToScreen(character.position()), marked->size());
+    const double left = std::min(drawn->x, around.x), bottom = std::min(drawn->y, around.y);
+    return engine::Rect{left, bottom, std::max(drawn->right(), around.right()) - left,
+                        std::max(drawn->top(), around.top()) - bottom};
+}
+
+/// In the camp, the characters beside the party that the player taps for a task, as the gate's keeper, each drawn
+/// whole with its marks, as a building beside it: the view, which follows the party, left the keeper's head under the
+/// buttons along the top on a narrow view. Those with nothing to give, as the camp's cat, count for nothing.
+std::vector<Watched> charactersBeside(const Map& map, const Tile& at) {
+    std::vector<Watched> beside;
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (npc->map.lock().get() != &map || npc->npcType != Npc::TYPE::NPC || npc->data.isSet("building") ||
+            !npc->isInteractive())
+            continue;
+        const Ref<Tile> stands = npc->tile ? npc->tile : map.mapToTile(npc->position());
+        if (!stands || std::max(std::abs(stands->x - at.x), std::abs(stands->y - at.y)) > kBesideTiles) continue;
+        if (const auto drawn = withItsMarks(map, *npc))
+            beside.push_back({{npc->position()}, kAheadWeight, true, drawn});
+    }
+    return beside;
+}
+
 }
 
 std::size_t internal::leftByPacks(const Map& map) {
@@ -382,6 +410,7 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
         std::ranges::move(toTapInView(map, at, hasFought ? 1 : kAheadWeight, beside), std::back_inserter(watched));
     } else if (InfoDungeon::isCamp() && walker->tile) {
         std::ranges::move(buildingsBeside(map, *walker->tile), std::back_inserter(watched));
+        std::ranges::move(charactersBeside(map, *walker->tile), std::back_inserter(watched));
     }
     for (Watched& left : leftByTheFight(map, hasFought ? 1 : kFightWeight, hasFought ? 1 : kAheadWeight)) {
         if (hasFought || isInView(map, left.points.front())) watched.push_back(std::move(left));
