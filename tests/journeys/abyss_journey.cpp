@@ -1,4 +1,5 @@
 #include "driver/run_fixture.h"
+#include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "model/abyss/info_abyss_area.h"
 #include "model/abyss/info_abyss_gift.h"
@@ -101,22 +102,18 @@ TEST_F(AbyssJourney, TheBossGivesTheKeyThatOpensTheNextArea) {
         << "beside the column of areas the panel ends where the column does";
 }
 
+/// The design's shape, a wide one and one narrower than the design's, in a window that keeps the design's shape inside.
+const auto kScreenShapes = testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{720, 720, true});
+
 /// The result of a run, at each shape of window: nothing of the run's map or HUD shows through the column of heroes
 /// beside its panel. The HUD's "Runes" caption read through the dimmed backdrop beside a hero's share of the damage.
-class AbyssJourneyResults : public AbyssJourney, public testing::WithParamInterface<engine::Size> {};
+class AbyssJourneyResults : public ShapedJourney<AbyssJourney> {};
 
-INSTANTIATE_TEST_SUITE_P(, AbyssJourneyResults,
-                         testing::Values(engine::Size{960, 640}, engine::Size{1136, 640}, engine::Size{720, 720}),
-                         [](const auto& info) { return fmt::format("{}x{}", info.param.width, info.param.height); });
+INSTANTIATE_TEST_SUITE_P(, AbyssJourneyResults, kScreenShapes, nameOf);
 
 TEST_P(AbyssJourneyResults, NothingUnderTheResultShowsThroughItsColumnOfHeroes) {
-    const engine::Size shape = GetParam();
+    const Shape shape = GetParam();
     setLanguage(shape.width == 1136 ? "en" : "cn");
-    if (shape.width == 720) {
-        setWindowSize(720, 720);
-    } else {
-        setViewSize(shape.width, shape.height);
-    }
     hireVeterans(30);
     standInAbyss();
     ASSERT_TRUE(isShown("frame_dungeon.shrineUI.rune_caption"));
@@ -136,7 +133,7 @@ TEST_P(AbyssJourneyResults, NothingUnderTheResultShowsThroughItsColumnOfHeroes) 
     const engine::Rect column = heroes->getScreenBox();
     const engine::Rect inside{column.x + kFrame, column.y + kFrame, column.width - 2 * kFrame,
                               column.height - 2 * kFrame};
-    const std::string name = fmt::format("abyss_result_{}x{}", shape.width, shape.height);
+    const std::string name = "abyss_result_" + suffix();
     const auto pointsOf = [&](const std::string& picture) {
         shot(picture);
         std::vector<engine::Color> colours;
@@ -162,26 +159,19 @@ TEST_P(AbyssJourneyResults, NothingUnderTheResultShowsThroughItsColumnOfHeroes) 
 
 /// The first area has no descent. Its boss pop-up, at each shape of window, holds the boss's half alone, in the middle
 /// and with no empty room beside it, and its scores leave out the descent's.
-class AbyssJourneyBossAlone : public AbyssJourney, public testing::WithParamInterface<engine::Size> {};
+class AbyssJourneyBossAlone : public ShapedJourney<AbyssJourney> {};
 
-INSTANTIATE_TEST_SUITE_P(, AbyssJourneyBossAlone,
-                         testing::Values(engine::Size{960, 640}, engine::Size{1136, 640}, engine::Size{720, 720}),
-                         [](const auto& info) { return fmt::format("{}x{}", info.param.width, info.param.height); });
+INSTANTIATE_TEST_SUITE_P(, AbyssJourneyBossAlone, kScreenShapes, nameOf);
 
 TEST_P(AbyssJourneyBossAlone, ThePopUpOfAnAreaWithoutADescentHoldsItsBossInTheMiddle) {
-    const engine::Size shape = GetParam();
+    const Shape shape = GetParam();
     setLanguage(shape.width == 960 ? "en" : "cn");
-    if (shape.width == 720) {
-        setWindowSize(720, 720);
-    } else {
-        setViewSize(shape.width, shape.height);
-    }
     hireVeterans(40);
     reach(3, 3, 0);
     standInCamp();
     openAbyssMap();
     tap("frame_abyss.flag_boss.bt_boss");
-    look(fmt::format("abyss_boss_alone_{}x{}", shape.width, shape.height));
+    look("abyss_boss_alone_" + suffix());
     const std::string popUp = topPopUp();
     ASSERT_THAT(popUp, testing::StartsWith("frame_abyss_prepare_boss"));
     const auto boxOf = [&](const std::string& tag) { return find(popUp + "." + tag)->getScreenBox(); };
