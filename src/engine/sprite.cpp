@@ -36,6 +36,18 @@ Ref<Texture> Sprite::getTexture() const {
     return frame_ ? frame_->texture : nullptr;
 }
 
+Rect Sprite::getPaintedScreenBox() const {
+    if (!frame_ || frame_->size.width <= 0 || frame_->size.height <= 0) return {};
+    const Rect kept = frame_->trimmedBox();
+    if (kept.width <= 0 || kept.height <= 0) return {};
+    const auto [width, height] = getContentSize();
+    const Vec2 scale{width / frame_->size.width, height / frame_->size.height};
+    Rect painted{kept.x * scale.x, kept.y * scale.y, kept.width * scale.x, kept.height * scale.y};
+    if (flippedX_) painted.x = width - painted.right();
+    if (flippedY_) painted.y = height - painted.top();
+    return getTransformToScreen().bounds(painted);
+}
+
 void Sprite::draw(Renderer& renderer) {
     if (!frame_) return;
     const auto [width, height] = getContentSize();

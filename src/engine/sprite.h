@@ -26,6 +26,9 @@ public:
     void setSpriteFrame(Ref<const SpriteFrame> frame);
     const Ref<const SpriteFrame>& getSpriteFrame() const { return frame_; }
     Ref<Texture> getTexture() const;
+    /// Where on the screen its picture has pixels: its box less the transparent border that a sheet trimmed away. Empty
+    /// while it shows nothing.
+    Rect getPaintedScreenBox() const;
 
     /// Mirrors the picture inside its box; the children stay as they are.
     void setFlippedX(bool flipped) { flippedX_ = flipped; }

@@ -1,4 +1,5 @@
 #include "driver/game_fixture.h"
+#include "driver/shaped_journey.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
@@ -7,6 +8,8 @@
 #include "proto/hero.h"
 #include "proto/sigil.h"
 #include "runtime/csv_parser.h"
+#include "runtime/refresh_manager.h"
+#include "runtime/time.h"
 #include "standin/item.h"
 #include "standin/sigil.h"
 #include "ui/labels.h"
@@ -14,6 +17,7 @@
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_mask.h"
+#include "view/hud/frame_main_task.h"
 #include "view/item/list_item_detail.h"
 #include "view/shop/frame_single_shop.h"
 #include "view/sigil/frame_sigil.h"
@@ -22,6 +26,8 @@
 #include "view/sigil/frame_sigil_hero.h"
 #include "view/sigil/list_sigil.h"
 #include "view/sigil/sigil_board.h"
+#include "world/unit/figure_veil.h"
+#include "world/unit/npc.h"
 
 #include <gmock/gmock.h>
 
@@ -713,6 +719,63 @@ TEST_F(CardsJourneySigils, TheBoardsTotalsOpenBrightOverTheirDarknessWithTheirRo
             << "a mask at depth " << mask->getDepth() << " dims the pop-up";
     }
     EXPECT_GE(masks, 1) << "nothing dims what lies under the totals";
+}
+
+}
+
+namespace {
+
+/// The altar at each shape of window, the Red Moon open among the offers along the top.
+class CardsJourneySigilsAltar : public ShapedJourney<CardsJourneySigils> {
+protected:
+    void SetUp() override {
+        ShapedJourney<CardsJourneySigils>::SetUp();
+        const double moonUp =
+            RefreshManager::getSection(RefreshManager::TYPE::UNION_PVE_BOSS1, Time::now()).moments.at(0) + 3600;
+        server().setTime(moonUp);
+        Time::setServerTime(moonUp, Time::getTimezoneOffset());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, CardsJourneySigilsAltar,
+                         testing::Values(Shape{1280, 720, true}, Shape{960, 640}, Shape{720, 720, true},
+                                         Shape{1422, 640}),
+                         nameOf);
+
+// The party that walks up to the altar stands beside its dais, and the altar stays whole, clear of the offers and the
+// banner along the top; so does it while its warehouse frames it beside the panel. Judged by its picture's box, which
+// reaches far above and beside the dais, it turned see-through for the leader at its side.
+TEST_P(CardsJourneySigilsAltar, TheAltarStandsWholeInSightBesideThePartyAndItsWarehouse) {
+    hireParty(kBoardLevel);
+    standInCamp();
+    setLanguage("en");
+    walkUpTo(kAltar);
+    settle();
+    frames(static_cast<int>(FigureVeil::kVeilFrames) + 2);
+    const auto strip = screen("frame_dungeon.mainTaskUI").as<FRAME_main_task>();
+    ASSERT_TRUE(strip && isShown("frame_dungeon.mainTaskUI.bt_union_pve")) << "the Red Moon is not among the offers";
+    const Ref<Npc> altar = Npc::getInstance(kAltar);
+    const auto expectWhole = [&](const std::string& where) {
+        EXPECT_EQ(altar->veil(), 0) << where << ": the altar is drawn see-through";
+        EXPECT_EQ(altar->getDisplayedColor().a, 255) << where;
+    };
+    expectWhole("beside the party");
+    const engine::Rect dais = altar->bmp->getPaintedScreenBox();
+    for (const engine::Rect& top : strip->topRowBoxes()) {
+        const engine::Rect both = dais.intersection(top);
+        EXPECT_TRUE(both.width <= 0 || both.height <= 0) << "the altar under the offers along the top";
+    }
+    shot("sigil_altar_" + suffix());
+
+    tap("frame_dungeon.nav_sigil.button_1");
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_sigil");
+    frames(static_cast<int>(FigureVeil::kVeilFrames) + 2);
+    expectWhole("beside the warehouse");
+    const engine::Rect framed = altar->bmp->getPaintedScreenBox();
+    EXPECT_LT(framed.right(), find("frame_sigil.bg")->getScreenBox().x) << "the altar under the warehouse's panel";
+    EXPECT_GE(framed.x, 0) << "the altar off the view's edge";
+    shot("sigil_altar_warehouse_" + suffix());
 }
 
 }
