@@ -2,6 +2,7 @@
 #include "driver/game_fixture.h"
 #include "driver/guild_army.h"
 #include "driver/hud_cover.h"
+#include "engine/director.h"
 #include "engine/drawn_box.h"
 #include "engine/input.h"
 #include "model/dungeon/dungeon_lifecycle.h"
@@ -1035,12 +1036,48 @@ TEST_F(GuildBattleScreens, TheSpeedUpLastsIntoTheNextBattleAndAShortTouchIsATap)
     EXPECT_EQ(engine::Vec2(map->x, map->y), before) << "and scrolls nothing";
 }
 
-class GuildBattleScreensNarrow : public GuildBattleScreens, public testing::WithParamInterface<std::pair<int, int>> {};
+/// The battle screens at a narrow window. The window is set before the camp is built: a change of window builds the
+/// scene again, and a screen put up before that would go with the old scene.
+class GuildBattleScreensNarrow : public GuildBattleScreens, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        setWindowSize(GetParam().first, GetParam().second);
+        standInCamp();
+        FRAME_gwar::testSpeedup = false;
+        // A battle plays on its own map, with none of the camp's HUD under its screen.
+        for (const std::string camp : {"frame_dungeon", "frame_dungeon_battle", "frame_main_bard"}) {
+            find(camp)->setVisible(false);
+        }
+    }
+
+    // Each part drawn, whole in the window and clear of the others by more than `touch` pixels. A text's box holds its
+    // font's whole line, a pixel taller than its row: two texts stacked in a column may touch by that pixel.
+    void expectShownApart(const std::string& screen, const std::vector<std::string>& parts, double touch = 0) {
+        const engine::Rect view{{}, engine::Director::viewSize()};
+        std::map<std::string, engine::Rect> boxes;
+        for (const std::string& part : parts) {
+            const std::string path = screen + "." + part;
+            EXPECT_TRUE(isShown(path)) << path << " is not drawn";
+            boxes[part] = find(path)->getScreenBox();
+            EXPECT_EQ(view.intersection(boxes[part]), boxes[part])
+                << path << " runs out of view: " << testing::PrintToString(boxes[part]);
+        }
+        for (auto one = boxes.begin(); one != boxes.end(); ++one) {
+            for (auto other = std::next(one); other != boxes.end(); ++other) {
+                const engine::Rect both = one->second.intersection(other->second);
+                EXPECT_FALSE(both.width > touch && both.height > touch)
+                    << screen << ": " << one->first << " and " << other->first << " overlap "
+                    << testing::PrintToString(one->second) << testing::PrintToString(other->second);
+            }
+        }
+    }
+};
 
 TEST_P(GuildBattleScreensNarrow, TheBattleScreensFitANarrowWindow) {
     const std::string size = std::to_string(GetParam().first);
-    setWindowSize(GetParam().first, GetParam().second);
     for (const std::string lang : {"cn", "en"}) {
+        SCOPED_TRACE(lang);
         if (lang == "en") setLanguage("en");
         GwarScene::data = {.type = GwarCore::TYPE::PVP,
                            .buff1 = {1, 2},
@@ -1055,6 +1092,10 @@ TEST_P(GuildBattleScreensNarrow, TheBattleScreensFitANarrowWindow) {
         war->onTeamChange({{1, {.max = 9, .num = 6}}, {2, {.max = 9, .num = 3}}});
         frames(30);
         shot("guild_battle_hud_war_" + size + "_" + lang);
+        // The banners, the round's column, and the buttons; and the texts, each inside its part.
+        expectShownApart("frame_gwar", {"union_bg_1", "union_bg_2", "flag_zone", "flag_round", "bg_force",
+                                        "bt_speedup_no", "bt_exit"});
+        expectShownApart("frame_gwar", {"flag_name_1", "flag_name_2", "flag_zone", "flag_round"}, 1);
         GwarCore finished;
         finished.winCamp = 1;
         FRAME_gwar_result::open(finished);
@@ -1071,6 +1112,10 @@ TEST_P(GuildBattleScreensNarrow, TheBattleScreensFitANarrowWindow) {
         boss->onBossChange({.level = 2, .score = 115, .hp = 60, .hpMax = 100});
         frames(30);
         shot("guild_battle_hud_boss_" + size + "_" + lang);
+        expectShownApart("frame_gwar_pve", {"union_bg_1", "label_fallen", "bg_force", "boss_bg", "flag_round",
+                                            "bt_speedup_no", "bt_exit"});
+        expectShownApart("frame_gwar_pve", {"label_fallen", "flag_boss_name", "flag_level", "flag_score", "flag_round"},
+                         1);
         finished.level = 2;
         FRAME_gwar_result::open(finished);
         settle();
