@@ -70,9 +70,7 @@ protected:
         settle();
     }
 
-    std::vector<SigilTotal> totals() {
-        return find("frame_sigil.frame_sigil_mini.flag_attr").as<ListOf<SigilTotal>>()->items();
-    }
+    std::vector<SigilTotal> totals() { return find("frame_sigil.sigil_totals").as<ListOf<SigilTotal>>()->items(); }
 
     std::vector<AttrRow> detailRows() { return find("frame_sigil_detail.flag_attr").as<ListOf<AttrRow>>()->items(); }
     /// The heading of the echo and its rows.
@@ -672,16 +670,31 @@ TEST_F(CardsJourneySigils, AnAffixBarIsFilledToTheShareOfItsUpperBoundInItsQuali
     EXPECT_TRUE(heading.component("rule")->isVisible());
 }
 
-/// A hero's board, seen from its screen, says so where it has no sigil to total rather than leave its well blank.
+/// A hero's board, seen from its screen or in the warehouse, says so where it has no sigil to total rather than leave
+/// its well blank; in the warehouse the words go once a sigil is put on.
 TEST_F(CardsJourneySigils, AHerosBoardWithNoSigilSaysSoUnderIt) {
     hireParty(kBoardLevel);
     const std::int64_t hero = firstHero();
+    const std::int64_t sigil = giveSigil(kFlameSigil);
     standInCamp();
     FRAME_sigil_hero::open(InfoHero::getHero(hero), false);
     settle();
     ASSERT_EQ(topPopUp(), "frame_sigil_hero");
     EXPECT_EQ(text("frame_sigil_hero.flag_attr"), "还没有镶嵌魔纹");
     shot("sigil_hero_none");
+    closeTop();
+
+    walkUpTo(kAltar);
+    tap("frame_dungeon.nav_sigil.button_1");
+    settle();
+    tap(rowOfHero("frame_sigil.hero_list", hero));
+    settle();
+    EXPECT_EQ(text("frame_sigil.frame_sigil_mini.flag_attr"), "还没有镶嵌魔纹");
+    shot("sigil_warehouse_none");
+    dragFromGrid(sigil, centerOf(find("frame_sigil.frame_sigil_mini.cell_1.bg")));
+    ASSERT_FALSE(totals().empty()) << "the sigil is not on the board";
+    EXPECT_THAT(text("frame_sigil.frame_sigil_mini.flag_attr"), testing::Not(testing::HasSubstr("还没有镶嵌魔纹")))
+        << "the words stay over the totals";
 }
 
 // The totals, tapped on the board, open over a darkness of their own: it dims the warehouse and the map, not the

@@ -89,6 +89,8 @@ void FRAME_sigil::initPanel() {
     panel_->setOpacity(0);
     panel_->button("bt_cancel", [this] { removeHero(); });
     totals_ = panel_->createListOnFlag<LIST_sigil_attr_total>("flag_attr");
+    // The flag also holds the words that stand for no totals.
+    expose("sigil_totals", totals_);
     totals_->setTapGroup();
     totals_->addTap([this](const auto&) { FRAME_attr_sigil::open(totals_->items()); });
 
@@ -152,7 +154,7 @@ void FRAME_sigil::rebuildBoard() {
     for (SigilBoard::Cell& cell : cells_) {
         if (cell.slot) makeDraggable(cell);
     }
-    totals_->setItems(SigilBoard::totals(cells_, nullptr));
+    SigilBoard::showTotals(*panel_, *totals_, SigilBoard::totals(cells_, nullptr));
 
     if (figure_) figure_->getParent()->removeFromParent();
     figure_ = HeroDisplay::createFigure(*panel_, kFigureScale);

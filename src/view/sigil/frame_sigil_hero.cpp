@@ -1,9 +1,7 @@
 #include "view/sigil/frame_sigil_hero.h"
 
 #include "proto/hero.h"
-#include "runtime/localization.h"
 #include "ui/pop_manager.h"
-#include "ui/style.h"
 #include "view/common/drop_slot.h"
 #include "view/hero/hero_display.h"
 #include "view/sigil/frame_sigil_detail.h"
@@ -13,7 +11,6 @@ namespace {
 
 constexpr double kHeroFigureScale = 1.8;
 constexpr double kTotalHeight = 40;
-constexpr double kNoneSize = 22;
 
 }
 
@@ -37,11 +34,7 @@ void FRAME_sigil_hero::initUI() {
     totals->setCellSize({totals->cellSize.width, kTotalHeight});
     totals->setTapGroup();
     SigilBoard::hintOnTap(*totals);
-    const std::vector<SigilTotal> sums = SigilBoard::totals(cells_, heroInfo_.get());
-    totals->setItems(sums);
-    // The well under the board says why it holds no totals, rather than stand blank.
-    if (sums.empty())
-        createLabelOnFlag("flag_attr", getSrcText("还没有镶嵌魔纹"), {.size = kNoneSize, .color = Style::font1});
+    SigilBoard::showTotals(*this, *totals, SigilBoard::totals(cells_, heroInfo_.get()));
 
     const auto figure = HeroDisplay::createFigure(*this, kHeroFigureScale);
     HeroDisplay::dress(*figure, heroInfo_);

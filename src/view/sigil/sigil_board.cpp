@@ -8,6 +8,7 @@
 #include "ui/layer_config.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_mask.h"
+#include "ui/style.h"
 #include "ui/ui_manager.h"
 #include "view/common/drop_slot.h"
 #include "view/common/tiny_hint.h"
@@ -205,6 +206,14 @@ bool heroOrder(const proto::heroInfo& a, const proto::heroInfo& b) {
     const int bClass = InfoHero::getJob(b).integer("class");
     if (aClass != bClass) return aClass < bClass;
     return a.id < b.id;
+}
+
+void showTotals(UILayout& screen, LIST_sigil_attr_total& list, std::vector<SigilTotal> rows) {
+    constexpr double kNoneSize = 22;
+    screen.removeLabelOnFlag("flag_attr");
+    if (rows.empty())
+        screen.createLabelOnFlag("flag_attr", getSrcText("还没有镶嵌魔纹"), {.size = kNoneSize, .color = Style::font1});
+    list.setItems(std::move(rows));
 }
 
 void hintOnTap(LIST_sigil_attr_total& list) {

@@ -71,5 +71,8 @@ std::optional<std::size_t> nearestOpen(const std::vector<Cell>& cells, engine::V
 bool heroOrder(const proto::heroInfo& a, const proto::heroInfo& b);
 /// A tap on a totals row shows its text in a bubble above it.
 void hintOnTap(LIST_sigil_attr_total& list);
+/// Fills the totals on the flag "flag_attr" of `screen`; without any, the well says that no sigil is set rather than
+/// stand blank.
+void showTotals(UILayout& screen, LIST_sigil_attr_total& list, std::vector<SigilTotal> rows);
 
 }
