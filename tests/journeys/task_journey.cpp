@@ -8,9 +8,12 @@
 #include "model/task/info_task_quest.h"
 #include "runtime/global.h"
 #include "standin/item.h"
+#include "view/hud/frame_dungeon.h"
 #include "view/hud/map_hud.h"
+#include "view/ring/nav_base.h"
 #include "world/map/map_focus.h"
 #include "world/unit/npc.h"
+#include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
 namespace {
@@ -170,6 +173,37 @@ TEST_F(TaskJourney, AMarkStandsClearOfThePlayersOwnPlate) {
     player()->draw(gatekeeper->x + 200, gatekeeper->y + 200, true);
     frames(2);
     EXPECT_EQ(mark.rise, 0) << "the mark is back in its place";
+}
+
+/// Before the first area's boss, the goal under the heroes' heads, "Abyss layer 4", walks the party to the gate when
+/// its words are tapped, as a task's head walks it to its character; it led nowhere. A tap on its icon still slides it
+/// aside.
+TEST_F(TaskJourney, TheNextLayersGoalLeadsThePartyToTheGate) {
+    constexpr int kTheGate = 10004;
+    serverOptions.beforeFirstBoss = true;
+    setLanguage("en");
+    standInCamp();
+    settle();
+    const std::string chip = "frame_dungeon.headUI.com_abyss_preview";
+    ASSERT_TRUE(isShown(chip));
+    EXPECT_EQ(text(chip + ".flag_text"), "Abyss layer 4\nFell the stone giant");
+    const auto gatesRing = [] {
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        return ring && ring->npc == Npc::getInstance(kTheGate);
+    };
+    ASSERT_FALSE(gatesRing()) << "the party starts at the gate";
+    tap(chip + ".flag_text");
+    EXPECT_TRUE(waitUntil([] { return Player::current->moving; }, 1)) << "the party does not set off";
+    EXPECT_TRUE(waitUntil([&] { return !Player::current->moving && gatesRing(); }, 30))
+        << "the party is not at the gate";
+    settle();
+    shot("task_goal_at_the_gate");
+
+    const double shownAt = find(chip)->getScreenBox().x;
+    tap(chip + ".icon_bg");
+    settle();
+    EXPECT_LT(find(chip)->getScreenBox().x, shownAt) << "the goal did not slide aside";
+    EXPECT_FALSE(Player::current->moving);
 }
 
 TEST_F(TaskJourney, AFavourCanBeDeclined) {

@@ -1,4 +1,5 @@
 #include "engine/action.h"
+#include "model/building/building_tag.h"
 #include "model/dungeon/dungeon_abyss.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
@@ -13,6 +14,7 @@
 #include "view/hud/battle_head.h"
 #include "view/hud/frame_main_head.h"
 #include "world/battle/war_machine.h"
+#include "world/map/camp_utils.h"
 #include "world/unit/team_manager.h"
 
 #include <algorithm>
@@ -135,7 +137,13 @@ void FRAME_main_head::addGuideChip(const Row& step, double top) {
 void FRAME_main_head::addPreviewChip(const Row& preview, double top) {
     UILayout* const chip = addChip("com_abyss_preview", top).get();
     const double textWidth = chip->createLabelOnFlag("flag_text", preview.text("desc"), {.noLocal = true})->width;
-    chip->blockTouches("bg")->setOpacity(kChipOpacity);
+    // A tap on the goal walks the party to the gate, where the way down to it begins, as a task's head walks the party
+    // to its character; away from the camp there is no gate to walk to.
+    chip->tapArea("bg",
+                  [] {
+                      if (!WarMachine::on()) CampUtils::goBuilding(InfoBuilding::TAG::ABYSS);
+                  })
+        ->setOpacity(kChipOpacity);
     chip->component("bg")->setSize(textWidth + kPreviewPadding, {});
 
     const auto icon = addBouncingIcon(*chip, preview["icon"]);
