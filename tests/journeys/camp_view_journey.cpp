@@ -1,12 +1,15 @@
 // What the camp's camera shows of the buildings that the party stands beside: the bonfire by the way in, and the gate
 // of the abyss, whose arch rises far above the party, at each shape of window.
 
+#include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "runtime/ports/hud.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
 #include "world/map/map.h"
+#include "world/map/map_focus.h"
 #include "world/map/map_framing.h"
 #include "world/map/map_switch.h"
 #include "world/map/tile.h"
@@ -158,5 +161,79 @@ TEST_P(CampJourneyView, TheGatekeeperBesideThePartyStandsClearOfTheHud) {
 
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1422, 640}, {720, 720, true}};
 INSTANTIATE_TEST_SUITE_P(, CampJourneyView, testing::ValuesIn(kShapes), nameOf);
+
+/// The notice board, the gatekeeper and Lily, each with a ring of its own: the board's, and a task's for the other two.
+constexpr int kBoard = 10003, kLily = 10052;
+
+class CampJourneyRings : public ShapedJourney<RunFixture> {
+protected:
+    static Ref<NAV_base> openRing() {
+        return FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock().as<NAV_base>() : nullptr;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, CampJourneyRings,
+                         testing::Values(Shape{960, 640}, Shape{1280, 720}, Shape{1136, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+/// A ring opens beside the one it belongs to, with its nearest button within a figure's width of the figure, and
+/// closes once the party has walked off: the task rings of the gatekeeper and Lily opened 380 to 470 px away across
+/// the view, and the board's stayed open as the party walked away.
+TEST_P(CampJourneyRings, ACharactersRingOpensBesideItAndClosesAsThePartyWalksOff) {
+    constexpr double kBesideIt = 120;
+    constexpr int kWalkedOff = 3;
+    if (GetParam().width == 1280) setLanguage("en");
+    standInCamp();
+    const Ref<Map> map = Map::current.lock();
+    for (const int id : {kBoard, kGatekeeper, kLily}) {
+        SCOPED_TRACE(id);
+        walkUpTo(id);
+        // One who strolls may have left her place.
+        const Ref<Npc> character = Npc::getInstance(id);
+        ASSERT_TRUE(character && character->tile);
+        character->stopPatrol();
+        Player::current->goPath(MapUtils::getPathClose(character->x, character->y), true);
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+        settle();
+        const Ref<NAV_base> ring = openRing();
+        ASSERT_TRUE(ring) << "no ring opened";
+        ASSERT_EQ(ring->npc, character) << "the ring that opened belongs to another";
+        const std::optional<engine::Rect> figure = character->figureOnScreen(0);
+        ASSERT_TRUE(figure);
+        shot(fmt::format("camp_ring_{}_{}", id, suffix()));
+        const double apart = testing_geometry::ringApart(ring->buttonBoxes(), *figure);
+        if (id != kBoard)
+            EXPECT_LE(apart, kBesideIt) << ring->ui_title << " opened " << apart << " px from its figure at "
+                                        << figure->x << "," << figure->y << " " << figure->width << "x"
+                                        << figure->height;
+
+        // Off to a tile a few steps from every tile that the character stands on.
+        const Tile* start = Player::current->tile.get();
+        const Tile* away = nullptr;
+        for (int radius = kWalkedOff; radius <= kWalkedOff + 3 && !away; ++radius) {
+            for (int dx = -radius; dx <= radius && !away; ++dx) {
+                for (const int dy : {-radius, radius}) {
+                    const Tile* tile = map->tileAt(start->x + dx, start->y + dy);
+                    if (!tile || !tile->getWalkable()) continue;
+                    const auto off = [](int at, int first, int size) {
+                        return at < first ? first - at : std::max(0, at - (first + size - 1));
+                    };
+                    const int nearX = off(tile->x, character->tile->x, character->size);
+                    const int nearY = off(tile->y, character->tile->y, character->size);
+                    if (std::max(nearX, nearY) < kWalkedOff) continue;
+                    if (map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty()) continue;
+                    away = tile;
+                    break;
+                }
+            }
+        }
+        ASSERT_TRUE(away) << "no tile to walk off to";
+        walkTo(map->tileToMap(*away), [&] { return Player::current->tile.get() == away && !Player::current->moving; });
+        settle();
+        const Ref<NAV_base> after = openRing();
+        EXPECT_FALSE(after && after->npc == character && !after->isClosed())
+            << ring->ui_title << " still open with the party at " << away->x << "," << away->y << ", "
+            << character->data.text("name") << " at " << character->tile->x << "," << character->tile->y;
+    }
+}
 
 }

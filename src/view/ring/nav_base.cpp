@@ -904,15 +904,25 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
     return std::nullopt;
 }
 
-/// Where the ring of `unit` stands by it: a run's chest, vein or shrine, or on the guild's base, whose buildings
-/// stand close together, a building, beside its own and off the others. Nothing where the unit is none of those or
-/// the place found stands by it already.
+/// A character of the camp who keeps no building, as the gatekeeper or a child who strolls: its figure.
+std::optional<engine::Rect> characterOf(const Npc& character) {
+    if (character.npcType != Npc::TYPE::NPC || character.data.isSet("building") || !character.isVisible() ||
+        !character.getParent())
+        return std::nullopt;
+    return character.figureOnScreen(0);
+}
+
+/// Where the ring of `unit` stands by it: a run's chest, vein or shrine, a character of the camp who keeps no building,
+/// or on the guild's base, whose buildings stand close together, a building, beside its own and off the others. Nothing
+/// where the unit is none of those or the place found stands by it already.
 std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<engine::Rect>& buttons, RingPlace& best,
                                     const std::vector<engine::Rect>& parts, const Figures& figures) {
     const auto object = unit.as<Npc>();
     if (!object) return std::nullopt;
     const bool onTheBase = InfoUnion::inMap() && object->data.isSet("building");
-    const std::optional<engine::Rect> drawn = onTheBase ? object->figureOnScreen(0) : mapObjectOf(*object);
+    const std::optional<engine::Rect> drawn = onTheBase               ? object->figureOnScreen(0)
+                                              : InfoDungeon::isCamp() ? characterOf(*object)
+                                                                      : mapObjectOf(*object);
     if (!drawn) return std::nullopt;
     const engine::Rect unslidBox = unslidOf(*drawn);
     // Along its row first, as near as it may come.
@@ -1203,8 +1213,10 @@ void NAV_base::keepClearOfHud() {
     resize(size);
     if (size_ != sizeBefore) popToSize();
     // The ring of a chest, a vein or a shrine of a run stands as near to it as it may, where the layout's place leaves
-    // it across the view; so does a building's on the guild's base.
-    if (bestIsClear && best && !options_.isInner && !InfoDungeon::isCamp()) {
+    // it across the view; so do a building's on the guild's base, and in the camp the task's ring of a character who
+    // has no other, as the gatekeeper or a child who strolls, which stood across the view from its figure.
+    const bool standsBeside = InfoDungeon::isCamp() ? options_.standsAlone : !options_.isInner;
+    if (bestIsClear && best && standsBeside) {
         if (const std::optional<Beside> beside = besideItsUnit(npc, buttonBoxes(), *best, obstacles.all, kept)) {
             best = beside->place;
             besideSlide_ = beside->mapSlide;
