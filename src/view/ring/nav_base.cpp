@@ -932,6 +932,12 @@ std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<eng
                          onTheBase ? std::nullopt : std::optional(kPointsAtItsObject));
 }
 
+/// Whether a ring of these options may stand beside its unit: any but an inner one away from the camp, and in the camp
+/// only a task's ring that is its character's only one.
+bool standsBesideItsUnit(const NAV_base::Options& options) {
+    return InfoDungeon::isCamp() ? options.standsAlone : !options.isInner;
+}
+
 /// Whether the view moves over the map: the party walks, which the view follows, or the camera glides to where it
 /// stands the party, or holds on the way while a lesson's words show.
 bool isViewMoving() {
@@ -1215,8 +1221,7 @@ void NAV_base::keepClearOfHud() {
     // The ring of a chest, a vein or a shrine of a run stands as near to it as it may, where the layout's place leaves
     // it across the view; so do a building's on the guild's base, and in the camp the task's ring of a character who
     // has no other, as the gatekeeper or a child who strolls, which stood across the view from its figure.
-    const bool standsBeside = InfoDungeon::isCamp() ? options_.standsAlone : !options_.isInner;
-    if (bestIsClear && best && standsBeside) {
+    if (bestIsClear && best && standsBesideItsUnit(options_)) {
         if (const std::optional<Beside> beside = besideItsUnit(npc, buttonBoxes(), *best, obstacles.all, kept)) {
             best = beside->place;
             besideSlide_ = beside->mapSlide;
