@@ -494,3 +494,41 @@ TEST_F(EventsJourneySign, ATapOnABarClosesEachOfTheDaysFirstPopUps) {
         << "the last left open by a tap on a bar: " << topPopUp();
     EXPECT_EQ(topPopUp(), "");
 }
+
+struct SignInWindow {
+    int width, height;
+    const char* lang;
+};
+
+class EventsJourneySignClose : public EventsJourneySign, public testing::WithParamInterface<SignInWindow> {};
+
+INSTANTIATE_TEST_SUITE_P(, EventsJourneySignClose,
+                         testing::Values(SignInWindow{960, 640, "cn"}, SignInWindow{1280, 720, "en"}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    info.param.lang;
+                         });
+
+/// A finger on each sign-in's close button closes it: pressed at the button's middle and lifted a few pixels away, as a
+/// finger lands and slides, on the page that the one before uncovered as it closed.
+TEST_P(EventsJourneySignClose, AFingerOnEachSignInsCloseButtonClosesIt) {
+    setLanguage(GetParam().lang);
+    setWindowSize(GetParam().width, GetParam().height);
+    account().state<proto::varsInfo>().ignore_record = "{}";
+    openThreeSignIns();
+    standInCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_newgift");
+    tapOutside();
+    settle();
+    for (const std::string page : {"frame_record_week", "frame_record_month"}) {
+        ASSERT_EQ(topPopUp(), page);
+        const engine::Vec2 middle = centerOf(find(page + ".close_pb"));
+        press(middle);
+        moveTo(middle + engine::Vec2{3, -2});
+        release();
+        settle();
+        EXPECT_NE(topPopUp(), page) << "still open after a tap on its close button";
+    }
+    EXPECT_EQ(topPopUp(), kWeekPage) << "the event's sign-in comes next";
+}
