@@ -540,6 +540,8 @@ TEST_P(AbyssJourneyEntries, ThePartyComesOntoTheLayerInALineInSight) {
     } else if (entry.way == Way::ThroughThePortal) {
         engage(MapEventManager::getEventByTagOne("monster"));
         winBattle();
+        // What the pack leaves rises a moment after the fight, by the map's own clock.
+        ASSERT_TRUE(waitUntil([&] { return relicOf(RelicType::GAP) != nullptr; })) << "the pack left no portal";
         global.ignore = true;
         // The chest's ring would cover the portal's.
         while (const Ref<Npc> chest = relicOf(RelicType::TROPHY)) {
@@ -548,7 +550,6 @@ TEST_P(AbyssJourneyEntries, ThePartyComesOntoTheLayerInALineInSight) {
             tap("frame_relic_get.bt_all");
             ASSERT_TRUE(waitUntil([&] { return relicOf(RelicType::TROPHY) != chest; }));
         }
-        ASSERT_TRUE(relicOf(RelicType::GAP));
         walkUpTo(relicOf(RelicType::GAP));
         awaitMap([&] { tap(ringButton()); });
         ASSERT_EQ(Map::current->mapName, entry.map);

@@ -1948,16 +1948,24 @@ protected:
                               << " out of a tap's reach";
                 shot(fmt::format("packs_{}_pack_{}", where, fought->index));
             }
-            ASSERT_TRUE(waitUntil(
-                [&] {
-                    if (WarMachine::on()) WarMachine::killAllMonster(fought);
-                    return !WarMachine::on();
-                },
-                60));
-            ASSERT_FALSE(WarMachine::locked());
-            ASSERT_TRUE(waitUntil([] { return !Map::current->isBattle() && !WarMachine::mapLocked(); }));
+            ASSERT_NO_FATAL_FAILURE(endTheFight(fought));
         }
         EXPECT_GT(fights, 0) << where << ": no pack saw the party";
+    }
+
+    /// Fells the monsters of the fight at once, and takes what it left once it is over, as a player does before
+    /// walking on: loot left lying takes the taps that would walk the party over its ground.
+    void endTheFight(const MapEventRef& fought) {
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (WarMachine::on()) WarMachine::killAllMonster(fought);
+                return !WarMachine::on();
+            },
+            60));
+        ASSERT_FALSE(WarMachine::locked());
+        ASSERT_TRUE(waitUntil([] { return !Map::current->isBattle() && !WarMachine::mapLocked(); }));
+        Player::current->autopickDropItem();
+        settle();
     }
 
     static std::string sizeName() { return fmt::format("{}x{}", GetParam().width, GetParam().height); }

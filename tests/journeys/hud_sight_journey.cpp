@@ -21,8 +21,10 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 #include <ranges>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -134,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyHudSightWalk, testing::ValuesIn(walke
 /// Wherever the party stops in the middle of a room, what a player taps that stands near it (a shrine, a mine, a
 /// herb, a chest, a character, a door) and the heroes of the party are drawn whole and nothing of the HUD draws over
 /// them: a camera that weighed a standing party by its feet alone let the leader's figure reach under the task box.
+/// What a player taps that is not whole from there is judged again where the party walks up to it: from further off,
+/// one that no lean shows whole beside what the room holds may lie under a panel, as the camera looks again as the
+/// party stops by it.
 TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHudDraws) {
     enter();
     clearLayerAndTakeItsLoot();
@@ -142,6 +147,8 @@ TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHu
     const RoomPlan& rooms = *map->top->rooms;
     const engine::Size view = engine::Director::viewSize();
     std::set<std::string> cut;
+    // What a player taps that was not whole where the party stopped, and the fault seen there.
+    std::map<const Npc*, std::pair<Ref<Npc>, std::string>> notWhole;
     int seen = 0;
     const auto isARingOpen = [] {
         const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock() : nullptr;
@@ -150,28 +157,33 @@ TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHu
     const auto judge = [&] {
         // A ring of buttons slides the map by its own rule: the camera is judged where none is open.
         if (isARingOpen() || Player::current->moving) return;
-        std::vector<std::pair<std::string, engine::Rect>> figures;
+        std::vector<std::tuple<std::string, engine::Rect, Ref<Npc>>> figures;
         for (const Ref<Npc>& npc : Npc::all()) {
             if (npc->map.lock() != map || !npc->bmp || !npc->isShown()) continue;
             if (npc->npcType != Npc::TYPE::DOOR && !npc->isInteractive()) continue;
             if (!isNearTheParty(*npc)) continue;
-            figures.emplace_back(npc->data.text("name"), npc->bmp->getScreenBox());
+            figures.emplace_back(npc->data.text("name"), npc->bmp->getScreenBox(), npc);
         }
         for (const Ref<Hero>& hero : TeamManager::getTeam()) {
             if (hero->map.lock() == map && hero->bmp && hero->isShown() && !hero->battleData.die)
-                figures.emplace_back(fmt::format("the hero {}", hero->infoID()), hero->bmp->getScreenBox());
+                figures.emplace_back(fmt::format("the hero {}", hero->infoID()), hero->bmp->getScreenBox(), nullptr);
         }
         std::optional<HudCover> cover;
-        for (const auto& [name, box] : figures) {
+        for (const auto& [name, box, npc] : figures) {
             const engine::Vec2 middle = box.center();
             if (middle.x <= 0 || middle.y <= 0 || middle.x >= view.width || middle.y >= view.height) continue;
             ++seen;
             if (!cover) cover = HudCover::ofTheScreen();
             const std::optional<std::string> why = cover->cutOf(box);
             if (!why) continue;
+            const std::string fault = fmt::format("{} {}, the party at {},{}", name, *why, Player::current->tile->x,
+                                                  Player::current->tile->y);
+            if (npc) {
+                notWhole.try_emplace(npc.get(), npc, fault);
+                continue;
+            }
             if (cut.empty()) shot("hud_sight_cut_" + nameOfCase({GetParam(), 0}));
-            cut.insert(fmt::format("{} {}, the party at {},{}", name, *why, Player::current->tile->x,
-                                   Player::current->tile->y));
+            cut.insert(fault);
         }
     };
     int walked = 0;
@@ -187,6 +199,35 @@ TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHu
         walkOnto(middle);
         settle();
         judge();
+    }
+    const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
+    const MapSwitch unseenToo(Map::walkOnVislble, false);
+    for (const auto& [key, seenCut] : notWhole) {
+        const auto& [npc, fault] = seenCut;
+        // The way to the tile beside it that the party comes to first.
+        Path up;
+        for (int x = npc->tile->x - 1; x <= npc->tile->x + 1; ++x) {
+            for (int y = npc->tile->y - 1; y <= npc->tile->y + 1; ++y) {
+                const Ref<Tile> around = map->getTile(x, y);
+                if (!around || around->getWalk() != 0 || around == npc->tile) continue;
+                Path way = map->findPath(Player::current->tile, around);
+                if (!way.empty() && (up.empty() || way.size() < up.size())) up = std::move(way);
+            }
+        }
+        if (up.empty()) {
+            cut.insert(fault + ", and no way up to it");
+            continue;
+        }
+        // A step short of it, where no ring opens over it yet.
+        const Ref<Tile> beside = up.size() > 1 ? up[up.size() - 2] : up.back();
+        walkTo(map->tileToMap(beside), [&] { return Player::current->tile == beside && !Player::current->moving; });
+        frames(60);
+        if (isARingOpen()) continue;
+        if (const auto why = HudCover::ofTheScreen().cutOf(npc->bmp->getScreenBox())) {
+            if (cut.empty()) shot("hud_sight_cut_" + nameOfCase({GetParam(), 0}));
+            cut.insert(fmt::format("{} {}, the party beside it at {},{}", npc->data.text("name"), *why,
+                                   Player::current->tile->x, Player::current->tile->y));
+        }
     }
     EXPECT_GE(walked, 3);
     EXPECT_GE(seen, 10);

@@ -24,6 +24,9 @@
 #include "world/story/drama_manager.h"
 #include "world/story/pop_dialog.h"
 
+#include <cctype>
+#include <ostream>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -49,7 +52,16 @@ struct SideEntry {
     bool isPastTheThirdArea = false;
     /// Told apart from the other ways onto the same map.
     const char* way = "";
+
+    /// The map's name without the mark before a map of rooms.
+    std::string_view label() const {
+        return std::isalpha(static_cast<unsigned char>(*map)) ? std::string_view(map) : std::string_view(map + 1);
+    }
 };
+
+void PrintTo(const SideEntry& entry, std::ostream* out) {
+    *out << entry.map << entry.way;
+}
 
 class PartyJourneyEntries : public RunFixture, public testing::WithParamInterface<std::tuple<SideEntry, engine::Size>> {
 public:
@@ -77,6 +89,17 @@ public:
 
     /// At the login.
     void enterCamp() { standInCamp(); }
+
+    /// The first layer, down from the camp's gate.
+    void enterGrovesEdge() {
+        standInCamp();
+        walkUpTo(kAbyssGate);
+        standInAbyss(1);
+        ASSERT_EQ(InfoDungeon::getAbyssLayer(), 1);
+    }
+
+    /// The wild map's first star, which is played on the grove's rooms.
+    void enterBoarWoodI() { enterBoarWood(); }
 
     /// Founded from the camp, and entered.
     void enterGuildBase() {
@@ -207,6 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
             SideEntry{"core_ring", &PartyJourneyEntries::reachTheAltar, &PartyJourneyEntries::enterCore},
             SideEntry{"dust_camp", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterDustCamp, true},
             SideEntry{"fishing_lake", &PartyJourneyEntries::reachTheWild, &PartyJourneyEntries::enterLake},
+            SideEntry{"#grove", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterBoarWoodI, false,
+                      "_boar_wood_i"},
+            SideEntry{"#grove", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterGrovesEdge, false,
+                      "_edge"},
             SideEntry{"torch_vision", &PartyJourneyEntries::reachTheEmber, &PartyJourneyEntries::enterVision},
             SideEntry{"gm_test", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterTestGround},
             SideEntry{"camp", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterCamp},
@@ -218,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         const engine::Size& size = std::get<1>(info.param);
         const SideEntry& entry = std::get<0>(info.param);
-        return fmt::format("{}{}_{}x{}", entry.map, entry.way, size.width, size.height);
+        return fmt::format("{}{}_{}x{}", entry.label(), entry.way, size.width, size.height);
     });
 
 TEST_P(PartyJourneyEntries, ThePartyComesOntoTheMapInALineInSight) {
@@ -228,7 +255,7 @@ TEST_P(PartyJourneyEntries, ThePartyComesOntoTheMapInALineInSight) {
     ASSERT_NO_FATAL_FAILURE((this->*entry.enter)());
     ASSERT_EQ(Map::current->mapName, entry.map);
     settle();
-    shot(fmt::format("party_entry_{}{}_{}x{}", entry.map, entry.way, size.width, size.height));
+    shot(fmt::format("party_entry_{}{}_{}x{}", entry.label(), entry.way, size.width, size.height));
     expectThePartyApartInSight();
 }
 

@@ -3,9 +3,11 @@
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "model/dungeon/info_dungeon.h"
+#include "proto/dungeon.h"
 #include "runtime/global.h"
 #include "standin/dungeon.h"
 #include "ui/ui_component.h"
+#include "view/dungeon/dungeon_scene.h"
 #include "view/guide/hint_manager.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/map_hud.h"
@@ -219,6 +221,8 @@ TEST_P(RingObjectsJourney, ARingOpenedUnderALessonsWordsStandsByItsObjectOnceThe
 /// The chest that a fight leaves opens its ring as the fight ends, while the camera still takes the view back to the
 /// party: once the view is at rest the ring's Take stands by the chest, as it does by a vein or a rune's pedestal. So
 /// it does while a lesson that points at nothing is under way, as the newcomer's words after the first fights are.
+/// About one pack in three leaves a chest: the packs of the first layer are fought on floor after floor of it, each of
+/// another seed, until three chests have been seen.
 TEST_P(RingObjectsJourney, TheRingOfAChestAFightLeftStandsByTheChest) {
     setLanguage("en");
     hireVeterans(30);
@@ -228,26 +232,38 @@ TEST_P(RingObjectsJourney, TheRingOfAChestAFightLeftStandsByTheChest) {
     std::set<std::string> far;
     int seen = 0;
     int lessons = 0;
-    for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
-        if (seen >= 3) break;
-        if (InfoDungeon::getEventInfo(pack->index)->fin != 0) continue;
-        engage(pack);
-        const bool withLesson = seen % 2 == 1;
-        if (withLesson) HintManager::open("free_2_1", {}, {.isContinuous = true});
-        winBattle();
-        settle();
-        const bool isUnderALesson = HintManager::getHintID() == "free_2_1";
-        const auto ring = openedRing();
-        const auto chest = ring && ring->ui_title == "nav_relic" ? ring->npc.as<Npc>() : nullptr;
-        if (chest) {
-            ++seen;
-            lessons += isUnderALesson;
-            const std::size_t wrongBefore = covered.size() + far.size();
-            // Named by the pack whose fight left it.
-            judgeTheRing(*ring, *chest, pack, covered, far);
-            if (wrongBefore == 0 && covered.size() + far.size() > 0) shot("ring_chest_far_" + suffix());
+    constexpr std::int64_t kFloors = 6;
+    for (std::int64_t seed = 0; seed < kFloors && seen < 3; ++seed) {
+        if (seed > 0) {
+            proto::runSave& save = standin::openRun(account());
+            // A new floor: none of its packs is beaten yet.
+            save.events.edit().clear();
+            save.run.edit().map_seeds.edit().at(0) = seed;
+            InfoDungeon::recover([](const auto&) { DungeonScene::enterDungeon(); });
+            awaitParty();
+            settle();
         }
-        HintManager::close();
+        for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+            if (seen >= 3) break;
+            if (InfoDungeon::getEventInfo(pack->index)->fin != 0) continue;
+            engage(pack);
+            const bool withLesson = seen % 2 == 1;
+            if (withLesson) HintManager::open("free_2_1", {}, {.isContinuous = true});
+            winBattle();
+            settle();
+            const bool isUnderALesson = HintManager::getHintID() == "free_2_1";
+            const auto ring = openedRing();
+            const auto chest = ring && ring->ui_title == "nav_relic" ? ring->npc.as<Npc>() : nullptr;
+            if (chest) {
+                ++seen;
+                lessons += isUnderALesson;
+                const std::size_t wrongBefore = covered.size() + far.size();
+                // Named by the pack whose fight left it.
+                judgeTheRing(*ring, *chest, pack, covered, far);
+                if (wrongBefore == 0 && covered.size() + far.size() > 0) shot("ring_chest_far_" + suffix());
+            }
+            HintManager::close();
+        }
     }
     shot("ring_chest_" + suffix());
     EXPECT_GE(seen, 2);

@@ -859,6 +859,15 @@ protected:
 
     /// The party walks up to each object not whole from the stop nearest to it, and stops beside it, on the nearest of
     /// the open tiles around it: what keeps it from being drawn whole there goes into `cut`.
+    /// The pack of a monster that stands near enough to the party to be one that it walks up to; none where none does.
+    static MapEventRef packNearTheParty() {
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+            if (monster->eventPack && monster->eventPack->eventData && !monster->isDead() && isNearTheParty(*monster))
+                return monster->eventPack->eventData;
+        }
+        return nullptr;
+    }
+
     void walkUpToThoseCut(const std::map<const Unit*, Nearest>& objects, std::string_view sort,
                           std::set<std::string>& cut) {
         const Ref<Map> map = Map::current.lock();
@@ -879,6 +888,15 @@ protected:
                                      << nearest.event->y;
             const Ref<Tile> beside = up.back();
             walkTo(map->tileToMap(beside), [&] { return Player::current->tile == beside && !Player::current->moving; });
+            // A pack that stands near the object sees the party that walks up to it, and is fought first.
+            if (const MapEventRef pack = packNearTheParty()) {
+                const MapSwitch seen(global.ignore, false);
+                engage(pack);
+                winBattle();
+                settle();
+                walkTo(map->tileToMap(beside),
+                       [&] { return Player::current->tile == beside && !Player::current->moving; });
+            }
             frames(60);
             if (const auto fault = cutOf(sort, *nearest.event, *nearest.figure)) {
                 if (cut.empty()) shot(fmt::format("run_way_object_cut_{}", GetParam().width));

@@ -65,6 +65,12 @@ protected:
         }
     }
 
+    static bool holdsAChest(const Tile& tile) {
+        return std::ranges::any_of(Npc::all(), [&](const Ref<Npc>& npc) {
+            return npc->npcType == Npc::TYPE::RELIC && npc->tile.get() == &tile && npc->isShown();
+        });
+    }
+
     /// The tiles of the way from where the party stands to the floor's way out, and which of them are a doorway's.
     static Path wayOut(Map& map) {
         const MapEventRef out = MapEventManager::getEventByTagOne("go_next");
@@ -100,6 +106,8 @@ protected:
         ASSERT_GT(way.size(), 30U);
         for (std::size_t step = 2; step < way.size() - 2; step += 3) {
             const Ref<Tile>& tile = way[step];
+            // A chest that a beaten pack left on the way stands where the party cannot stop: it stops at the next.
+            if (holdsAChest(*tile)) continue;
             for (int fights = 0; fights < 4; ++fights) {
                 walkOnto(tile);
                 if (!map->isBattle() && !map->isBattlePrepare()) break;

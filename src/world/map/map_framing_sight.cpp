@@ -299,7 +299,8 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
         thing.drawn = figureOf(map, clip);
     };
     for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
-        if (clip->map.lock().get() == &map && !isAStonesRune(*clip)) add(*clip, lootWeight);
+        // Loot that the party has picked up is taken off the map, and flies to its counter on the HUD.
+        if (clip->map.lock().get() == &map && !clip->alreadyRemoved && !isAStonesRune(*clip)) add(*clip, lootWeight);
     }
     for (const Ref<Npc>& npc : Npc::all()) {
         if (isLeftByAPack(map, *npc)) add(*npc, tappedWeight);
