@@ -68,11 +68,22 @@ protected:
                 left.emplace_back("loot", drop->bmp->getScreenBox());
         }
         for (const Ref<Npc>& npc : Npc::all()) {
-            const bool isItsChest = npc->npcType == Npc::TYPE::RELIC && !npc->isHidden() && npc->eventData &&
-                                    npc->eventData->index == pack.index;
+            const bool isItsChest =
+                npc->npcType == Npc::TYPE::RELIC && !npc->isHidden() && npc->eventIndex == pack.index;
             if (isItsChest && npc->bmp) left.emplace_back("its chest", npc->bmp->getScreenBox());
         }
         return left;
+    }
+
+    /// The chests that the fight left for the party to open, by a tap on their ring.
+    static std::vector<Ref<Npc>> chestsLeftBy(const MapEvent& pack) {
+        std::vector<Ref<Npc>> chests;
+        for (const Ref<Npc>& npc : Npc::all()) {
+            if (npc->npcType == Npc::TYPE::RELIC && npc->eventIndex == pack.index && !npc->isHidden() &&
+                npc->isInteractive())
+                chests.push_back(npc);
+        }
+        return chests;
     }
 };
 
@@ -131,28 +142,35 @@ TEST_P(RunWayJourneyAfterFights, NoFollowerStopsOnTheLoot) {
     EXPECT_THAT(faults, testing::IsEmpty());
 }
 
-/// The ring of the chest that a fight leaves points at the chest once the view is at rest, its Take's diamond beside
-/// the chest's picture: its box once stood a figure's width off, 90 to 190 px from the chest to the eye.
+/// The ring of each chest that a fight leaves points at the chest once the party stands by it and the view is at rest,
+/// its Take's diamond beside the chest's picture: its box once stood a figure's width off, 90 to 190 px from the chest
+/// to the eye. Where the fight ends beside its chest the ring is open at once; elsewhere the party walks up to it.
 TEST_P(RunWayJourneyAfterFights, TheChestsTakeStandsByTheChest) {
-    std::set<std::string> far;
+    std::set<std::string> faults;
     int chests = 0;
     fightTheFirstArea([&](const MapEventRef& pack, int layer) {
-        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
-        const auto chest = ring && ring->ui_title == "nav_relic" ? ring->npc.as<Npc>() : nullptr;
-        if (!chest) return;
-        ++chests;
-        const std::optional<engine::Rect> drawn = chest->figureOnScreen(0);
-        ASSERT_TRUE(drawn);
-        double apart = std::numeric_limits<double>::infinity();
-        for (const engine::Rect& button : ring->buttonBoxes())
-            apart = std::min(apart, testing_geometry::diamondApart(button, *drawn));
-        if (apart <= kByIt) return;
-        if (far.empty()) shot("run_after_fight_take_far_" + suffix());
-        far.insert(fmt::format("the chest that the fight of event {} on layer {} left: its Take {:.0f} px from it",
-                               pack->index, layer, apart));
+        for (const Ref<Npc>& chest : chestsLeftBy(*pack)) {
+            ++chests;
+            const std::string which = fmt::format("the chest at {},{} that the fight of event {} on layer {} left",
+                                                  chest->tile->x, chest->tile->y, pack->index, layer);
+            walkUpTo(chest);
+            const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+            if (!ring || ring->ui_title != "nav_relic" || ring->npc != chest) {
+                faults.insert(which + ": no ring opened beside it");
+                continue;
+            }
+            const std::optional<engine::Rect> drawn = chest->figureOnScreen(0);
+            ASSERT_TRUE(drawn);
+            double apart = std::numeric_limits<double>::infinity();
+            for (const engine::Rect& button : ring->buttonBoxes())
+                apart = std::min(apart, testing_geometry::diamondApart(button, *drawn));
+            if (apart <= kByIt) continue;
+            if (faults.empty()) shot("run_after_fight_take_far_" + suffix());
+            faults.insert(fmt::format("{}: its Take {:.0f} px from it", which, apart));
+        }
     });
-    EXPECT_GE(chests, 4);
-    EXPECT_THAT(far, testing::IsEmpty());
+    EXPECT_GT(chests, 0);
+    EXPECT_THAT(faults, testing::IsEmpty());
 }
 
 }
