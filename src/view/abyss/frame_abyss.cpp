@@ -25,6 +25,7 @@
 #include "world/map/map.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
+#include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 #include "world/unit/unit.h"
 
@@ -271,7 +272,9 @@ void FRAME_abyss::frameParty() {
     if (!across || !map || map->viewZoom <= 0) return;
     const auto [whole, gate] = *across;
     const double room = 2 * (focusX() - partyShift_) - 2 * kPartyMargin;
-    zoom_ = std::clamp(map->viewZoom * room / std::max(1.0, whole.width), 1.0, kGateZoom);
+    // Beside the offer to open the next area the room is short, and the view does not come in.
+    const bool hasOffer = openUI_ && openUI_->getParent();
+    zoom_ = std::clamp(map->viewZoom * room / std::max(1.0, whole.width), 1.0, hasOffer ? 1.0 : kGateZoom);
     partyShift_ = -(whole.center().x - gate.center().x) * zoom_ / map->viewZoom;
 }
 
@@ -294,15 +297,15 @@ void FRAME_abyss::onFocused() {
         partyShift_ += shift;
         map->setPositionOffset("ui_open", mapOffset().x, mapOffset().y);
     }
-    placeBadges();
+    placeOffer();
 }
 
 namespace {
 
-/// The least move of the badges' box that leaves every kept box clear, inside the view and left of `most`: beside any
+/// The moves of a box that leave every kept box clear, inside the view and left of `most`, the least first: beside any
 /// of them, and above or below a figure, the first `figures` of them.
-std::optional<engine::Vec2> leastClearMove(const engine::Rect& both, const std::vector<engine::Rect>& kept,
-                                           std::size_t figures, double most) {
+std::vector<engine::Vec2> clearMoves(const engine::Rect& both, const std::vector<engine::Rect>& kept,
+                                     std::size_t figures, double most) {
     const double top = engine::Director::viewSize().height - kPartyMargin;
     std::vector<double> across{0};
     std::vector<double> up{0};
@@ -315,17 +318,24 @@ std::optional<engine::Vec2> leastClearMove(const engine::Rect& both, const std::
             up.push_back(box.y - kPartyMargin - both.top());
         }
     }
-    std::optional<engine::Vec2> best;
+    std::vector<engine::Vec2> moves;
     for (const double x : across) {
         for (const double y : up) {
             const engine::Rect moved{both.x + x, both.y + y, both.width, both.height};
             if (moved.y < kPartyMargin || moved.x < kPartyMargin || moved.right() > most || moved.top() > top) continue;
             if (std::ranges::any_of(kept, [&](const engine::Rect& one) { return ClearPlace::overlaps(moved, one); }))
                 continue;
-            if (!best || std::hypot(x, y) < std::hypot(best->x, best->y)) best = engine::Vec2{x, y};
+            moves.push_back({x, y});
         }
     }
-    return best;
+    std::ranges::stable_sort(moves, {}, [](const engine::Vec2& move) { return std::hypot(move.x, move.y); });
+    return moves;
+}
+
+std::optional<engine::Vec2> leastClearMove(const engine::Rect& both, const std::vector<engine::Rect>& kept,
+                                           std::size_t figures, double most) {
+    const std::vector<engine::Vec2> moves = clearMoves(both, kept, figures, most);
+    return moves.empty() ? std::nullopt : std::optional{moves.front()};
 }
 
 }
@@ -333,10 +343,10 @@ std::optional<engine::Vec2> leastClearMove(const engine::Rect& both, const std::
 /// The cards' badges move together, as little as leaves the party and the characters near in sight, and a line of the
 /// heroes' words over their heads where a place leaves that too: across the room beside the panel, and up as far as
 /// the top row of the screen or down below a party that stands high, as behind the gate; where no place does, they
-/// keep the layout's.
-void FRAME_abyss::placeBadges() {
+/// keep where they stand. Tells whether they found a clear place.
+bool FRAME_abyss::placeBadges() {
     const Ref<Map> map = Map::current.lock();
-    if (!map) return;
+    if (!map) return true;
     std::vector<Ref<engine::Node>> badges;
     std::optional<engine::Rect> both;
     for (const char* tag : kBadges) {
@@ -350,7 +360,7 @@ void FRAME_abyss::placeBadges() {
         both = engine::Rect{left, bottom, std::max(both->right(), box.right()) - left,
                             std::max(both->top(), box.top()) - bottom};
     }
-    if (!both) return;
+    if (!both) return true;
     std::vector<engine::Rect> kept;
     std::vector<engine::Rect> heads;
     for (const Ref<Hero>& hero : TeamManager::getTeam()) {
@@ -364,7 +374,60 @@ void FRAME_abyss::placeBadges() {
             continue;
         if (const auto figure = character->figureWithMarks(kLeastFigure)) kept.push_back(*figure);
     }
-    const std::size_t figures = kept.size();
+    std::size_t figures = kept.size();
+    for (const char* tag : {"giftUI", "probup"}) {
+        const auto part = getMember(tag);
+        if (part && part->isShown()) kept.push_back(part->getScreenBox());
+    }
+    if (const auto letters = component("bt_call"); letters && letters->isShown())
+        kept.push_back(letters->getScreenBox());
+    // Beside the offer to open the next area, the room is short: the badges may stand above or below anything kept.
+    const auto offer = openUI_ && openUI_->getParent() ? openUI_->getComponentByTag<engine::Node>("bg") : nullptr;
+    const bool hasOffer = offer && offer->isShown();
+    if (hasOffer) kept.push_back(offer->getScreenBox());
+    if (hasOffer) figures = kept.size();
+    const double most = component("bg")->getScreenBox().x - kPartyMargin;
+    // The room over the heroes' heads counts as their figures do, where a place leaves it too.
+    std::vector<engine::Rect> withWords = heads;
+    std::ranges::copy(kept, std::back_inserter(withWords));
+    std::optional<engine::Vec2> best = leastClearMove(*both, withWords, figures + heads.size(), most);
+    if (!best) best = leastClearMove(*both, kept, figures, most);
+    if (!best) return false;
+    for (const Ref<engine::Node>& badge : badges) {
+        const Ref<engine::Node> parent = badge->getParent();
+        const engine::Vec2 from = badge->toScreen({});
+        badge->setPosition(badge->getPosition() + parent->toLocal(from + *best) - parent->toLocal(from));
+    }
+    return true;
+}
+
+/// The offer to open the next area moves as little as leaves the party, its plate, the characters near and the parts
+/// of the top row in sight, and a line of the heroes' words over their heads where a place leaves that too, inside
+/// the room beside the panel, at the first such place that leaves a clear place for the cards' badges too; where none
+/// does, it keeps the layout's, at the foot of that room. Without the offer, the badges alone find their place.
+void FRAME_abyss::placeOffer() {
+    const Ref<Map> map = Map::current.lock();
+    const auto back = openUI_ && openUI_->getParent() ? openUI_->getComponentByTag<engine::Node>("bg") : nullptr;
+    if (!map || !back || !back->isShown()) {
+        placeBadges();
+        return;
+    }
+    std::vector<engine::Rect> kept;
+    std::vector<engine::Rect> heads;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        const auto figure = hero && hero->map.lock() == map ? hero->figureWherever(kLeastFigure) : std::nullopt;
+        if (!figure) continue;
+        kept.push_back(*figure);
+        heads.push_back({figure->x, figure->top(), figure->width, kWordsRoom});
+    }
+    for (const Ref<Npc>& character : Npc::all()) {
+        if (character->npcType != Npc::TYPE::NPC || character->map.lock() != map || character->data.isSet("building"))
+            continue;
+        if (const auto figure = character->figureWithMarks(kLeastFigure)) kept.push_back(*figure);
+    }
+    if (const Ref<Player> player = Player::current.lock();
+        player && player->titleLabel && player->titleLabel->isShown())
+        kept.push_back(player->titleLabel->getScreenBox());
     for (const char* tag : {"giftUI", "probup"}) {
         const auto part = getMember(tag);
         if (part && part->isShown()) kept.push_back(part->getScreenBox());
@@ -372,17 +435,20 @@ void FRAME_abyss::placeBadges() {
     if (const auto letters = component("bt_call"); letters && letters->isShown())
         kept.push_back(letters->getScreenBox());
     const double most = component("bg")->getScreenBox().x - kPartyMargin;
-    // The room over the heroes' heads counts as their figures do, where a place leaves it too.
+    const engine::Rect box = back->getScreenBox();
     std::vector<engine::Rect> withWords = heads;
     std::ranges::copy(kept, std::back_inserter(withWords));
-    std::optional<engine::Vec2> best = leastClearMove(*both, withWords, figures + heads.size(), most);
-    if (!best) best = leastClearMove(*both, kept, figures, most);
-    if (!best || (best->x == 0 && best->y == 0)) return;
-    for (const Ref<engine::Node>& badge : badges) {
-        const Ref<engine::Node> parent = badge->getParent();
-        const engine::Vec2 from = badge->toScreen({});
-        badge->setPosition(badge->getPosition() + parent->toLocal(from + *best) - parent->toLocal(from));
+    std::vector<engine::Vec2> moves = clearMoves(box, withWords, withWords.size(), most);
+    std::ranges::copy(clearMoves(box, kept, kept.size(), most), std::back_inserter(moves));
+    const Ref<engine::Node> parent = openUI_->getParent();
+    const engine::Vec2 home = openUI_->getPosition();
+    const engine::Vec2 from = openUI_->toScreen({});
+    for (const engine::Vec2& move : moves) {
+        openUI_->setPosition(home + parent->toLocal(from + move) - parent->toLocal(from));
+        if (placeBadges()) return;
     }
+    openUI_->setPosition(home);
+    placeBadges();
 }
 
 /// The screen boxes of the gate and its party together, and of the gate alone; absent while the gate is out of sight.

@@ -37,7 +37,8 @@ private:
     Framing framing() const override { return {.zoom = zoom_}; }
     void frameParty();
     void onFocused() override;
-    void placeBadges();
+    bool placeBadges();
+    void placeOffer();
     std::optional<std::pair<engine::Rect, engine::Rect>> gateAndParty() const;
     std::vector<engine::Rect> notesOverTheMap() const override;
     engine::Vec2 mapOffset() const;
