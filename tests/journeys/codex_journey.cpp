@@ -622,3 +622,66 @@ TEST_F(CodexJourney, ARewardsDetailEndsBelowWhatItHolds) {
 }
 
 }
+
+namespace {
+
+/// Whether `inner` lies whole inside `outer`, give or take a pixel.
+bool liesInside(const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.x >= outer.x - 1 && inner.y >= outer.y - 1 && inner.right() <= outer.right() + 1 &&
+           inner.top() <= outer.top() + 1;
+}
+
+}
+
+/// An artifact's card opens beside the cell tapped, whole inside the view, with the artifact's name and bonuses on it,
+/// in both languages and from every cell of the grid.
+TEST_F(CodexJourney, AnArtifactsCardOpensBesideItsCellWholeInTheView) {
+    for (const auto& [lang, width, height] :
+         {std::tuple{"cn", 960, 640}, {"cn", 1280, 720}, {"en", 960, 640}, {"en", 1280, 720}}) {
+        setLanguage(lang);
+        setWindowSize(width, height);
+        standInCamp();
+        FRAME_manual_artifact::open();
+        settle();
+        const engine::Rect view{0, 0, engine::Director::viewSize().width, engine::Director::viewSize().height};
+        const auto grid = find("frame_manual_equip.flag_list").as<ListOf<InfoManual::GridItem>>();
+        ASSERT_TRUE(grid);
+        int cards = 0;
+        for (int index = 1; index <= grid->getItemCount(); ++index) {
+            const InfoManual::GridItem item = grid->getData(index);
+            if (item.line || item.empty) continue;
+            const int id = item.csv.id();
+            const std::string slotPath =
+                rowWhere<InfoManual::GridItem>(
+                    "frame_manual_equip.flag_list",
+                    [id](const auto& entry) { return !entry.line && !entry.empty && entry.csv.id() == id; }) +
+                ".slot[1]";
+            const engine::Rect slot = find(slotPath)->getScreenBox();
+            constexpr double kInset = 8;
+            for (const engine::Vec2 at : {engine::Vec2{slot.x + slot.width / 2, slot.y + slot.height / 2},
+                                          engine::Vec2{slot.x + kInset, slot.y + kInset},
+                                          engine::Vec2{slot.right() - kInset, slot.top() - kInset}}) {
+                tap(at);
+                settle();
+                ASSERT_EQ(topPopUp(), "frame_manual_mini");
+                const std::string where =
+                    fmt::format("{} {}x{}, artifact {} tapped at {},{}", lang, width, height, id, at.x, at.y);
+                if (cards++ == 0) shot(fmt::format("codex_artifact_card_{}_{}", lang, width));
+                const engine::Rect card = find("frame_manual_mini.bg")->getScreenBox();
+                EXPECT_TRUE(liesInside(card, view)) << where << ": the card at " << testing::PrintToString(card);
+                EXPECT_TRUE(card.x < at.x && at.x < card.right())
+                    << where << ": the card at " << testing::PrintToString(card) << " is not over its cell at "
+                    << testing::PrintToString(slot);
+                const double gap = std::max(card.y - slot.top(), slot.y - card.top());
+                EXPECT_LT(gap, slot.height) << where << ": the card stands away from its cell at "
+                                            << testing::PrintToString(slot) << ": " << testing::PrintToString(card);
+                EXPECT_FALSE(text("frame_manual_mini.flag_name").empty()) << where;
+                EXPECT_FALSE(text("frame_manual_mini.flag_attr").empty()) << where << ": the card names no bonus";
+                closeTop();
+            }
+        }
+        EXPECT_GT(cards, 0) << lang << " " << width;
+        PopManager::closeAll();
+        settle();
+    }
+}

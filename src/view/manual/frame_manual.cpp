@@ -15,6 +15,7 @@
 #include "view/manual/frame_manual_fish.h"
 #include "view/manual/frame_manual_monster.h"
 
+#include <algorithm>
 #include <cmath>
 
 using InfoManual::GridItem;
@@ -357,7 +358,7 @@ void ManualCollection::initUI() {
         grid->on(List::kTap, [this, grid = grid.get()](const ListEvent& tap) {
             const auto& item = std::any_cast<const GridItem&>(tap.item);
             if (item.line || item.empty) return;
-            const auto slot = tap.ui->getMember("slot").as<DropSlot>();
+            const auto slot = tap.ui->getMember("flag_slot").as<DropSlot>();
             const engine::Vec2 corner = grid->toScreen(tap.point);
             const engine::Size size = slot ? slot->getContentSize() : engine::Size{};
             FRAME_manual_mini::open({corner.x, corner.y, size.width, size.height}, type_, item.csv);
@@ -488,15 +489,18 @@ void FRAME_manual_mini::initUI() {
     createLabelGroupOnFlag("flag_attr", lines);
 }
 
-/// Beside the tapped cell: below it in the upper half of the screen, above it in the lower.
+/// Beside the tapped cell: below it in the upper half of the screen, above it in the lower; moved in as far as it takes
+/// to stand whole in the view, since a cell near an edge would leave part of the card outside it.
 void FRAME_manual_mini::place() {
     const double scale = getBigScale();
     const engine::Size size = getContentSize();
     const double width = size.width * scale;
     const double height = size.height * scale;
+    const engine::Size view = engine::Director::viewSize();
     const double centreX = rect_.x + rect_.width / 2;
-    const bool upperHalf = rect_.y + rect_.height / 2 > engine::Director::viewSize().height / 2;
+    const bool upperHalf = rect_.y + rect_.height / 2 > view.height / 2;
     const double bottom = upperHalf ? rect_.y - height : rect_.y + rect_.height;
     setScale(scale);
-    setPosition({centreX - width / 2, bottom});
+    setPosition({std::clamp(centreX - width / 2, 0.0, std::max(0.0, view.width - width)),
+                 std::clamp(bottom, 0.0, std::max(0.0, view.height - height))});
 }
