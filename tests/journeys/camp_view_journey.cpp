@@ -159,6 +159,41 @@ TEST_P(CampJourneyView, TheGatekeeperBesideThePartyStandsClearOfTheHud) {
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
+/// On every tile from which the gate's ring opens, walked to from the keeper's side, the gate is drawn whole clear of
+/// the HUD while its ring is open: beside the keeper the arch's crystal lay under the counters at the top.
+TEST_P(CampJourneyView, TheGateStandsWholeWhereverItsRingIsOpen) {
+    serverOptions.beforeFirstBoss = true;
+    serverOptions.liveEvents = true;
+    standInCamp();
+    walkUpTo(kGatekeeper);
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Npc> gate = Npc::getInstance(kTheGate);
+    ASSERT_TRUE(gate && gate->tile && gate->bmp);
+    std::set<std::string> cut;
+    int judged = 0;
+    for (int dy = -2; dy <= gate->size + 1; ++dy) {
+        for (int dx = -2; dx <= gate->size + 1; ++dx) {
+            const Tile* tile = map->tileAt(gate->tile->x + dx, gate->tile->y + dy);
+            if (!tile || !tile->getWalkable() ||
+                map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
+                continue;
+            walkTo(map->tileToMap(*tile),
+                   [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
+            settle();
+            ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+            const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+            if (!ring || ring->npc != gate) continue;
+            ++judged;
+            if (const std::optional<std::string> why = cutOf(*gate)) {
+                if (cut.empty()) shot("camp_view_gate_cut_" + suffix());
+                cut.insert(fmt::format("the gate {}, the party at {},{}", *why, tile->x, tile->y));
+            }
+        }
+    }
+    EXPECT_GE(judged, 2) << "judged where the gate's ring was open";
+    EXPECT_THAT(cut, testing::IsEmpty());
+}
+
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1422, 640}, {720, 720, true}};
 INSTANTIATE_TEST_SUITE_P(, CampJourneyView, testing::ValuesIn(kShapes), nameOf);
 
