@@ -949,6 +949,34 @@ double distanceOf(engine::Vec2 step) {
     return std::hypot(step.x, step.y);
 }
 
+/// Whether the box is cut by the view's edge or lies under a part of the HUD.
+bool isCutOnScreen(const engine::Rect& box, const std::vector<engine::Rect>& hud) {
+    const engine::Size view = engine::Director::viewSize();
+    if (box.x < 0 || box.y < 0 || box.right() > view.width || box.top() > view.height) return true;
+    return std::ranges::any_of(hud, [&](const engine::Rect& part) { return overlaps(box, part); });
+}
+
+/// Whether the map's slide that a ring holds leaves the picture of its own unit or of one of the party cut by the
+/// view's edge or under the HUD, where without the slide it would stand clear. The party walks on beside a ring that
+/// stays open, the view follows it, and the slide chosen where the ring opened comes to take the gate's arch under the
+/// goal and the counters.
+bool slideCutsWhatItKeeps(const Ref<Unit>& unit) {
+    const engine::Vec2 shift = currentShift();
+    if (shift == engine::Vec2{}) return false;
+    const std::vector<engine::Rect> hud = MapHud::shownArea().parts;
+    std::vector<engine::Rect> pictures;
+    const auto add = [&](const Unit& figure) {
+        if (figure.getParent() && figure.isShown()) {
+            if (const std::optional<engine::Rect> box = figure.figureOnScreen(0)) pictures.push_back(*box);
+        }
+    };
+    if (unit) add(*unit);
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) add(*hero);
+    return std::ranges::any_of(pictures, [&](const engine::Rect& box) {
+        return isCutOnScreen(box, hud) && !isCutOnScreen(unslidOf(box), hud);
+    });
+}
+
 double quakeOf(double progress) {
     return 9 * std::pow(progress, 0.8) + 1;
 }
@@ -990,21 +1018,27 @@ void NAV_base::init() {
     // spotlight stands on one of its buttons keeps it where it points. Away from the camp and the home the ring stands
     // by its object, and the camera may look again while it is open, as at a chest that a fight left: it is placed
     // again each time the view comes to rest with its object moved.
+    // In the camp and the home a ring keeps its place after that, but where the party walks on beside it and the view
+    // that follows it comes to rest with the map's slide that the ring holds cutting its unit or the party, as the
+    // gate's arch under the counters, it takes its place again.
     placedOver_ = npc && npc->getParent() ? std::optional(unslid(*npc)) : std::nullopt;
     const bool followsTheView = !InfoDungeon::isCampHome();
-    if (isViewMoving() || followsTheView) {
-        addEnterFrame(kClearOnceStill, [this, followsTheView, wasMoving = isViewMoving()](double) mutable {
-            if (isViewMoving()) {
-                wasMoving = true;
-                return;
-            }
-            if (!std::exchange(wasMoving, false)) return;
-            if (!followsTheView) removeEnterFrame(kClearOnceStill);
-            if (closed_ || !isHudShown() || HintManager::spotlights(*this)) return;
-            const bool hasMoved = placedOver_ && npc->getParent() && distanceOf(unslid(*npc) - *placedOver_) >= 1;
-            if (hasMoved || coversAnObject(buttonBoxes(), {}, figuresBeside(npc, shove_))) stayClearOfHud();
-        });
-    }
+    addEnterFrame(kClearOnceStill, [this, followsTheView, wasMoving = isViewMoving(),
+                                    isFirstRest = isViewMoving()](double) mutable {
+        if (isViewMoving()) {
+            wasMoving = true;
+            return;
+        }
+        if (!std::exchange(wasMoving, false)) return;
+        const bool placesAgainOnceStill = followsTheView || std::exchange(isFirstRest, false);
+        if (closed_ || !isHudShown() || HintManager::spotlights(*this)) return;
+        if (!placesAgainOnceStill) {
+            if (slideCutsWhatItKeeps(npc)) stayClearOfHud();
+            return;
+        }
+        const bool hasMoved = placedOver_ && npc->getParent() && distanceOf(unslid(*npc) - *placedOver_) >= 1;
+        if (hasMoved || coversAnObject(buttonBoxes(), {}, figuresBeside(npc, shove_))) stayClearOfHud();
+    });
     // A ring built while a screen stands over the HUD, as the traveller's is under the journeys' board once a boat has
     // sailed, finds nothing to keep clear of: it moves clear once, when the HUD first shows. One built in sight of the
     // HUD stays where it stood, so that a screen opened from it and closed gives back the map as it found it.
