@@ -16,6 +16,7 @@
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_framing.h"
+#include "world/story/pop_hint.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/team_manager.h"
@@ -220,7 +221,8 @@ TEST_P(RingObjectsJourney, ARingOpenedUnderALessonsWordsStandsByItsObjectOnceThe
 
 /// The chest that a fight leaves opens its ring as the fight ends, while the camera still takes the view back to the
 /// party: once the view is at rest the ring's Take stands by the chest, as it does by a vein or a rune's pedestal. So
-/// it does while a lesson that points at nothing is under way, as the newcomer's words after the first fights are.
+/// it does while a lesson that points at nothing is under way, as the newcomer's words after the first fights are,
+/// and those words leave the Take in sight: they once stood over it as they asked the player to open the spoils.
 /// About one pack in three leaves a chest: the packs of the first layer are fought on floor after floor of it, each of
 /// another seed, until three chests have been seen.
 TEST_P(RingObjectsJourney, TheRingOfAChestAFightLeftStandsByTheChest) {
@@ -230,6 +232,7 @@ TEST_P(RingObjectsJourney, TheRingOfAChestAFightLeftStandsByTheChest) {
     standInAbyss(1);
     std::set<std::string> covered;
     std::set<std::string> far;
+    std::set<std::string> underWords;
     int seen = 0;
     int lessons = 0;
     constexpr std::int64_t kFloors = 6;
@@ -261,6 +264,15 @@ TEST_P(RingObjectsJourney, TheRingOfAChestAFightLeftStandsByTheChest) {
                 // Named by the pack whose fight left it.
                 judgeTheRing(*ring, *chest, pack, covered, far);
                 if (wrongBefore == 0 && covered.size() + far.size() > 0) shot("ring_chest_far_" + suffix());
+                const auto words = isUnderALesson ? POP_hint::shownBox() : std::nullopt;
+                for (int index = 1; words && index <= ring->countButtons(); ++index) {
+                    const auto button = ring->component(fmt::format("button_{}", index));
+                    const engine::Rect common = words->intersection(button->getScreenBox());
+                    if (!button->isShown() || common.width <= 0 || common.height <= 0) continue;
+                    if (underWords.empty()) shot("ring_chest_under_words_" + suffix());
+                    underWords.insert(fmt::format("button {} of the chest of event {} under the words at {:.0f},{:.0f}",
+                                                  index, pack->index, words->x, words->y));
+                }
             }
             HintManager::close();
         }
@@ -270,6 +282,7 @@ TEST_P(RingObjectsJourney, TheRingOfAChestAFightLeftStandsByTheChest) {
     EXPECT_GE(lessons, 1) << "no chest's ring opened under a lesson";
     EXPECT_THAT(covered, testing::IsEmpty());
     EXPECT_THAT(far, testing::IsEmpty());
+    EXPECT_THAT(underWords, testing::IsEmpty());
 }
 
 /// A hero fallen in a fight lies where the ring of the chest that the fight left stands: the ring keeps off the body,

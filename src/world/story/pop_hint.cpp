@@ -288,10 +288,18 @@ private:
         return figures;
     }
 
-    /// What moves under a shown bubble with the view: the party, the loot and what the words speak of.
+    /// The buttons of the ring open on the map, and their bubbles, while no screen stands over the map.
+    static std::vector<Rect> ringInSight() {
+        if (const auto screen = PopManager::top(); screen && screen->isShown()) return {};
+        return ports::openRingBoxes();
+    }
+
+    /// What moves under a shown bubble with the view: the party, the loot, the buttons of the ring open beside them
+    /// (the spoils' words ask for the chest's Take) and what the words speak of.
     static std::vector<Rect> onTheMapInSight() {
         std::vector<Rect> figures = partyInSight();
         std::ranges::move(lootInSight(), std::back_inserter(figures));
+        std::ranges::move(ringInSight(), std::back_inserter(figures));
         if (const auto subject = subjectInSight()) figures.push_back(*subject);
         return figures;
     }
