@@ -6,6 +6,10 @@
 
 /// What the HUD of a map takes of the screen, in screen boxes.
 struct HudArea {
+    /// Which of the lists a reader asks for; the others are left empty. The parts and the drawn are each a walk over
+    /// the whole HUD; the strips and the rows take none, and come with the parts too.
+    enum class Only { All, Parts, Strips, Drawn };
+
     /// Every part of it that draws over the map: strips, bars, slots, buttons and the corner map by its whole window,
     /// but for surfaces as large as much of the view and for the open ring. What the rings keep clear of.
     std::vector<engine::Rect> parts;

@@ -35,39 +35,48 @@ double liftAbove(Vec2 place, engine::Size size, const std::vector<Shown>& shown,
 
 namespace {
 
-/// As `moveClear`, with the box standing at least `around` from every obstacle.
+/// As `moveClear`, with the box standing at least `around` from every obstacle. A move is tried only where it would be
+/// shorter than the best found so far, so that most of the candidates cost a sum, not a walk over the obstacles.
 std::optional<Vec2> moveClearBy(const Rect& box, const std::vector<Rect>& obstacles, engine::Size view, double margin,
                                 double around) {
-    const auto tooNear = [&](const Rect& moved, const Rect& one) {
-        return overlaps(moved, {one.x - around, one.y - around, one.width + 2 * around, one.height + 2 * around});
+    std::vector<Rect> grown;
+    grown.reserve(obstacles.size());
+    for (const Rect& one : obstacles)
+        grown.push_back({one.x - around, one.y - around, one.width + 2 * around, one.height + 2 * around});
+    const auto isNearAny = [&](const Rect& moved) {
+        return std::ranges::any_of(grown, [&](const Rect& one) { return overlaps(moved, one); });
     };
     const auto fits = [&](Vec2 move) {
         const Rect moved{box.x + move.x, box.y + move.y, box.width, box.height};
         if (moved.x < margin || moved.right() > view.width - margin) return false;
         if (moved.y < margin || (move.y > 0 && moved.top() > view.height - margin)) return false;
-        return std::ranges::none_of(obstacles, [&](const Rect& one) { return tooNear(moved, one); });
+        return !isNearAny(moved);
     };
-    const auto stepsFrom = [&](Vec2 move) {
+    std::vector<Vec2> steps;
+    const auto stepsFrom = [&](Vec2 move, std::vector<Vec2>& into) {
         const Rect moved{box.x + move.x, box.y + move.y, box.width, box.height};
-        std::vector<Vec2> steps;
-        for (const Rect& one : obstacles) {
-            if (!tooNear(moved, one)) continue;
-            steps.push_back({move.x + one.x - margin - moved.right(), move.y});
-            steps.push_back({move.x + one.right() + margin - moved.x, move.y});
-            steps.push_back({move.x, move.y + one.y - margin - moved.top()});
-            steps.push_back({move.x, move.y + one.top() + margin - moved.y});
+        into.clear();
+        for (std::size_t index = 0; index < obstacles.size(); ++index) {
+            if (!overlaps(moved, grown[index])) continue;
+            const Rect& one = obstacles[index];
+            into.push_back({move.x + one.x - margin - moved.right(), move.y});
+            into.push_back({move.x + one.right() + margin - moved.x, move.y});
+            into.push_back({move.x, move.y + one.y - margin - moved.top()});
+            into.push_back({move.x, move.y + one.top() + margin - moved.y});
         }
-        return steps;
     };
-    if (std::ranges::none_of(obstacles, [&](const Rect& one) { return tooNear(box, one); })) return Vec2{};
+    if (!isNearAny(box)) return Vec2{};
     std::optional<Vec2> best;
     const auto consider = [&](Vec2 move) {
         const auto length = [](Vec2 one) { return std::abs(one.x) + std::abs(one.y); };
-        if (fits(move) && (!best || length(move) < length(*best))) best = move;
+        if ((!best || length(move) < length(*best)) && fits(move)) best = move;
     };
-    for (const Vec2 first : stepsFrom({})) {
+    std::vector<Vec2> firsts;
+    stepsFrom({}, firsts);
+    for (const Vec2 first : firsts) {
         consider(first);
-        for (const Vec2 second : stepsFrom(first)) consider(second);
+        stepsFrom(first, steps);
+        for (const Vec2 second : steps) consider(second);
     }
     if (best) return best;
     std::vector<double> across{0}, upOrDown{0};

@@ -31,8 +31,9 @@ Ref<engine::Node> mainHud();
 /// Shows or hides the current HUD.
 void showMapHud(bool shown);
 /// What the shown HUD takes of the screen. Whatever must stay clear of it reads this one answer: the rings, the words
-/// of characters and of the tutorial, the marks of the way, and the camera. Empty without a shown HUD.
-HudArea hudArea();
+/// of characters and of the tutorial, the marks of the way, and the camera. Empty without a shown HUD; with `only`, the
+/// lists but those asked for are empty too.
+HudArea hudArea(HudArea::Only only = HudArea::Only::All);
 /// Hides the HUD's head strip and makes the rest of it transparent, or brings both back.
 void dimMapHud(bool dimmed);
 /// Tells the HUD that a battle has been prepared.

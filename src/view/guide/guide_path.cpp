@@ -134,7 +134,7 @@ private:
     /// A mark that lies under the HUD's strips is not shown, so that the way does not seem to run beneath them; nor one
     /// under the party's name plate, whose words would be crossed by it.
     void keepMarksOutOfHud() {
-        std::vector<engine::Rect> strips = MapHud::shownArea().strips;
+        std::vector<engine::Rect> strips = MapHud::shownArea(HudArea::Only::Strips).strips;
         if (const Ref<Player> player = Player::current.lock(); player && player->titleLabel && player->isVisible())
             strips.push_back(player->titleLabel->getScreenBox());
         for (const auto& [tag, mark] : marks_) {

@@ -142,15 +142,19 @@ void collectParts(const engine::Node& node, engine::Size view, std::optional<eng
 
 }
 
-HudArea MapHud::shownArea() {
+HudArea MapHud::shownArea(HudArea::Only only) {
     const auto hud = current.lock();
     if (!hud || !hud->isShown()) return {};
     HudArea area;
-    collectParts(*hud, engine::Director::viewSize(), std::nullopt, area.parts, Reach::Parts);
-    collectParts(*hud, engine::Director::viewSize(), std::nullopt, area.drawn, Reach::Drawn);
-    // The chat strip along the foot shows and hides with the HUD.
-    if (const auto chat = FRAME_main_bard::main_bard.lock(); chat && chat->isShown())
-        collectParts(*chat, engine::Director::viewSize(), std::nullopt, area.drawn, Reach::Drawn);
+    if (only == HudArea::Only::All || only == HudArea::Only::Parts)
+        collectParts(*hud, engine::Director::viewSize(), std::nullopt, area.parts, Reach::Parts);
+    if (only == HudArea::Only::All || only == HudArea::Only::Drawn) {
+        collectParts(*hud, engine::Director::viewSize(), std::nullopt, area.drawn, Reach::Drawn);
+        // The chat strip along the foot shows and hides with the HUD.
+        if (const auto chat = FRAME_main_bard::main_bard.lock(); chat && chat->isShown())
+            collectParts(*chat, engine::Director::viewSize(), std::nullopt, area.drawn, Reach::Drawn);
+    }
+    if (only == HudArea::Only::Drawn) return area;
     // A strip faded away, as the whole HUD is while the player fishes, draws nothing that the map's words and plates
     // would have to keep clear of.
     const auto drawn = [](const auto& strip) { return strip && strip->getDisplayedColor().a > 0; };

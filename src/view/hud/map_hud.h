@@ -13,8 +13,9 @@ public:
 
     /// The one that is shown; absent outside a map scene.
     static inline Weak<MapHud> current;
-    /// What the current HUD takes of the screen while it is shown; empty otherwise.
-    static HudArea shownArea();
+    /// What the current HUD takes of the screen while it is shown; empty otherwise, and so are the lists that `only`
+    /// leaves out.
+    static HudArea shownArea(HudArea::Only only = HudArea::Only::All);
 
     /// It becomes the current one, and it stops being that. Both may come many times.
     virtual void ready() = 0;

@@ -51,7 +51,7 @@ void POP_team_score::riseIntoPlace() {
 double POP_team_score::clearOfTheHud() const {
     if (PopManager::count() > 0) return 0;
     const engine::Rect banner = component("bg")->getScreenBox();
-    const std::vector<engine::Rect> parts = MapHud::shownArea().parts;
+    const std::vector<engine::Rect> parts = MapHud::shownArea(HudArea::Only::Parts).parts;
     engine::Rect placed = banner;
     // Each step goes below one more part, so there are no more steps than parts.
     for (std::size_t step = 0; step <= parts.size(); ++step) {

@@ -84,8 +84,8 @@ std::vector<engine::Rect> openPanelBoxes() {
     return SidePanel::openPanels();
 }
 
-HudArea hudArea() {
-    return MapHud::shownArea();
+HudArea hudArea(HudArea::Only only) {
+    return MapHud::shownArea(only);
 }
 
 void addInquireNpcUI(const std::string&, const Value&, Callback<void()>) {}

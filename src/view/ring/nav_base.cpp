@@ -106,7 +106,7 @@ struct RingObstacles {
 };
 
 RingObstacles ringObstacles() {
-    const HudArea area = MapHud::shownArea();
+    const HudArea area = MapHud::shownArea(HudArea::Only::Parts);
     const engine::Size view = engine::Director::viewSize();
     RingObstacles found{.top = area.topRows, .all = area.topRows, .aboveFoot = area.topRows};
     const auto inTopRows = [&](const engine::Rect& part) {
@@ -277,7 +277,7 @@ bool keepsAPost(const Npc& character) {
 }
 
 Figures figuresBeside(const Ref<Unit>& unit, engine::Vec2 shove = {}) {
-    Figures found{.hud = MapHud::shownArea().parts, .shove = shove};
+    Figures found{.hud = MapHud::shownArea(HudArea::Only::Parts).parts, .shove = shove};
     for (const auto& hero : TeamManager::getTeam()) found.party.push_back(figureOf(*hero, hero->titleLabel.get()));
     // The unit may be a building as wide as much of the view: its feet count.
     if (unit) found.unit = Figure{.feet = unslid(*unit)};
@@ -1497,7 +1497,7 @@ void NAV_base::onRead(TouchPhase event, const Ref<Npc>& object, const Read& read
 /// The party with their name plates, the object held, the ring's buttons and bubbles and the HUD: what a hold's bar
 /// leaves in sight.
 std::vector<engine::Rect> NAV_base::whatTheBarLeavesInSight(const Npc& object) const {
-    std::vector<engine::Rect> boxes = MapHud::shownArea().parts;
+    std::vector<engine::Rect> boxes = MapHud::shownArea(HudArea::Only::Parts).parts;
     for (const auto& hero : TeamManager::getTeam()) {
         if (const std::optional<engine::Rect> figure = hero->figureOnScreen(0)) boxes.push_back(*figure);
         if (hero->titleLabel && hero->titleLabel->isShown()) boxes.push_back(hero->titleLabel->getScreenBox());

@@ -138,10 +138,11 @@ bool isUnder(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>
 /// How near the box comes to the view's edges or a panel, in the view's pixels: less than none where it reaches past
 /// an edge or over a panel.
 double roomAround(const engine::Rect& box, engine::Size view, const std::vector<engine::Rect>& panels) {
-    double room = std::min({box.x, box.y, view.width - box.right(), view.height - box.top()});
+    // Folded a pair at a time, as the lists' own would: their shared copies are unoptimised in the checked build.
+    double room = std::min(std::min(std::min(box.x, box.y), view.width - box.right()), view.height - box.top());
     for (const engine::Rect& panel : panels) {
-        const double apart =
-            std::max({panel.x - box.right(), box.x - panel.right(), panel.y - box.top(), box.y - panel.top()});
+        const double apart = std::max(
+            std::max(std::max(panel.x - box.right(), box.x - panel.right()), panel.y - box.top()), box.y - panel.top());
         room = std::min(room, apart);
     }
     return room;
@@ -195,7 +196,7 @@ engine::Vec2 shiftToShow(const Map& map, MapPoint followed, const std::vector<Ma
                          std::optional<double> atViewZoom) {
     std::vector<Watched> each;
     for (const MapPoint point : watched) each.push_back({{point}});
-    return shiftToShowClearOf(ports::hudArea().drawn, map, followed, each, atViewZoom);
+    return shiftToShowClearOf(ports::hudArea(HudArea::Only::Drawn).drawn, map, followed, each, atViewZoom);
 }
 
 engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, const Map& map, MapPoint followed,
@@ -234,7 +235,7 @@ engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, cons
 
 bool internal::showsAsClear(const Map& map, MapPoint followed, const std::vector<Watched>& watched, engine::Vec2 held,
                             engine::Vec2 aimedAt) {
-    const std::vector<engine::Rect> panels = outermost(ports::hudArea().drawn);
+    const std::vector<engine::Rect> panels = outermost(ports::hudArea(HudArea::Only::Drawn).drawn);
     const auto places = placesOnScreen(map, followed, watched, std::nullopt);
     const Shown atHeld = weightShownWith(drawnShift(map, followed, held), places, watched, panels);
     const Shown atAimed = weightShownWith(drawnShift(map, followed, aimedAt), places, watched, panels);

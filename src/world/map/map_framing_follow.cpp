@@ -90,7 +90,8 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
     if (watched.size() <= 1) return {};
     const bool isOfRooms = map.top && map.top->rooms;
     const Choice choice = !isOfRooms ? Choice::MostShown : party.moving ? Choice::NoneUnder : Choice::NoneUnderStanding;
-    return shiftToShowClearOf(ports::hudArea().drawn, map, party.position(), watched, std::nullopt, choice, held);
+    return shiftToShowClearOf(ports::hudArea(HudArea::Only::Drawn).drawn, map, party.position(), watched, std::nullopt,
+                              choice, held);
 }
 
 /// Where the camera stands a party that has ended a fight, for what it weighs; or the shift held, where that shows as
@@ -98,8 +99,8 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
 engine::Vec2 aimAfterAFight(const Map& map, MapPoint party, const std::vector<Watched>& watched,
                             std::optional<engine::Vec2> held = {}) {
     if (watched.size() <= 1) return {};
-    return shiftToShowClearOf(ports::hudArea().drawn, map, party, watched, std::nullopt, Choice::MostShownAfterAFight,
-                              held);
+    return shiftToShowClearOf(ports::hudArea(HudArea::Only::Drawn).drawn, map, party, watched, std::nullopt,
+                              Choice::MostShownAfterAFight, held);
 }
 
 }
@@ -147,7 +148,7 @@ std::vector<engine::Rect> figuresOfTheParty(const Map& map) {
 /// and where the party stops, its followers gathered behind it: the view takes a few frames to glide.
 bool keepsThePartyClear(const Map& map, const Player& party, MapPoint goal) {
     const engine::Size view = engine::Director::viewSize();
-    const std::vector<engine::Rect> panels = ports::hudArea().drawn;
+    const std::vector<engine::Rect> panels = ports::hudArea(HudArea::Only::Drawn).drawn;
     const bool isClearNow = std::ranges::all_of(figuresOfTheParty(map),
                                                 [&](const engine::Rect& box) { return isClear(box, view, panels); });
     const auto leader = figureOf(map, party);
@@ -167,7 +168,8 @@ bool mayHoldTheView(const Map& map, const Player& party, std::optional<MapPoint>
     if (!InfoDungeon::inDungeon() || !isSentByATap) return false;
     const engine::Vec2 still = shiftOfTheView(map, party);
     const engine::Vec2 most = mostShift(map.top && map.top->rooms ? Choice::NoneUnder : Choice::MostShown);
-    return goal && isClear(map.mapToScreen(*goal), engine::Director::viewSize(), ports::hudArea().drawn) &&
+    return goal &&
+           isClear(map.mapToScreen(*goal), engine::Director::viewSize(), ports::hudArea(HudArea::Only::Drawn).drawn) &&
            std::abs(still.x) <= most.x && std::abs(still.y) <= most.y && keepsThePartyClear(map, party, *goal);
 }
 

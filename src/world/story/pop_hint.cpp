@@ -356,7 +356,7 @@ private:
     /// What a bubble beside its target leaves clear: the target, the HUD's strips, the party and what the words speak
     /// of.
     static std::vector<Rect> besideObstacles(const Rect& target) {
-        std::vector<Rect> boxes = ports::hudArea().strips;
+        std::vector<Rect> boxes = ports::hudArea(HudArea::Only::Strips).strips;
         if (target.width > 0 && target.height > 0) boxes.push_back(target);
         std::ranges::move(partyInSight(), std::back_inserter(boxes));
         if (const auto subject = subjectInSight()) boxes.push_back(*subject);

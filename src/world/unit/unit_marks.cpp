@@ -287,7 +287,7 @@ std::vector<engine::Rect> hudObstacles() {
     std::vector<engine::Rect> boxes = ports::openRingBoxes();
     std::ranges::copy(ports::openPanelNotes(), std::back_inserter(boxes));
     std::ranges::copy(ports::openPanelBoxes(), std::back_inserter(boxes));
-    std::ranges::copy(ports::hudArea().strips, std::back_inserter(boxes));
+    std::ranges::copy(ports::hudArea(HudArea::Only::Strips).strips, std::back_inserter(boxes));
     return boxes;
 }
 
