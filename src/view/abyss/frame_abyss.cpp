@@ -340,6 +340,34 @@ std::optional<engine::Vec2> leastClearMove(const engine::Rect& both, const std::
 
 }
 
+/// What the badges and the offer leave in sight over the map: the party's figures and the characters near, then the
+/// player's plate where asked, the gift, the odds and the letters; and the room for the heroes' words over their heads.
+FRAME_abyss::InSight FRAME_abyss::inSight(const Ref<Map>& map, bool withPlate) {
+    InSight sight;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        const auto figure = hero && hero->map.lock() == map ? hero->figureWherever(kLeastFigure) : std::nullopt;
+        if (!figure) continue;
+        sight.kept.push_back(*figure);
+        sight.heads.push_back({figure->x, figure->top(), figure->width, kWordsRoom});
+    }
+    for (const Ref<Npc>& character : Npc::all()) {
+        if (character->npcType != Npc::TYPE::NPC || character->map.lock() != map || character->data.isSet("building"))
+            continue;
+        if (const auto figure = character->figureWithMarks(kLeastFigure)) sight.kept.push_back(*figure);
+    }
+    sight.figures = sight.kept.size();
+    if (const Ref<Player> player = Player::current.lock();
+        withPlate && player && player->titleLabel && player->titleLabel->isShown())
+        sight.kept.push_back(player->titleLabel->getScreenBox());
+    for (const char* tag : {"giftUI", "probup"}) {
+        const auto part = getMember(tag);
+        if (part && part->isShown()) sight.kept.push_back(part->getScreenBox());
+    }
+    if (const auto letters = component("bt_call"); letters && letters->isShown())
+        sight.kept.push_back(letters->getScreenBox());
+    return sight;
+}
+
 /// The cards' badges move together, as little as leaves the party and the characters near in sight, and a line of the
 /// heroes' words over their heads where a place leaves that too: across the room beside the panel, and up as far as
 /// the top row of the screen or down below a party that stands high, as behind the gate; where no place does, they
@@ -361,26 +389,7 @@ bool FRAME_abyss::placeBadges() {
                             std::max(both->top(), box.top()) - bottom};
     }
     if (!both) return true;
-    std::vector<engine::Rect> kept;
-    std::vector<engine::Rect> heads;
-    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
-        const auto figure = hero && hero->map.lock() == map ? hero->figureWherever(kLeastFigure) : std::nullopt;
-        if (!figure) continue;
-        kept.push_back(*figure);
-        heads.push_back({figure->x, figure->top(), figure->width, kWordsRoom});
-    }
-    for (const Ref<Npc>& character : Npc::all()) {
-        if (character->npcType != Npc::TYPE::NPC || character->map.lock() != map || character->data.isSet("building"))
-            continue;
-        if (const auto figure = character->figureWithMarks(kLeastFigure)) kept.push_back(*figure);
-    }
-    std::size_t figures = kept.size();
-    for (const char* tag : {"giftUI", "probup"}) {
-        const auto part = getMember(tag);
-        if (part && part->isShown()) kept.push_back(part->getScreenBox());
-    }
-    if (const auto letters = component("bt_call"); letters && letters->isShown())
-        kept.push_back(letters->getScreenBox());
+    auto [kept, heads, figures] = inSight(map, false);
     // Beside the offer to open the next area, the room is short: the badges may stand above or below anything kept.
     const auto offer = openUI_ && openUI_->getParent() ? openUI_->getComponentByTag<engine::Node>("bg") : nullptr;
     const bool hasOffer = offer && offer->isShown();
@@ -412,31 +421,11 @@ void FRAME_abyss::placeOffer() {
         placeBadges();
         return;
     }
-    std::vector<engine::Rect> kept;
-    std::vector<engine::Rect> heads;
-    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
-        const auto figure = hero && hero->map.lock() == map ? hero->figureWherever(kLeastFigure) : std::nullopt;
-        if (!figure) continue;
-        kept.push_back(*figure);
-        heads.push_back({figure->x, figure->top(), figure->width, kWordsRoom});
-    }
-    for (const Ref<Npc>& character : Npc::all()) {
-        if (character->npcType != Npc::TYPE::NPC || character->map.lock() != map || character->data.isSet("building"))
-            continue;
-        if (const auto figure = character->figureWithMarks(kLeastFigure)) kept.push_back(*figure);
-    }
-    if (const Ref<Player> player = Player::current.lock();
-        player && player->titleLabel && player->titleLabel->isShown())
-        kept.push_back(player->titleLabel->getScreenBox());
-    for (const char* tag : {"giftUI", "probup"}) {
-        const auto part = getMember(tag);
-        if (part && part->isShown()) kept.push_back(part->getScreenBox());
-    }
-    if (const auto letters = component("bt_call"); letters && letters->isShown())
-        kept.push_back(letters->getScreenBox());
+    const InSight sight = inSight(map, true);
+    const std::vector<engine::Rect>& kept = sight.kept;
     const double most = component("bg")->getScreenBox().x - kPartyMargin;
     const engine::Rect box = back->getScreenBox();
-    std::vector<engine::Rect> withWords = heads;
+    std::vector<engine::Rect> withWords = sight.heads;
     std::ranges::copy(kept, std::back_inserter(withWords));
     std::vector<engine::Vec2> moves = clearMoves(box, withWords, withWords.size(), most);
     std::ranges::copy(clearMoves(box, kept, kept.size(), most), std::back_inserter(moves));

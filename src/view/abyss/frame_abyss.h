@@ -9,6 +9,7 @@ class FRAME_area_gift;
 class LIST_abyss;
 class LIST_abyss_area;
 class LIST_abyss_prepare;
+class Map;
 class Unit;
 
 /// The abyss map: the areas that are open, their layers and bosses, and the opening of the next area.
@@ -37,6 +38,13 @@ private:
     Framing framing() const override { return {.zoom = zoom_}; }
     void frameParty();
     void onFocused() override;
+    /// What stays in sight over the map, the figures first.
+    struct InSight {
+        std::vector<engine::Rect> kept;
+        std::vector<engine::Rect> heads;
+        std::size_t figures = 0;
+    };
+    InSight inSight(const Ref<Map>& map, bool withPlate);
     bool placeBadges();
     void placeOffer();
     std::optional<std::pair<engine::Rect, engine::Rect>> gateAndParty() const;
