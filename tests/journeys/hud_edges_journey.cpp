@@ -960,45 +960,58 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenShowsThePartyWholeAndItsWordsClearOfTheP
 }
 
 /// With the key of the next area in the bag, the gate screen offers to open the area in a panel at the foot of the room
-/// beside its list: the party stands clear of that panel too, its figures and its plate, and so do the cards' badges.
-/// The leader once stood under the panel's button at 960.
+/// beside its list: the party stands clear of that panel too, its figures and its plate, and so do the cards' badges,
+/// in either language. The leader once stood under the panel's button at 960.
 TEST_P(HudEdgesJourneyRun, TheGateScreenKeepsThePartyClearOfTheOfferToOpenTheNextArea) {
     constexpr int kCryptKey = 450002;
+    setLanguage("en");
     account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
     standin::reachLayer(account(), 5, 5);
     account().state<proto::abyssRewardInfo>() = {.area_id = 1};
     standInCamp();
     standin::grant(account(), {{kCryptKey, 1}});
     settle();
-    for (const int from : {0, kGatekeeper}) {
-        if (from != 0) {
+    // The party comes up to the gate from where it comes into the camp, and from the keeper's side of it.
+    const int entryX = Player::current->tile->x, entryY = Player::current->tile->y;
+    for (const char* lang : {"en", "cn"}) {
+        if (Localization::getLang() != lang) {
+            Localization::setLang(lang);
+            ASSERT_TRUE(reachesScene("DungeonScene"));
+            settle();
+        }
+        for (const int from : {0, kGatekeeper}) {
+            if (from != 0) {
+                walkUpTo(from);
+            } else if (Player::current->tile->x != entryX || Player::current->tile->y != entryY) {
+                walkOnto(Map::current->getTile(entryX, entryY));
+                settle();
+            }
+            openAbyssMap();
+            shot(fmt::format("hud_edges_gate_offer_{}_{}_{}", lang, from, suffix()));
+            ASSERT_TRUE(isShown("frame_abyss.flag_target.bt_open")) << lang << ": the offer to open the next area";
+            const engine::Rect offer = boxOf("frame_abyss.flag_target.bg");
+            std::vector<std::pair<std::string, engine::Rect>> seen;
+            const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+            for (std::size_t one = 0; one < team.size(); ++one) {
+                const auto figure = team[one]->figureOnScreen(kFigureWidth);
+                ASSERT_TRUE(figure) << lang << ": hero " << one << " from " << from << " out of sight";
+                seen.emplace_back(fmt::format("hero {}", one), *figure);
+            }
+            const Ref<Player> player = Player::current.lock();
+            ASSERT_TRUE(player && player->titleLabel && player->titleLabel->isShown()) << lang << ": the party's plate";
+            seen.emplace_back("the plate", player->titleLabel->getScreenBox());
+            for (const char* badge : {"frame_abyss.flag_season_guide.bg", "frame_abyss.season_guide_2.bg"}) {
+                if (isShown(badge)) seen.emplace_back(badge, boxOf(badge));
+            }
+            for (const auto& [what, box] : seen) {
+                EXPECT_FALSE(overlap(box, offer))
+                    << lang << ": " << what << " from " << from << " at "
+                    << fmt::format("{:.0f}..{:.0f}, {:.0f}..{:.0f}", box.x, box.right(), box.y, box.top())
+                    << " under the offer at "
+                    << fmt::format("{:.0f}..{:.0f}, {:.0f}..{:.0f}", offer.x, offer.right(), offer.y, offer.top());
+            }
             tapOutside();
             settle();
-            walkUpTo(from);
-        }
-        openAbyssMap();
-        shot(fmt::format("hud_edges_gate_offer_{}_{}", from, suffix()));
-        ASSERT_TRUE(isShown("frame_abyss.flag_target.bt_open")) << "the offer to open the next area";
-        const engine::Rect offer = boxOf("frame_abyss.flag_target.bg");
-        std::vector<std::pair<std::string, engine::Rect>> seen;
-        const std::vector<Ref<Hero>> team = TeamManager::getTeam();
-        for (std::size_t one = 0; one < team.size(); ++one) {
-            const auto figure = team[one]->figureOnScreen(kFigureWidth);
-            ASSERT_TRUE(figure) << "hero " << one << " from " << from << " out of sight";
-            seen.emplace_back(fmt::format("hero {}", one), *figure);
-        }
-        const Ref<Player> player = Player::current.lock();
-        ASSERT_TRUE(player && player->titleLabel && player->titleLabel->isShown()) << "the party's plate";
-        seen.emplace_back("the plate", player->titleLabel->getScreenBox());
-        for (const char* badge : {"frame_abyss.flag_season_guide.bg", "frame_abyss.season_guide_2.bg"}) {
-            if (isShown(badge)) seen.emplace_back(badge, boxOf(badge));
-        }
-        for (const auto& [what, box] : seen) {
-            EXPECT_FALSE(overlap(box, offer))
-                << what << " from " << from << " at "
-                << fmt::format("{:.0f}..{:.0f}, {:.0f}..{:.0f}", box.x, box.right(), box.y, box.top())
-                << " under the offer at "
-                << fmt::format("{:.0f}..{:.0f}, {:.0f}..{:.0f}", offer.x, offer.right(), offer.y, offer.top());
         }
     }
 }
