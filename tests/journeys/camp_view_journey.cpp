@@ -173,10 +173,10 @@ TEST_P(CampJourneyView, TheGateStandsWholeWhereverItsRingIsOpen) {
     int judged = 0;
     for (int dy = -2; dy <= gate->size + 1; ++dy) {
         for (int dx = -2; dx <= gate->size + 1; ++dx) {
+            // Every walkable tile about the gate is reached by the walk, the dais before its arch too, where a path
+            // looked for from the far side of the gate finds none.
             const Tile* tile = map->tileAt(gate->tile->x + dx, gate->tile->y + dy);
-            if (!tile || !tile->getWalkable() ||
-                map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
-                continue;
+            if (!tile || !tile->getWalkable()) continue;
             walkTo(map->tileToMap(*tile),
                    [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
             settle();
@@ -190,7 +190,7 @@ TEST_P(CampJourneyView, TheGateStandsWholeWhereverItsRingIsOpen) {
             }
         }
     }
-    EXPECT_GE(judged, 2) << "judged where the gate's ring was open";
+    EXPECT_GE(judged, 6) << "judged where the gate's ring was open";
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
