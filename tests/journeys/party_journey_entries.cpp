@@ -35,8 +35,8 @@ constexpr int kAbyssGate = 10004;
 constexpr int kAltar = 10021;
 /// Layers that the party has reached: the grove's court and the core's altar open, the crypt's court comes first.
 constexpr int kGroveCourtLayer = 5, kCryptCourtLayer = 22, kAltarLayer = 4;
-/// The layer whose first pack guards the ember that shows the vision.
-constexpr int kEmberLayer = 3;
+/// The layer whose first pack guards the ember that shows the vision; the first area's boss floor.
+constexpr int kEmberLayer = 3, kForgeLayer = 4;
 /// What founding a guild costs.
 constexpr int kGold = 100100, kTimber = 100700, kStone = 100600;
 
@@ -78,6 +78,11 @@ public:
         standin::reachLayer(account(), kEmberLayer, kEmberLayer);
     }
 
+    void reachTheForge() {
+        hireVeterans(15);
+        standin::reachLayer(account(), kForgeLayer, kForgeLayer);
+    }
+
     void reachTheWild() { passTutorialTo(account(), 2); }
 
     void affordAGuild() {
@@ -96,6 +101,13 @@ public:
         walkUpTo(kAbyssGate);
         standInAbyss(1);
         ASSERT_EQ(InfoDungeon::getAbyssLayer(), 1);
+    }
+
+    /// The first area's boss floor, straight from the camp.
+    void enterTheForge() {
+        standInCamp();
+        standInAbyss(kForgeLayer);
+        ASSERT_EQ(InfoDungeon::getAbyssLayer(), kForgeLayer);
     }
 
     /// The wild map's first star, which is played on the grove's rooms.
@@ -234,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "_boar_wood_i"},
             SideEntry{"#grove", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterGrovesEdge, false,
                       "_edge"},
+            SideEntry{"*ember_forge", &PartyJourneyEntries::reachTheForge, &PartyJourneyEntries::enterTheForge},
             SideEntry{"torch_vision", &PartyJourneyEntries::reachTheEmber, &PartyJourneyEntries::enterVision},
             SideEntry{"gm_test", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterTestGround},
             SideEntry{"camp", &PartyJourneyEntries::nothingMore, &PartyJourneyEntries::enterCamp},
