@@ -39,6 +39,8 @@ constexpr double kTapRoom = 12;
 constexpr int kLevel = 10;
 /// The leader keeps at least this share of the view's height from its edges and the HUD: an eighth.
 constexpr double kLeadersRoomParts = 8;
+/// The layer of the forge, where the first area's boss waits in its heart.
+constexpr int kForgeLayer = 4;
 
 class RunWayJourneyStops : public ShapedJourney<RunFixture> {
 protected:
@@ -96,15 +98,39 @@ protected:
         }
         return {};
     }
+    /// The tiles of the way from where the party stands to the doorway of the room where the floor's way out lies.
+    static Path wayToTheLastDoorway(Map& map) {
+        const RoomPlan& rooms = *map.top->rooms;
+        const MapEventRef out = MapEventManager::getEventByTagOne("go_next");
+        EXPECT_TRUE(out) << "no way out";
+        if (!out) return {};
+        const std::optional<int> last = rooms.roomAt(out->x, out->y);
+        for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
+            if (rooms.roomAt(doorway->x, doorway->y) != last) continue;
+            const MapSwitch unseenToo(Map::walkOnVislble, false);
+            return map.findPath(Player::current->tile, map.getTile(doorway->x, doorway->y));
+        }
+        ADD_FAILURE() << "no doorway leads into the room of the way out";
+        return {};
+    }
+
+    using Look = std::function<void(const Ref<Tile>& stop, const Path& rest)>;
     /// Walks the way from where the party stands to the floor's way out, stopping on every third tile of it; the packs
     /// on the way see the party and are fought where they meet it, and what they leave is taken. Looks from each stop
     /// once the view has come to rest, where no ring of buttons is open (a ring slides the map by its own rule), with
     /// the tiles of the way still to walk from there.
-    void stopAlongTheWayOut(const std::function<void(const Ref<Tile>& stop, const Path& rest)>& look) {
-        const Ref<Map> map = Map::current.lock();
-        const Path way = wayOut(*map);
+    void stopAlongTheWayOut(const Look& look) {
+        const Path way = wayOut(*Map::current.lock());
         ASSERT_GT(way.size(), 30U);
-        for (std::size_t step = 2; step < way.size() - 2; step += 3) {
+        stopAlongTheWay(way, look);
+    }
+    /// The same along the way given, and at its end too where asked.
+    void stopAlongTheWay(const Path& way, const Look& look, bool isToItsEnd = false) {
+        const Ref<Map> map = Map::current.lock();
+        std::vector<std::size_t> stops;
+        for (std::size_t step = 2; step + 2 < way.size(); step += 3) stops.push_back(step);
+        if (isToItsEnd && !way.empty()) stops.push_back(way.size() - 1);
+        for (const std::size_t step : stops) {
             const Ref<Tile>& tile = way[step];
             // A chest that a beaten pack left on the way stands where the party cannot stop: it stops at the next.
             if (holdsAChest(*tile)) continue;
@@ -128,9 +154,13 @@ protected:
     /// view clear of the HUD. A camera that leaned to show a far place whole pressed the party against the top strip
     /// or the quick bar, or to the view's foot.
     void expectThePartysRoomAlongTheWayOut(const std::string& floor, std::set<std::string>& faults, int& stops) {
+        stopAlongTheWayOut(expectThePartysRoom(floor, faults, stops));
+    }
+    /// What the stops of a walk look at for that.
+    Look expectThePartysRoom(const std::string& floor, std::set<std::string>& faults, int& stops) {
         const engine::Size view = engine::Director::viewSize();
         const double room = view.height / kLeadersRoomParts;
-        stopAlongTheWayOut([&](const Ref<Tile>& stop, const Path&) {
+        return [this, &faults, &stops, floor, view, room](const Ref<Tile>& stop, const Path&) {
             const Ref<Player> leader = Player::current.lock();
             if (!leader->bmp || !leader->isShown()) return;
             ++stops;
@@ -157,7 +187,117 @@ protected:
             }
             if (faults.size() > before && before < 4)
                 shot(fmt::format("run_way_room_{}_{}_{}", stop->x, stop->y, suffix()));
-        });
+        };
+    }
+    /// How many stops a walk made, and how many figures and doorways on they looked at.
+    struct Seen {
+        int stops = 0;
+        int figures = 0;
+        int doorways = 0;
+    };
+    /// Of each map object and each doorway on, how near to it the party has stopped where the view shows a part of
+    /// it, and the fault seen there, if any.
+    struct Nearest {
+        std::map<const Npc*, std::pair<double, std::optional<std::string>>> objects;
+        std::map<std::pair<double, double>, std::pair<double, std::optional<std::string>>> doorways;
+    };
+    /// Walks the way: wherever the party stops, the monsters near it that the view shows a part of are drawn whole,
+    /// with nothing of the HUD drawn over them, and so is the leader; so is each map object that the view shows a part
+    /// of at the stop of the way nearest to it; and the doorway that the way leads through next is in reach of a tap at
+    /// the stop nearest to it where the view shows it. Each stop is looked from as well as asked.
+    void expectWhatItWalksUpToClear(const std::string& floor, const std::string& tag, const Path& way, bool isToItsEnd,
+                                    std::set<std::string>& faults, Seen& seen, const Look& alsoLook = {}) {
+        Nearest nearest;
+        const auto look = [&](const Ref<Tile>& tile, const Path& rest) {
+            ++seen.stops;
+            const size_t before = faults.size();
+            const std::string where = fmt::format("{}, the party at {},{}", floor, tile->x, tile->y);
+            lookAtWhatItWalksUpTo(where, nearest, faults, seen);
+            lookAtTheDoorwayOn(where, rest, nearest, seen);
+            if (faults.size() > before && before < 6)
+                shot(fmt::format("run_way_stops_{}_{}_{}_{}", tag, tile->x, tile->y, suffix()));
+            if (alsoLook) alsoLook(tile, rest);
+        };
+        stopAlongTheWay(way, look, isToItsEnd);
+        for (const auto& [object, seenNearest] : nearest.objects) {
+            if (seenNearest.second) faults.insert(*seenNearest.second);
+        }
+        for (const auto& [doorway, seenNearest] : nearest.doorways) {
+            if (seenNearest.second) faults.insert(*seenNearest.second);
+        }
+    }
+
+    /// What the HUD keeps of the box from being drawn whole in the view, where the party stands, if anything.
+    static std::optional<std::string> faultOf(const HudCover& cover, const std::string& what, const engine::Rect& box,
+                                              const std::string& where) {
+        if (const std::optional<std::string> why = cover.cutOf(box)) return fmt::format("{} {}, {}", what, *why, where);
+        return std::nullopt;
+    }
+
+    /// Whether the unit is near the party and the view shows the middle of its box.
+    static bool isNearAndInSight(const Unit& unit, const engine::Rect& box) {
+        const engine::Size view = engine::Director::viewSize();
+        const engine::Vec2 middle = box.center();
+        return isNearTheParty(unit) && middle.x > 0 && middle.y > 0 && middle.x < view.width && middle.y < view.height;
+    }
+
+    /// From a stop: the monsters near, the leader and the map objects.
+    static void lookAtWhatItWalksUpTo(const std::string& where, Nearest& nearest, std::set<std::string>& faults,
+                                      Seen& seen) {
+        const Ref<Map> map = Map::current.lock();
+        const HudCover cover = HudCover::ofTheScreen();
+        const auto expectWhole = [&](const std::string& what, const engine::Rect& box) {
+            if (const auto fault = faultOf(cover, what, box, where)) faults.insert(*fault);
+        };
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+            if (!monster->bmp || monster->isDead() || monster->map.lock() != map) continue;
+            const engine::Rect box = monster->bmp->getScreenBox();
+            if (!isNearAndInSight(*monster, box)) continue;
+            ++seen.figures;
+            expectWhole(fmt::format("a monster of the pack at {},{}", monster->tile->x, monster->tile->y), box);
+        }
+        // What a beaten pack left lies behind the party on its way, where the view that ends the fight frames it.
+        for (const Ref<Npc>& npc : Npc::all()) {
+            if (npc->map.lock() != map || !npc->bmp || !npc->isShown() || !npc->isInteractive()) continue;
+            if (npc->npcType == Npc::TYPE::RELIC) continue;
+            const engine::Rect box = npc->bmp->getScreenBox();
+            if (!isNearAndInSight(*npc, box)) continue;
+            ++seen.figures;
+            const double range = Player::current->getRange(npc->position());
+            const auto [object, isNew] = nearest.objects.try_emplace(npc.get(), range, std::nullopt);
+            if (isNew || range < object->second.first)
+                object->second = {range, faultOf(cover, npc->data.text("name"), box, where)};
+        }
+        const Ref<Player> leader = Player::current.lock();
+        if (leader->bmp && leader->isShown()) expectWhole("the leader", leader->bmp->getScreenBox());
+    }
+
+    /// From a stop: the doorway on, where the view shows any of it, which a tap reaches on one of its tiles.
+    static void lookAtTheDoorwayOn(const std::string& where, const Path& rest, Nearest& nearest, Seen& seen) {
+        const Ref<Map> map = Map::current.lock();
+        const engine::Size view = engine::Director::viewSize();
+        const HudCover cover = HudCover::ofTheScreen();
+        const std::vector<MapPoint> doorway = nextDoorway(*map, rest);
+        const auto isInView = [&](engine::Vec2 at) {
+            return at.x > 0 && at.y > 0 && at.x < view.width && at.y < view.height;
+        };
+        const auto isInReach = [&](engine::Vec2 at) {
+            const engine::Rect finger(at.x - kTapRoom, at.y - kTapRoom, 2 * kTapRoom, 2 * kTapRoom);
+            return at.x >= kTapRoom && at.y >= kTapRoom && at.x <= view.width - kTapRoom &&
+                   at.y <= view.height - kTapRoom && !cover.drawnIn(finger);
+        };
+        std::vector<engine::Vec2> onScreen;
+        for (const MapPoint point : doorway) onScreen.push_back(map->mapToScreen(point));
+        if (std::ranges::none_of(onScreen, isInView)) return;
+        ++seen.doorways;
+        std::optional<std::string> fault;
+        if (std::ranges::none_of(onScreen, isInReach))
+            fault = fmt::format("the doorway on at {:.0f},{:.0f} out of a tap's reach, {}", onScreen.front().x,
+                                onScreen.front().y, where);
+        const double range = Player::current->getRange(doorway.front());
+        const auto [seenDoorway, isNew] =
+            nearest.doorways.try_emplace({doorway.front().x, doorway.front().y}, range, std::nullopt);
+        if (isNew || range < seenDoorway->second.first) seenDoorway->second = {range, fault};
     }
 };
 
@@ -170,91 +310,16 @@ protected:
 /// it, as the party walks up to it. A view that hid what it could not show clear pushed the doorway on out of the view
 /// rather than leave it under the corner map.
 TEST_P(RunWayJourneyStops, ThePartyWhatItWalksUpToAndTheWayOnStandClearOfTheHud) {
-    const engine::Size view = engine::Director::viewSize();
     std::set<std::string> faults;
-    int stops = 0;
-    int figures = 0;
-    int doorways = 0;
+    Seen seen;
     forEachLayout([&](int layout) {
-        // Of each map object and each doorway on, how near to it the party has stopped where the view shows a part of
-        // it, and the fault seen there, if any.
-        std::map<const Npc*, std::pair<double, std::optional<std::string>>> objects;
-        std::map<std::pair<double, double>, std::pair<double, std::optional<std::string>>> doorwaysOn;
-        const Ref<Map> map = Map::current.lock();
-        stopAlongTheWayOut([&](const Ref<Tile>& tile, const Path& rest) {
-            ++stops;
-            const HudCover cover = HudCover::ofTheScreen();
-            const std::string where = fmt::format("layout {}, the party at {},{}", layout, tile->x, tile->y);
-            const size_t before = faults.size();
-            const auto faultOf = [&](const std::string& what, const engine::Rect& box) -> std::optional<std::string> {
-                if (const std::optional<std::string> why = cover.cutOf(box))
-                    return fmt::format("{} {}, {}", what, *why, where);
-                return std::nullopt;
-            };
-            const auto expectWhole = [&](const std::string& what, const engine::Rect& box) {
-                if (const auto fault = faultOf(what, box)) faults.insert(*fault);
-            };
-            const auto isNearAndInSight = [&](const Unit& unit, const engine::Rect& box) {
-                const engine::Vec2 middle = box.center();
-                return isNearTheParty(unit) && middle.x > 0 && middle.y > 0 && middle.x < view.width &&
-                       middle.y < view.height;
-            };
-            for (const Ref<Monster>& monster : Monster::getAllMonster()) {
-                if (!monster->bmp || monster->isDead() || monster->map.lock() != map) continue;
-                const engine::Rect box = monster->bmp->getScreenBox();
-                if (!isNearAndInSight(*monster, box)) continue;
-                ++figures;
-                expectWhole(fmt::format("a monster of the pack at {},{}", monster->tile->x, monster->tile->y), box);
-            }
-            // What a beaten pack left lies behind the party on its way, where the view that ends the fight frames it.
-            for (const Ref<Npc>& npc : Npc::all()) {
-                if (npc->map.lock() != map || !npc->bmp || !npc->isShown() || !npc->isInteractive()) continue;
-                if (npc->npcType == Npc::TYPE::RELIC) continue;
-                const engine::Rect box = npc->bmp->getScreenBox();
-                if (!isNearAndInSight(*npc, box)) continue;
-                ++figures;
-                const double range = Player::current->getRange(npc->position());
-                const auto [seen, isNew] = objects.try_emplace(npc.get(), range, std::nullopt);
-                if (isNew || range < seen->second.first) seen->second = {range, faultOf(npc->data.text("name"), box)};
-            }
-            const Ref<Player> leader = Player::current.lock();
-            if (leader->bmp && leader->isShown()) expectWhole("the leader", leader->bmp->getScreenBox());
-            // The doorway on, where the view shows any of it: a tap reaches one of its tiles.
-            const std::vector<MapPoint> doorway = nextDoorway(*map, rest);
-            const auto isInView = [&](engine::Vec2 at) {
-                return at.x > 0 && at.y > 0 && at.x < view.width && at.y < view.height;
-            };
-            const auto isInReach = [&](engine::Vec2 at) {
-                const engine::Rect finger(at.x - kTapRoom, at.y - kTapRoom, 2 * kTapRoom, 2 * kTapRoom);
-                return at.x >= kTapRoom && at.y >= kTapRoom && at.x <= view.width - kTapRoom &&
-                       at.y <= view.height - kTapRoom && !cover.drawnIn(finger);
-            };
-            std::vector<engine::Vec2> onScreen;
-            for (const MapPoint point : doorway) onScreen.push_back(map->mapToScreen(point));
-            if (std::ranges::any_of(onScreen, isInView)) {
-                ++doorways;
-                std::optional<std::string> fault;
-                if (std::ranges::none_of(onScreen, isInReach))
-                    fault = fmt::format("the doorway on at {:.0f},{:.0f} out of a tap's reach, {}", onScreen.front().x,
-                                        onScreen.front().y, where);
-                const double range = Player::current->getRange(doorway.front());
-                const auto [seen, isNew] =
-                    doorwaysOn.try_emplace({doorway.front().x, doorway.front().y}, range, std::nullopt);
-                if (isNew || range < seen->second.first) seen->second = {range, fault};
-            }
-            if (faults.size() > before && before < 6)
-                shot(fmt::format("run_way_stops_{}_{}_{}_{}", layout, tile->x, tile->y, suffix()));
-        });
-        for (const auto& [object, seen] : objects) {
-            if (seen.second) faults.insert(*seen.second);
-        }
-        for (const auto& [doorway, seen] : doorwaysOn) {
-            if (seen.second) faults.insert(*seen.second);
-        }
+        const Path way = wayOut(*Map::current.lock());
+        ASSERT_GT(way.size(), 30U);
+        expectWhatItWalksUpToClear(fmt::format("layout {}", layout), std::to_string(layout), way, false, faults, seen);
     });
-    EXPECT_GT(stops, 30);
-    EXPECT_GT(figures, 30);
-    EXPECT_GT(doorways, 8);
+    EXPECT_GT(seen.stops, 30);
+    EXPECT_GT(seen.figures, 30);
+    EXPECT_GT(seen.doorways, 8);
     EXPECT_THAT(faults, testing::IsEmpty());
 }
 
@@ -280,7 +345,29 @@ TEST_P(RunWayJourneyStops, TheLeaderHasRoomAndTheFollowersStandClearOfTheHudWher
     EXPECT_THAT(faults, testing::IsEmpty());
 }
 
+/// The forge's layer, where the first area's boss waits in its heart, walked as a party of veterans walks it from the
+/// way in to the doorway of the boss's room, through the room before it: wherever the party stops, its leader has room
+/// and its followers stand clear of the HUD, and the monsters, the map objects and the doorway on stand clear of it as
+/// they do in the Boar Wood.
+TEST_P(RunWayJourneyStops, ThePartyAndWhatItWalksUpToStandClearOfTheHudOnTheWayToTheForgesHeart) {
+    hireVeterans(kLevel * 3);
+    standin::reachLayer(account(), kForgeLayer, kForgeLayer);
+    standInAbyss(kForgeLayer);
+    settle();
+    ASSERT_TRUE(Map::current->top && Map::current->top->rooms) << "the forge is no floor of rooms";
+    const Path way = wayToTheLastDoorway(*Map::current.lock());
+    ASSERT_GT(way.size(), 10U);
+    std::set<std::string> faults;
+    Seen seen;
+    int stops = 0;
+    expectWhatItWalksUpToClear("the forge", "forge", way, true, faults, seen,
+                               expectThePartysRoom("the forge", faults, stops));
+    EXPECT_GT(seen.stops, 4);
+    EXPECT_GT(stops, 4);
+    EXPECT_GT(seen.doorways, 1);
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1422, 640}, {720, 720, true}};
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyStops, testing::ValuesIn(kShapes), nameOf);
-
 }
