@@ -400,25 +400,49 @@ struct Stand {
     std::optional<int> beyond;
     /// The room that the lane leads into, for a party stopped on it: what it holds lies ahead of the party too.
     std::optional<int> toward;
+    /// The room's doorway that leads on toward the floor's way out, if it has one.
+    std::optional<TileRect> onward;
 
     /// Whether the party looks for the place from here: what the room where its way ends holds, and the doorways that
     /// the way goes through. The other doorways of a room show from its middle: on a lane, those across the room are
-    /// behind the party, and those of the room beyond are seen once it stands there.
+    /// behind the party, but for the one that leads on toward the way out, which a party stopped there looks for too;
+    /// those of the room beyond are seen once it stands there.
     bool looksFor(const RoomPlan& rooms, const MapEventData& place) const {
         const std::optional<int> in = rooms.roomAt(place.x, place.y);
-        const bool isWalkedThrough =
-            static_cast<const TileRect&>(place) == doorway ||
-            std::ranges::any_of(way, [&](const Ref<Tile>& tile) { return place.contains(tile->x, tile->y); });
-        if (place.tag == "plug" && doorway) return isWalkedThrough;
+        const auto& area = static_cast<const TileRect&>(place);
+        const bool isWalkedThrough = area == doorway || std::ranges::any_of(way, [&](const Ref<Tile>& tile) {
+                                         return place.contains(tile->x, tile->y);
+                                     });
+        if (place.tag == "plug" && doorway) return isWalkedThrough || (way.empty() && area == onward);
         return in == (beyond ? *beyond : room) || (toward && in == *toward);
     }
 };
 
+/// The room that the way on leads into from the room: of the rooms joined to it, the one on the way to the room of
+/// the floor's way out.
+std::optional<int> roomOnward(const RoomPlan& rooms, int room) {
+    for (const RoomCell& cell : rooms.map) {
+        if (cell.type != "exit") continue;
+        for (const RoomCell* at = &cell; at->parent; at = &rooms.room(*at->parent)) {
+            if (at->parent == room) return at->index;
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<Stand> standsOf(Map& map, const RoomPlan& rooms, const MapFile& floor, const RoomCell& room) {
     const Ref<Tile> middle = standAtTheMiddle(map, rooms, room);
     if (!middle) return {};
+    std::optional<TileRect> onward;
+    if (const std::optional<int> next = roomOnward(rooms, room.index)) {
+        for (const MapEventData& event : floor.eventData) {
+            if (event.tag == "plug" && rooms.roomAt(event.x, event.y) == room.index &&
+                roomBeyond(rooms, room.index, event) == next)
+                onward = event;
+        }
+    }
     std::vector<Stand> stands{
-        {.tile = middle, .way = {}, .room = room.index, .doorway = {}, .beyond = {}, .toward = {}}};
+        {.tile = middle, .way = {}, .room = room.index, .doorway = {}, .beyond = {}, .toward = {}, .onward = onward}};
     for (const MapEventData& event : floor.eventData) {
         if (event.tag != "plug" || rooms.roomAt(event.x, event.y) != room.index) continue;
         const std::optional<int> beyond = roomBeyond(rooms, room.index, event);
@@ -427,8 +451,13 @@ std::vector<Stand> standsOf(Map& map, const RoomPlan& rooms, const MapFile& floo
         const Path lane = map.findPath(middle, map.getTile(event.x, event.y));
         for (const Ref<Tile>& tile : lane) {
             if (tile != middle)
-                stands.push_back(
-                    {.tile = tile, .way = {}, .room = room.index, .doorway = event, .beyond = {}, .toward = beyond});
+                stands.push_back({.tile = tile,
+                                  .way = {},
+                                  .room = room.index,
+                                  .doorway = event,
+                                  .beyond = {},
+                                  .toward = beyond,
+                                  .onward = onward});
             Path way = map.findPath(tile, there);
             if (way.empty()) continue;
             way.erase(way.begin());
@@ -437,7 +466,8 @@ std::vector<Stand> standsOf(Map& map, const RoomPlan& rooms, const MapFile& floo
                               .room = room.index,
                               .doorway = event,
                               .beyond = beyond,
-                              .toward = {}});
+                              .toward = {},
+                              .onward = onward});
         }
     }
     return stands;
