@@ -11,10 +11,13 @@
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 
+#include <gmock/gmock.h>
+
 namespace {
 
 constexpr int kRunePedestal = 10017;
 constexpr int kBonfire = 10061;
+constexpr int kNoticeBoard = 10003;
 
 class FiguresJourney : public RunFixture {
 protected:
@@ -199,6 +202,73 @@ TEST_F(FiguresJourney, AFollowerWhoStopsStraightBehindTheCampsBonfireShowsThroug
     EXPECT_LT(fire->getDisplayedColor().a, 255) << "the fire is drawn whole over the follower behind it";
     EXPECT_GT(shown, alone * 0.8) << "of the follower behind the fire " << shown << " shows, against " << alone
                                   << " without the fire";
+}
+
+/// No torch of the camp stands on the tile straight before one beside a building or a character that keeps its place,
+/// where the party stops as it walks up to it: there the torch is drawn in front, and its flame over the leader's face.
+TEST_F(FiguresJourney, NoTorchOfTheCampStandsStraightBeforeATileWhereThePartyStopsBesideABuilding) {
+    standInCamp();
+    const Ref<Map> map = Map::current.lock();
+    const engine::TileGrid& grid = map->tilemap->grid();
+    std::vector<std::string> before;
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (npc->map.lock() != map || !npc->tile || npc->data.isSet("patrol_step")) continue;
+        const int size = std::max(1, npc->size);
+        for (int x = npc->tile->x - 1; x <= npc->tile->x + size; ++x) {
+            for (int y = npc->tile->y - 1; y <= npc->tile->y + size; ++y) {
+                const bool isUnder =
+                    x >= npc->tile->x && x < npc->tile->x + size && y >= npc->tile->y && y < npc->tile->y + size;
+                const Ref<Tile> beside = map->getTile(x, y);
+                if (isUnder || !beside || beside->getWalk() != 0) continue;
+                const engine::TileKind* kind = grid.kindAt(engine::kObjectStack, {x + 1, y + 1});
+                if (kind && kind->frames.front().find("_torch_") != std::string::npos)
+                    before.push_back(fmt::format("{} at {},{}: a torch before {},{}", npc->data.text("name"),
+                                                 npc->tile->x, npc->tile->y, x, y));
+            }
+        }
+    }
+    EXPECT_THAT(before, testing::IsEmpty());
+}
+
+/// The leader who walks up to the notice board from the plaza stops beside it with his face in sight: a torch stood on
+/// the tile straight before that one, and its flame covered his face.
+TEST_F(FiguresJourney, TheLeaderWhoWalksUpToTheNoticeBoardFromThePlazaShowsHisFace) {
+    constexpr int kOverAll = 1'000'000;
+    setWindowSize(960, 640);
+    standInCamp();
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Tile> plaza = map->getTile(28, 26);
+    ASSERT_TRUE(plaza);
+    walkTo(map->tileToMap(*plaza), [&] { return Player::current->tile == plaza && !Player::current->moving; });
+    walkUpTo(kNoticeBoard);
+    settleVeils();
+    const Ref<Player> leader = Player::current.lock();
+    for (const Ref<Hero>& hero : leader->getTrainUnits()) {
+        if (hero != leader) hero->setVisible(false);
+    }
+    const engine::Rect figure = *leader->figureOnScreen(0);
+    // The middle of the figure's upper part: his face.
+    const engine::Rect head{figure.x + figure.width / 4, figure.y + figure.height * 0.6, figure.width / 2,
+                            figure.height * 0.3};
+    const auto drawn = pointsOf(head, "figures_board_leader");
+    const int depth = leader->getDepth();
+    leader->setDepth(kOverAll);
+    const auto overAll = pointsOf(head, "figures_board_leader_over_all");
+    leader->setDepth(depth);
+    leader->setVisible(false);
+    const auto ground = pointsOf(head, "figures_board_leader_without_him");
+    leader->setVisible(true);
+    // Of the points of his face, those where something is drawn over him.
+    int face = 0, covered = 0;
+    for (std::size_t at = 0; at < drawn.size(); ++at) {
+        if (!differ(overAll[at], ground[at])) continue;
+        ++face;
+        covered += differ(drawn[at], overAll[at]);
+    }
+    ASSERT_GT(face, 20) << "the leader is not drawn";
+    EXPECT_LT(covered, face / 10) << "with the party at " << leader->tile->x << "," << leader->tile->y
+                                  << " something is drawn over " << covered << " of the " << face
+                                  << " points of his face";
 }
 
 }
