@@ -37,6 +37,7 @@
 #include "runtime/json_parser.h"
 #include "runtime/log.h"
 #include "runtime/misc_config.h"
+#include "runtime/ports/hud.h"
 #include "runtime/random.h"
 #include "runtime/string_util.h"
 #include "runtime/whole_names.h"
@@ -1170,6 +1171,74 @@ TEST_P(FirstHourJourneyTavern, TheCardLessonLeavesTheRowOfSkillsAndCardsInSight)
     putOnTheCard([&](const std::string& id) {
         if (id == "guide_10020_3") shot(fmt::format("card_keeper_{}x{}_{}", given.width, given.height, given.language));
     });
+}
+
+/// The wild map's lesson at a window's size, in a language, with the shapes of the tavern's.
+class FirstHourJourneyWildLesson : public FirstHourJourneyTavern {};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyWildLesson,
+                         testing::Values(TavernCase{960, 640, false, "cn"}, TavernCase{960, 640, false, "en"},
+                                         TavernCase{1280, 720, false, "cn"}, TavernCase{1280, 720, false, "en"},
+                                         TavernCase{720, 720, true, "cn"}, TavernCase{720, 720, true, "en"}),
+                         [](const auto& info) {
+                             return fmt::format("{}x{}_{}", info.param.width, info.param.height, info.param.language);
+                         });
+
+/// As the wild map's lesson begins, with the party where it came in, Lily strolls out from under the goal's box at the
+/// upper left, and no stroll takes her back under it, nor under the rest of the HUD or the lesson's words: she strolled
+/// under the box, which covered her head.
+TEST_P(FirstHourJourneyWildLesson, LilyStrollsOutFromUnderTheGoalAndTheLessonsWords) {
+    constexpr int kLily = 10052, kWalkOutFrames = 600, kStrollFrames = 1800;
+    const TavernCase& given = GetParam();
+    if (std::string(given.language) == "en") setLanguage("en");
+    takeSize(given);
+    arrive(kCardLesson, 3);
+    awaitHint("guide_11010_1");
+    const auto goal = find("frame_dungeon.headUI.com_main_guide").as<UILayout>();
+    ASSERT_TRUE(goal && goal->isShown()) << "no goal's box";
+    const engine::Rect goalBox = goal->component("bg")->getScreenBox();
+    std::vector<engine::Rect> covers = ports::hudArea().parts;
+    const std::optional<engine::Rect> bubble = POP_hint::shownBox();
+    ASSERT_TRUE(bubble) << "no lesson's words";
+    covers.push_back(*bubble);
+    const Ref<Npc> lily = Npc::getInstance(kLily);
+    ASSERT_TRUE(lily && lily->eventData) << "no Lily in the camp";
+    const auto overlaps = [](const engine::Rect& one, const engine::Rect& other) {
+        const engine::Rect common = one.intersection(other);
+        return common.width > 0 && common.height > 0;
+    };
+    // Her feet on a tile of her round where the goal's box covers her.
+    const Ref<Map> map = Map::current.lock();
+    const MapEvent& round = *lily->eventData;
+    bool isUnder = false;
+    for (int x = round.x; x < round.x + round.w && !isUnder; ++x) {
+        for (int y = round.y; y < round.y + round.h && !isUnder; ++y) {
+            const Ref<Tile> tile = map->getTile(x, y);
+            if (!tile || tile->getWalk() != 0) continue;
+            const MapPoint at = map->tileToMap(x, y);
+            lily->draw(at.x, at.y, true);
+            const std::optional<engine::Rect> figure = lily->figureOnScreen(0);
+            isUnder = figure && overlaps(*figure, goalBox);
+        }
+    }
+    ASSERT_TRUE(isUnder) << "no tile of Lily's round lies under the goal's box";
+    const std::string name = fmt::format("wild_lesson_lily_{}x{}_{}", given.width, given.height, given.language);
+    shot(name + "_under");
+    std::set<std::string> under;
+    for (int frame = 0; frame < kWalkOutFrames + kStrollFrames; ++frame) {
+        frames(1);
+        if (frame < kWalkOutFrames) continue;
+        const std::optional<engine::Rect> figure = lily->figureOnScreen(0);
+        if (!figure) continue;
+        for (const engine::Rect& cover : covers) {
+            if (!overlaps(*figure, cover)) continue;
+            if (under.empty()) shot(name + "_again");
+            under.insert(fmt::format("at {},{} under {:.0f},{:.0f} {:.0f}x{:.0f}", lily->tile->x, lily->tile->y,
+                                     cover.x, cover.y, cover.width, cover.height));
+            break;
+        }
+    }
+    shot(name);
+    EXPECT_THAT(under, testing::IsEmpty());
 }
 
 TEST_F(FirstHourJourney, ALoginWithHalfAPartyLeadsBackToTheTavern) {

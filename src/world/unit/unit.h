@@ -408,7 +408,7 @@ private:
     void shineLoop(const Tick& tick);
     void stopShine();
     void patrolWaitLoop(const Tick& tick);
-    bool keepOutFromUnderTheRing(DigOptions& dig);
+    bool keepOutFromUnderTheHud(DigOptions& dig);
 
     bool preMoving_ = false;
     TimeoutId jumpWalkTimeoutID_;

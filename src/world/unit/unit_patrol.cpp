@@ -5,7 +5,11 @@
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 #include "world/map/tile.h"
+#include "world/story/pop_hint.h"
 #include "world/unit/unit.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -39,9 +43,17 @@ double roll(const Cell& value) {
     return SheetUtil::getNumber(value).value_or(0);
 }
 
-/// How much of the unit's picture, were it standing on `at` rather than on its own tile, the open ring's buttons and
-/// bubbles would cover on the screen.
-double coveredOn(const Unit& unit, const Map& map, const Tile& at, const std::vector<engine::Rect>& ring) {
+/// What a character who strolls keeps out from under on the screen: the open ring's buttons and bubbles, given, the
+/// parts of the HUD, as the heroes' heads and the tutorial's goal below them, and the tutorial's words.
+std::vector<engine::Rect> boxesStrollersKeepOutFrom(std::vector<engine::Rect> boxes) {
+    std::ranges::copy(ports::hudArea().parts, std::back_inserter(boxes));
+    if (const std::optional<engine::Rect> words = POP_hint::shownBox()) boxes.push_back(*words);
+    return boxes;
+}
+
+/// How much of the unit's picture, were it standing on `at` rather than on its own tile, these boxes would cover on
+/// the screen.
+double coveredOn(const Unit& unit, const Map& map, const Tile& at, const std::vector<engine::Rect>& boxes) {
     const std::optional<engine::Rect> figure = unit.figureWherever(0);
     if (!figure || !unit.tile || !unit.getParent()) return 0;
     const MapPoint from = map.tileToMap(*unit.tile);
@@ -51,7 +63,7 @@ double coveredOn(const Unit& unit, const Map& map, const Tile& at, const std::ve
     const engine::Vec2 by = unit.getParent()->toScreen({then.x, -then.y}) - unit.getParent()->toScreen({now.x, -now.y});
     const engine::Rect moved{figure->x + by.x, figure->y + by.y, figure->width, figure->height};
     double covered = 0;
-    for (const engine::Rect& box : ring) {
+    for (const engine::Rect& box : boxes) {
         const engine::Rect common = box.intersection(moved);
         if (common.width > 0 && common.height > 0) covered += common.width * common.height;
     }
@@ -85,7 +97,7 @@ void Unit::patrol(const std::string& flee, const std::vector<Ref<Unit>>& fleeFro
     if (!flee.empty() && !fleeFrom.empty()) {
         dig.bestFunc = [&](const TileList& candidates) { return farthestFrom(fleeFrom, candidates); };
     }
-    if (keepOutFromUnderTheRing(dig)) return;
+    if (keepOutFromUnderTheHud(dig)) return;
     Path route = map->digPath(tile, dig);
 
     const auto calmDown = [this, usualSpeed, isRunning = !stroll.action.empty()] {
@@ -107,27 +119,31 @@ void Unit::patrol(const std::string& flee, const std::vector<Ref<Unit>>& fleeFro
     if (!stroll.action.empty() || stroll.speed != usualSpeed) setPathFinishedCallback(calmDown);
 }
 
-/// A character of the map who strolls keeps out from under the open ring's buttons, where the player looks and taps:
-/// one that stands under them walks out to the nearest place clear of them, off its ground if its ground lies under
-/// them, and its strolls step only where they leave it clear. Off its ground, it strolls back onto the nearest part of
-/// it that no open ring covers, by a way that none covers. Monsters walk as they did. True where it has set off.
-bool Unit::keepOutFromUnderTheRing(DigOptions& dig) {
+/// A character of the map who strolls keeps out from under the open ring's buttons, where the player looks and taps,
+/// and from under the HUD and the tutorial's words, which would hide it: one that stands under them walks out to the
+/// nearest place clear of them, off its ground if its ground lies under them, and its strolls step only where they
+/// leave it clear. Off its ground, it strolls back onto the nearest part of it that none of them covers, by a way
+/// that no open ring covers. Monsters walk as they did. True where it has set off.
+bool Unit::keepOutFromUnderTheHud(DigOptions& dig) {
     const Ref<Map> onMap = map.lock();
     if (type != "npc" || !onMap) return false;
     const std::vector<engine::Rect> ring = ports::openRingBoxes();
-    const auto covered = [this, onMap, ring](const Tile& at) {
-        return ring.empty() ? 0 : coveredOn(*this, *onMap, at, ring);
+    const std::vector<engine::Rect> over = boxesStrollersKeepOutFrom(ring);
+    const auto covered = [this, onMap, over](const Tile& at) {
+        return over.empty() ? 0 : coveredOn(*this, *onMap, at, over);
     };
     const bool isUnder = covered(*tile) > 0;
-    if (isUnder && stepOutFrom(ring)) return true;
+    if (isUnder && stepOutFrom(over)) return true;
     if (!patrolData->area->contains(tile)) {
         const auto isBack = [&](const Tile& at) { return patrolData->area->contains(at) && covered(at) <= 0; };
         Path back = onMap->findPath(
             tile, tile, {.walkLevel = walkLevel, .size = size, .endTileMap = isBack, .occupiedCheckUnit = this});
-        const bool clearWay = std::ranges::all_of(back, [&](const Ref<Tile>& at) { return covered(*at) <= 0; });
+        // It may pass under the HUD on its way, as where its ground lies beyond the buttons along the foot.
+        const bool clearWay = std::ranges::all_of(
+            back, [&](const Ref<Tile>& at) { return ring.empty() || coveredOn(*this, *onMap, *at, ring) <= 0; });
         if (back.size() > 1 && clearWay && goPath(std::move(back))) return true;
     }
-    if (ring.empty()) return false;
+    if (over.empty()) return false;
     // Out from under them, as far as it takes, where no way leads out.
     constexpr int kMostStepsOut = 12;
     if (isUnder) dig.maxStep = kMostStepsOut;
