@@ -517,6 +517,49 @@ TEST_P(ChallengesJourneyNaraka, TheWyrmsCourtHasPicksOfItsOwnAndAHollowBeyondIts
     shot("naraka_wyrm_hollow_" + lang);
 }
 
+/// A party that falls to the court's boss and tries again stands in the hollow as it came in: each hero on a tile that
+/// one walks on, none on another. The followers were once laid straight behind the leader, who faces the boss, and at
+/// the mouth of the wyrm's hollow that put them in its wall. By the layer that the abyss is beaten to, each court.
+class ChallengesJourneyNarakaRetry : public ChallengesJourney, public testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(, ChallengesJourneyNarakaRetry, testing::Values(kNarakaLayer, kWyrmsAreaBeaten),
+                         [](const auto& info) { return info.param == kNarakaLayer ? "Giant" : "Wyrm"; });
+
+TEST_P(ChallengesJourneyNarakaRetry, APartyThatFallsInTheHollowAndTriesAgainStandsOnItsFloor) {
+    setLanguage("en");
+    account().state<proto::abyssProgress>().abyss_max_layer = GetParam();
+    hireVeterans(1);
+    standInCamp();
+    walkUpTo(kAbyssGate);
+    tap("frame_dungeon.nav_abyss.button_4");
+    settle();
+    awaitMap([this] { tap("frame_naraka.enter_pb"); });
+    settle();
+    walkUpTo(MapEventManager::getEventByTagOne("chance"));
+    tap(ringButton());
+    ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
+    settle();
+    // Every trial on, as a player who wants the most from the boss.
+    for (int mode = 1; mode <= 4; ++mode) tap(fmt::format("frame_naraka_gate.flag_list[{}].bg", mode));
+    settle();
+    awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
+    ASSERT_TRUE(InfoNaraka::inNarakaBoss());
+    settle();
+    const int court = InfoNaraka::getNarakaCSV().id();
+    const Ref<Monster> boss =
+        Monster::getMonsterByBaseID(CsvParser::getCsvData("naraka_stage", court).integer("monster_display"));
+    ASSERT_TRUE(boss) << "the court's boss waits in its hollow";
+    walkTo(boss->position(), [] { return Map::current->isBattle() || Map::current->isBattlePrepare(); });
+    ASSERT_TRUE(waitUntil([this] { return !topPopUp().empty(); }, 180)) << "a party of the first level falls";
+    settle();
+    const std::string fallen = topPopUp();
+    ASSERT_THAT(fallen, testing::StartsWith("frame_battle_lose"));
+    awaitMap([&] { tap(fallen + ".bt_retry"); });
+    ASSERT_TRUE(InfoNaraka::inNarakaBoss());
+    settle();
+    shot(fmt::format("naraka_hollow_retried_{}", court));
+    expectThePartyApartInSight();
+}
+
 /// The court's shrines and rune stones that the view shows at its entry, where the party stands still, are drawn whole
 /// and clear of the HUD. The camera once looked only as the party walked or stopped, and left the rune stone beside the
 /// entry under Setup and Map.

@@ -134,6 +134,9 @@ public:
     /// The followers walk back onto the trail. At the end every steering lock is cleared.
     void regroupTrain(const Done& onComplete = {});
     void resetTrain();
+    /// As `resetTrain`, for a trail laid straight behind it that may run into walls: a follower whose place is no open
+    /// ground, or is too near another, stands on the open ground nearest it, and the trail is laid anew through them.
+    void resetTrainOnGround();
 
     void addToTrain(const Ref<Hero>& unit, bool noMove = false);
     /// Whom a story attaches: they walk last, and are not of the party.

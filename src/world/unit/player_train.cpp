@@ -231,6 +231,25 @@ void Player::resetTrain() {
     }
 }
 
+void Player::resetTrainOnGround() {
+    const std::size_t followers = getFullTrain().size();
+    std::vector<TrainPoint> places;
+    bool moved = false;
+    for (std::size_t i = 0; i < followers; ++i) {
+        const TrainPoint own = trailPoint(trainRange() * (i + 1));
+        const Ref<Tile> tile = map->mapToTile(own.x, own.y);
+        if (tile && tile->getWalk() <= 0 && standsClear(own, places)) {
+            places.push_back(own);
+            continue;
+        }
+        const std::optional<TrainPoint> ground = openGroundNear(own, places);
+        places.push_back(ground.value_or(own));
+        moved = moved || ground.has_value();
+    }
+    if (moved) layTrailThrough(places, train_.points.size());
+    resetTrain();
+}
+
 void Player::joinTrain(Unit& unit, bool noMove) {
     unit.inTrain = true;
     if (noMove) return;

@@ -250,8 +250,9 @@ void createUnitsOnRecover(const TrainInfo& trainInfo) {
         return;
     if (const auto player = Player::current.lock()) {
         face(*player, trainInfo.d, trainInfo.angle);
+        // The trail runs straight back from where the leader stood, and the followers keep off the walls behind him.
         player->fillTrain();
-        player->resetTrain();
+        player->resetTrainOnGround();
     }
     onPartyChanged();
     ready = true;
