@@ -300,7 +300,8 @@ protected:
     /// The card lesson: the warrior's portrait, the page of cards and the card's place are pointed at; then a
     /// finger drags the card onto him until the player does so, which puts it on, closes his screen and ends the
     /// lesson. `atStep` sees each step's words before they are followed.
-    void putOnTheCard(const std::function<void(const std::string& id)>& atStep = {}) {
+    void putOnTheCard(const std::function<void(const std::string& id)>& atStep = {},
+                      const std::function<void()>& atLastWords = {}) {
         const HeroRef warrior = InfoHero::getTeam().at(0);
         for (const char* id : {"guide_10020_1", "guide_10020_2", "guide_10020_3", "guide_10020_4", "guide_10020_5"}) {
             if (atStep) {
@@ -335,6 +336,11 @@ protected:
         press(from);
         for (int step = 1; step <= steps; ++step) moveTo(from + (to - from) * step / steps);
         release();
+        if (atLastWords) {
+            awaitHint("guide_10020_6");
+            settle();
+            atLastWords();
+        }
         read("guide_10020_6");
         settle();
         EXPECT_TRUE(InfoCard::getCardOnHero(*warrior, 1)) << "the card is not on the warrior";
@@ -1239,6 +1245,50 @@ TEST_P(FirstHourJourneyWildLesson, LilyStrollsOutFromUnderTheGoalAndTheLessonsWo
     }
     shot(name);
     EXPECT_THAT(under, testing::IsEmpty());
+}
+
+/// The keeper's words once the card is on stand over no camp character's head in sight, nor the mark of its task over
+/// it: they lay over Lily, who strolls about the camp, and her "!", as she passed where the words take their place.
+TEST_P(FirstHourJourneyTavern, TheCardLessonsLastWordsLeaveTheCampsCharactersAndTheirMarksInSight) {
+    constexpr int kLily = 10052;
+    const TavernCase& given = GetParam();
+    if (std::string(given.language) == "en") setLanguage("en");
+    takeSize(given);
+    hireParty();
+    arrive(1050);
+    // Lily's stroll brings her to the left of the camp's fire, under the place of the words to come.
+    const auto stopLilyThere = [&](const std::string& id) {
+        if (id != "guide_10020_5") return;
+        const Ref<Npc> lily = Npc::getInstance(kLily);
+        ASSERT_TRUE(lily && lily->patrolData && lily->patrolData->area) << "Lily does not stroll";
+        const auto round = lily->patrolData->area;
+        lily->stopPatrol();
+        const engine::Size view = engine::Director::viewSize();
+        const MapPoint at = Map::current.lock()->screenToMap({view.width * 0.3, view.height * 0.58}, true);
+        lily->draw(at.x, at.y, true);
+        ASSERT_TRUE(lily->tile && round->contains(lily->tile)) << "Lily off her round";
+    };
+    putOnTheCard(stopLilyThere, [&] {
+        const std::optional<engine::Rect> bubble = POP_hint::shownBox();
+        ASSERT_TRUE(bubble) << "no lesson's words";
+        shot(fmt::format("card_lesson_done_{}x{}_{}", given.width, given.height, given.language));
+        int seen = 0;
+        for (const Ref<Npc>& character : Npc::all()) {
+            if (character->npcType != Npc::TYPE::NPC || character->data.isSet("building")) continue;
+            const std::optional<engine::Rect> marked = character->figureWithMarks(40);
+            const std::optional<engine::Rect> face = character->faceOnScreen(40);
+            if (!marked || !face) continue;
+            ++seen;
+            // Its head, from the chin up, and the marks over it.
+            const engine::Rect figure{marked->x, face->y, marked->width, marked->top() - face->y};
+            const engine::Rect common = bubble->intersection(figure);
+            EXPECT_FALSE(common.width > 0.5 && common.height > 0.5)
+                << "the words at " << bubble->x << "," << bubble->y << " " << bubble->width << "x" << bubble->height
+                << " over the head of character " << character->id << " at " << figure.x << "," << figure.y << " "
+                << figure.width << "x" << figure.height;
+        }
+        EXPECT_GT(seen, 0) << "no camp character in sight";
+    });
 }
 
 TEST_F(FirstHourJourney, ALoginWithHalfAPartyLeadsBackToTheTavern) {
