@@ -26,6 +26,7 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 using engine::Rect;
@@ -126,6 +127,7 @@ public:
                        .isMirrored = isMirrored,
                        .growth = growth,
                        .at = position,
+                       .headsUnder = headsUnder(boxAt(position)),
                        .over = PopManager::topScreen(),
                        .pointedAt = pointedAt};
         // The view may still be moving, as it turns to the spoils after a fight, and the screen over the one that the
@@ -226,8 +228,9 @@ private:
     }
 
     /// An anchored bubble that finds no clear place at its built width narrows to the widest column that the view
-    /// leaves free beside what it must keep clear of, if that is not too narrow for its words. A test measures the
-    /// words at the built width, whatever stands open under its panel.
+    /// leaves free beside what it must keep clear of, or beside that and the heads of the characters in sight, if that
+    /// is not too narrow for its words. A test measures the words at the built width, whatever stands open under its
+    /// panel.
     double widthFor(const Rect& target, const Row& row, const POP_hint::Options& options, const std::string& text,
                     bool isMirrored) {
         const double built = component("bg")->originalWidth;
@@ -236,8 +239,24 @@ private:
         const engine::Size view = engine::Director::viewSize();
         const bool isFull = !row.isSet("head");
         const double growth = arrange(built, isMirrored, text, isFull, options.isTest, false);
-        if (ClearPlace::moveClear(boxAt(placeFor(target, row, options.isCenter) + Vec2(0, growth)), obstacles, view,
-                                  kClearGap)) {
+        const Rect box = boxAt(placeFor(target, row, options.isCenter) + Vec2(0, growth));
+        if (ClearPlace::moveClear(box, obstacles, view, kClearGap)) {
+            // Where the words at their width would stand over the head of one who strolls about or keeps a post, they
+            // narrow to the widest column that leaves those heads clear too.
+            const Characters characters = charactersInSight();
+            std::vector<Rect> withHeads = obstacles;
+            for (size_t index = 0; index < characters.faces.size(); ++index) {
+                if (!characters.isKeeper[index]) withHeads.push_back(characters.faces[index]);
+            }
+            if (withHeads.size() == obstacles.size() || ClearPlace::moveClear(box, withHeads, view, kClearGap))
+                return built;
+            std::vector<Rect> withFaces = obstacles;
+            std::ranges::copy(characters.faces, std::back_inserter(withFaces));
+            for (const std::vector<Rect>* kept : {&withFaces, &withHeads}) {
+                const auto column = ClearPlace::widestColumn(*kept, view, component("bg")->height, kClearGap);
+                if (column && column->second - column->first >= kLeastWidth)
+                    return std::min(built, column->second - column->first);
+            }
             return built;
         }
         const auto column = ClearPlace::widestColumn(obstacles, view, component("bg")->height, kClearGap);
@@ -304,18 +323,78 @@ private:
         return figures;
     }
 
-    /// The characters in sight who keep a post of their own, as the gatekeeper beside the gate, while no screen stands
-    /// over the map.
-    static std::vector<Rect> postedInSight() {
+    /// The characters in sight while no screen stands over the map: whole, with the marks of their tasks over them,
+    /// and their heads alone, from the chin up to the top of those marks.
+    struct Characters {
         std::vector<Rect> figures;
-        if (const auto screen = PopManager::top(); screen && screen->isShown()) return figures;
+        std::vector<Rect> faces;
+        /// Of the faces, those of the keepers of buildings.
+        std::vector<bool> isKeeper;
+    };
+
+    /// Those who keep a post of their own, as the gatekeeper beside the gate, and those who stroll about, as Lily, with
+    /// their figures and faces; and those who keep a building of the camp standing on a tile of their own, as the
+    /// traveller and the bard, with their faces in both, as the words may stand over their bodies beside the stalls.
+    static Characters charactersInSight() {
+        Characters found;
+        if (const auto screen = PopManager::top(); screen && screen->isShown()) return found;
         for (const Ref<Npc>& character : Npc::all()) {
-            if (character->npcType != Npc::TYPE::NPC || !character->isVisible() || !character->getParent() ||
-                character->data.isSet("building") || character->data.isSet("patrol_step"))
-                continue;
-            if (const auto figure = character->figureOnScreen(kLeastFigureWidth)) figures.push_back(*figure);
+            if (character->npcType != Npc::TYPE::NPC || !character->isVisible() || !character->getParent()) continue;
+            const bool isKeeper = character->data.isSet("building");
+            // A building itself stands on more than one tile.
+            if (isKeeper && character->size > 1) continue;
+            const auto figure = character->figureWithMarks(kLeastFigureWidth);
+            if (!figure) continue;
+            const auto face = character->faceOnScreen(kLeastFigureWidth);
+            const Rect head = face ? Rect{figure->x, face->y, figure->width, figure->top() - face->y} : *figure;
+            found.faces.push_back(head);
+            found.isKeeper.push_back(isKeeper);
+            found.figures.push_back(isKeeper ? head : *figure);
         }
-        return figures;
+        return found;
+    }
+
+    /// Whether the boxes meet over more than a rounding of their edges.
+    static bool meets(const Rect& box, const Rect& other) {
+        const Rect common = box.intersection(other);
+        return common.width > 0.5 && common.height > 0.5;
+    }
+
+    /// Where no place is clear of the obstacles and every character's face: of the places clear of the obstacles and
+    /// of all the faces but one or two, the one that covers the fewest heads of those who stroll about or keep a post,
+    /// then the fewest of the rest (the keepers' heads, the figures), then the nearest.
+    std::optional<Vec2> leastCoveringMove(Vec2 position, const std::vector<Rect>& obstacles,
+                                          const Characters& characters, engine::Size view) const {
+        const std::vector<Rect>& faces = characters.faces;
+        const Rect box = boxAt(position);
+        std::optional<Vec2> best;
+        std::tuple<int, int, double> bestScore{};
+        const auto consider = [&](const std::vector<size_t>& left) {
+            std::vector<Rect> kept = obstacles;
+            for (size_t index = 0; index < faces.size(); ++index) {
+                if (std::ranges::find(left, index) == left.end()) kept.push_back(faces[index]);
+            }
+            const auto move = ClearPlace::moveClear(box, kept, view, kClearGap);
+            if (!move) return;
+            const Rect moved{box.x + move->x, box.y + move->y, box.width, box.height};
+            int heads = 0;
+            int rest = 0;
+            for (size_t index = 0; index < faces.size(); ++index) {
+                if (meets(moved, faces[index])) ++(characters.isKeeper[index] ? rest : heads);
+            }
+            rest += static_cast<int>(
+                std::ranges::count_if(characters.figures, [&](const Rect& figure) { return meets(moved, figure); }));
+            const std::tuple<int, int, double> score{heads, rest, std::hypot(move->x, move->y)};
+            if (best && score >= bestScore) return;
+            best = *move;
+            bestScore = score;
+        };
+        for (size_t one = 0; one < faces.size(); ++one) {
+            consider({one});
+            for (size_t other = one + 1; other < faces.size(); ++other) consider({one, other});
+        }
+        consider({});
+        return best;
     }
 
     /// The figure of the map object that the words speak of, as the shrine whose nearness began the lesson, while it
@@ -391,18 +470,21 @@ private:
     }
 
     /// By its row's anchor or beside its target; then it moves to the nearest place clear of its obstacles and of the
-    /// characters at their posts, or failing that of its obstacles alone, if the view has one, and otherwise at least
-    /// off its target, which a bubble never covers. A bubble beside a target in a pop-up first looks for a place that
-    /// also leaves the pop-up's panel clear.
+    /// characters in sight, or of their faces and marks, or failing that to the place clear of its obstacles that
+    /// covers the fewest faces, if the view has one, and otherwise at least off its target, which a bubble never
+    /// covers. A bubble beside a target in a pop-up first looks for a place that also leaves the pop-up's panel clear.
     Vec2 clearPlaceFor(const Rect& target, const Row& row, const POP_hint::Options& options, double growth) const {
         const Vec2 position = placeFor(target, row, options.isCenter) + Vec2(0, growth);
         const bool isAnchoredHere = isAnchored(row, options);
         const std::vector<Rect> obstacles = isAnchoredHere ? obstaclesFor(target, options) : besideObstacles(target);
         const engine::Size view = engine::Director::viewSize();
-        std::vector<Rect> withPosts = obstacles;
-        std::ranges::move(postedInSight(), std::back_inserter(withPosts));
-        std::vector<const std::vector<Rect>*> tries{&withPosts, &obstacles};
-        std::vector<Rect> withPanel = withPosts;
+        const Characters characters = charactersInSight();
+        std::vector<Rect> withFigures = obstacles;
+        std::ranges::copy(characters.figures, std::back_inserter(withFigures));
+        std::vector<Rect> withFaces = obstacles;
+        std::ranges::copy(characters.faces, std::back_inserter(withFaces));
+        std::vector<const std::vector<Rect>*> tries{&withFigures, &withFaces};
+        std::vector<Rect> withPanel = withFigures;
         if (const auto panel = panelAround(target); panel && !isAnchoredHere) {
             withPanel.push_back(*panel);
             tries.insert(tries.begin(), &withPanel);
@@ -411,6 +493,7 @@ private:
             if (const auto move = ClearPlace::moveClear(boxAt(position), *kept, view, kClearGap))
                 return position + *move;
         }
+        if (const auto move = leastCoveringMove(position, obstacles, characters, view)) return position + *move;
         if (options.isCenter || !(target.width > 0 && target.height > 0)) return position;
         return position + ClearPlace::moveClear(boxAt(position), {target}, view, kClearGap).value_or(Vec2{});
     }
@@ -431,7 +514,7 @@ private:
 
     /// Unless it is on its way somewhere or shaking: moves the bubble beside what it points at once that has moved,
     /// lays an anchored bubble out again once another screen has come on top, and moves it to a clear place once the
-    /// party, the loot or what the words speak of has come under it.
+    /// party, the loot, what the words speak of or another character's head has come under it.
     void lookAgain() {
         if (!shown_ || !isShown()) return;
         const Vec2 now = getPosition();
@@ -446,8 +529,26 @@ private:
             const Rect common = box.intersection(figure);
             return common.width > 0 && common.height > 0;
         });
-        if (!isCovering) return;
-        moveTo(clearPlaceFor(shown_->target, shown_->row, shown_->options, shown_->growth));
+        // One who strolls about may come under the words: they move once more heads lie under them than where they
+        // were placed, not while one stays there because no place was clear of it.
+        const int heads = headsUnder(box);
+        if (!isCovering && heads <= shown_->headsUnder) {
+            shown_->headsUnder = heads;
+            return;
+        }
+        const Vec2 place = clearPlaceFor(shown_->target, shown_->row, shown_->options, shown_->growth);
+        shown_->headsUnder = headsUnder(boxAt(place));
+        moveTo(place);
+    }
+
+    /// How many heads of those who stroll about or keep a post the box covers.
+    static int headsUnder(const Rect& box) {
+        const Characters characters = charactersInSight();
+        int heads = 0;
+        for (size_t index = 0; index < characters.faces.size(); ++index) {
+            if (!characters.isKeeper[index] && meets(box, characters.faces[index])) ++heads;
+        }
+        return heads;
     }
 
     void moveTo(Vec2 place) {
@@ -480,6 +581,7 @@ private:
         showHead(shown.row, shown.growth, shown.isMirrored);
         const Vec2 now = getPosition();
         shown.at = clearPlaceFor(shown.target, shown.row, shown.options, shown.growth);
+        shown.headsUnder = headsUnder(boxAt(shown.at));
         if (std::hypot(shown.at.x - now.x, shown.at.y - now.y) <= kStillGap) return setPosition(shown.at);
         runAction(engine::action::moveTo(kMoveSeconds, shown.at, engine::Ease::OutSine));
     }
@@ -493,6 +595,8 @@ private:
         bool isMirrored = false;
         double growth = 0;
         Vec2 at;
+        /// The heads of the characters in sight that it covers there.
+        int headsUnder = 0;
         /// The screen that stood on top.
         Weak<UILayout> over;
         Weak<engine::Node> pointedAt;
