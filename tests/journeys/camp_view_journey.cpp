@@ -33,7 +33,7 @@ protected:
     /// What keeps the building, or the character drawn in `drawnIn`, from being seen whole: the view's edge or a part
     /// of the HUD drawn over it; nothing where it is drawn whole, clear of the HUD.
     static std::optional<std::string> cutOf(const Npc& building, std::optional<engine::Rect> drawnIn = {}) {
-        const engine::Rect box = drawnIn.value_or(building.bmp->getScreenBox());
+        const engine::Rect box = drawnIn.value_or(building.buildingOnScreen().value_or(building.bmp->getScreenBox()));
         const engine::Size view = engine::Director::viewSize();
         const std::string drawn =
             fmt::format("drawn at {:.0f},{:.0f} {:.0f}x{:.0f}", box.x, box.y, box.width, box.height);
@@ -89,9 +89,9 @@ TEST_P(CampJourneyView, TheBonfireBesideThePartyStandsClearOfTheHud) {
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
-/// The party that walks up to the gate of the abyss sees the whole gate, its arch too, inside the view with nothing of
-/// the HUD over it, from the camp's start and from the keeper's side: the view that stayed on the party cut the arch at
-/// its top, under the resource counters.
+/// The party that walks up to the gate of the abyss sees the whole gate, its arch and the crystal over it too, inside
+/// the view with nothing of the HUD over it, from the camp's start and from the keeper's side: the view that stayed on
+/// the party cut the arch at its top, under the resource counters.
 TEST_P(CampJourneyView, ThePartyThatWalksUpToTheGateSeesItWhole) {
     standInCamp();
     for (const int from : {0, kGatekeeper}) {
@@ -106,6 +106,10 @@ TEST_P(CampJourneyView, ThePartyThatWalksUpToTheGateSeesItWhole) {
         const Ref<Npc> gate = Npc::getInstance(kTheGate);
         ASSERT_TRUE(gate && gate->bmp);
         shot(fmt::format("camp_view_gate_{}_{}", from, suffix()));
+        // The crystal that stands on the dais behind the arch rises over the gate's own picture.
+        const std::optional<engine::Rect> whole = gate->buildingOnScreen();
+        ASSERT_TRUE(whole);
+        EXPECT_GT(whole->top(), gate->bmp->getScreenBox().top() + 1) << "the gate judged without its crystal";
         const std::optional<std::string> why = cutOf(*gate);
         EXPECT_FALSE(why) << "the gate " << why.value_or("") << ", walked up to from " << from;
     }

@@ -190,6 +190,22 @@ void TilePainter::drawObjects(Renderer& renderer, size_t first, size_t count) co
     }
 }
 
+std::optional<Rect> TilePainter::uprightBox(TileStack stack, Place place) const {
+    const TileKind* kind = grid_.kindAt(stack, place);
+    if (!kind) return std::nullopt;
+    const Look& look = lookOf(stack, place);
+    if (look.frames.empty()) return std::nullopt;
+    // As `drawUpright` picks, shifts and sizes it.
+    const SpriteFrame& frame = *look.frames[static_cast<size_t>(whimOf(place, 1) * look.frames.size())];
+    const Vec2 shift = Vec2(2 * whimOf(place, 2) - 1, whimOf(place, 3) - 0.5) * kind->jitter;
+    const double scale = kind->scale * (kind->jitter > 0 ? 0.88 + 0.24 * whimOf(place, 5) : 1);
+    const Vec2 bottom = centerOf(place) + shift - Vec2(0, kind->foot * scale / kind->scale);
+    const Rect kept = frame.trimmedBox();
+    if (kept.width <= 0 || kept.height <= 0) return std::nullopt;
+    const double left = bottom.x - frame.size.width * scale / 2 + kept.x * scale;
+    return Rect{left - kind->sway, bottom.y + kept.y * scale, kept.width * scale + 2 * kind->sway, kept.height * scale};
+}
+
 void TilePainter::drawUpright(Renderer& renderer, TileStack stack, Place place) const {
     const TileKind& kind = *grid_.kindAt(stack, place);
     const Look& look = lookOf(stack, place);

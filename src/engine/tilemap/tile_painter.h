@@ -4,6 +4,8 @@
 #include "engine/color.h"
 #include "engine/tilemap/tile_grid.h"
 
+#include <optional>
+
 namespace engine {
 
 class Renderer;
@@ -39,6 +41,10 @@ public:
     /// Where a point of the grid, in tiles, lies in a layer.
     Vec2 project(double column, double row) const;
     Vec2 centerOf(Place place) const { return project(place.x + 0.5, place.y + 0.5); }
+
+    /// The part of the object's picture on the place that has pixels, in a layer, with the room that its sway takes;
+    /// none where no object stands.
+    std::optional<Rect> uprightBox(TileStack stack, Place place) const;
 
     /// Cliffs, grounds and decals.
     void drawGround(Renderer& renderer);

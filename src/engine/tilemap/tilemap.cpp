@@ -42,6 +42,13 @@ private:
     size_t count_ = 0;
 };
 
+std::optional<Rect> Tilemap::objectOnScreen(TileGrid::Place place) const {
+    if (!grid_.getTile(place.x, place.y)) return std::nullopt;
+    const std::optional<Rect> box = painter_->uprightBox(kObjectStack, place);
+    if (!box) return box;
+    return getBaseLayer()->getTransformToScreen().bounds(*box);
+}
+
 Tilemap::Tilemap(double viewWidth, double viewHeight)
     : view_(viewWidth, viewHeight), grid_(viewWidth, viewHeight), painter_(make<TilePainter>(grid_)) {}
 

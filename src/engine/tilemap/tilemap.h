@@ -3,6 +3,8 @@
 #include "engine/node.h"
 #include "engine/tilemap/tile_grid.h"
 
+#include <optional>
+
 namespace engine {
 
 class TilePainter;
@@ -22,6 +24,8 @@ public:
 
     /// Settings, tiles, the field of view and the light.
     TileGrid& grid() { return grid_; }
+    /// The part of the picture of the object on the place that has pixels, on the screen; none where none stands.
+    std::optional<Rect> objectOnScreen(TileGrid::Place place) const;
 
     const TileGrid::Scroll& scrollTo(double x, double y, bool refresh);
     /// The picture's scale is the product of the two.

@@ -138,6 +138,18 @@ engine::Vec2 Map::mapToScreen(double mapX, double mapY) const {
            positionOffset;
 }
 
+std::optional<engine::Rect> Map::objectOnScreen(int x, int y) const {
+    if (!tilemap || !isLegalTile(x, y)) return std::nullopt;
+    return tilemap->objectOnScreen({x, y});
+}
+
+bool Map::isOfOneGround(int x, int y, int otherX, int otherY) const {
+    if (!tilemap || !isLegalTile(x, y) || !isLegalTile(otherX, otherY)) return false;
+    const engine::TileGrid& grid = tilemap->grid();
+    const engine::TileKind* ground = grid.kindAt(engine::kGroundStack, {x, y});
+    return ground && ground == grid.kindAt(engine::kGroundStack, {otherX, otherY});
+}
+
 TilePos Map::tileToArea(TilePos tile) const {
     return {tile.x - tile.y + areaWidth / 2, tile.x + tile.y};
 }

@@ -115,6 +115,11 @@ public:
     MapPoint screenToMap(engine::Vec2 screen, bool noLimit = false) const;
     engine::Vec2 mapToScreen(double mapX, double mapY) const;
     engine::Vec2 mapToScreen(MapPoint point) const { return mapToScreen(point.x, point.y); }
+    /// The part of the picture of the scenery object on the tile that has pixels, on the screen; none where none
+    /// stands.
+    std::optional<engine::Rect> objectOnScreen(int x, int y) const;
+    /// Whether both tiles are of one ground, as the paving of a building's dais.
+    bool isOfOneGround(int x, int y, int otherX, int otherY) const;
     /// Between tiles and the grid of a diamond map whose rows follow the screen.
     TilePos tileToArea(TilePos tile) const;
     TilePos areaToTile(TilePos cell) const;

@@ -352,7 +352,10 @@ std::vector<Watched> buildingsBeside(const Map& map, const Tile& at) {
     for (const Ref<Npc>& npc : Npc::all()) {
         if (npc->map.lock().get() != &map || !npc->tile || !npc->data.isSet("building")) continue;
         if (std::max(std::abs(npc->tile->x - at.x), std::abs(npc->tile->y - at.y)) > kBesideTiles) continue;
-        if (const auto drawn = figureOf(map, *npc)) beside.push_back({{npc->position()}, kAheadWeight, true, drawn});
+        const std::optional<engine::Rect> whole = isFadedAway(*npc) ? std::nullopt : npc->buildingOnScreen();
+        if (!whole) continue;
+        const engine::Rect drawn(whole->origin() - map.mapToScreen(npc->position()), whole->size());
+        beside.push_back({{npc->position()}, kAheadWeight, true, drawn});
     }
     return beside;
 }

@@ -18,6 +18,7 @@
 #include "runtime/notify.h"
 #include "runtime/ports/screens.h"
 #include "world/clip/unit_effect.h"
+#include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
 #include "world/map/map_point.h"
 #include "world/story/drama_manager.h"
@@ -238,6 +239,26 @@ std::optional<engine::Rect> Npc::figureWithMarks(double leastWidth) const {
         }
     }
     return figure;
+}
+
+std::optional<engine::Rect> Npc::buildingOnScreen() const {
+    const Ref<Map> on = map.lock();
+    if (!bmp || !isShown() || !on) return std::nullopt;
+    std::optional<engine::Rect> drawn = bmp->getScreenBox();
+    if (drawn->width <= 0 || drawn->height <= 0) return std::nullopt;
+    if (size <= 1 || !tile) return drawn;
+    // The tiles behind the building's back corner, in the column of its middle, on its own ground: a tree behind a
+    // house on the meadow is no part of it.
+    for (int back = 1; back <= 2; ++back) {
+        if (!on->isOfOneGround(tile->x, tile->y, tile->x - back, tile->y - back)) continue;
+        const std::optional<engine::Rect> object = on->objectOnScreen(tile->x - back, tile->y - back);
+        if (!object) continue;
+        const double left = std::min(drawn->x, object->x);
+        const double bottom = std::min(drawn->y, object->y);
+        drawn = engine::Rect{left, bottom, std::max(drawn->right(), object->right()) - left,
+                             std::max(drawn->top(), object->top()) - bottom};
+    }
+    return drawn;
 }
 
 void Npc::removeTask() {
