@@ -72,6 +72,7 @@
 #include "ui/ui_layout.h"
 #include "ui/ui_manager.h"
 #include "view/actv/frame_actv.h"
+#include "view/card/list_card_tag.h"
 #include "view/chat/list_chat.h"
 #include "view/exchange/frame_exchange_sell.h"
 #include "view/gacha/frame_gacha.h"
@@ -190,6 +191,21 @@ protected:
                                                                   [&](const auto& item) { return item.first == tag; });
     }
 
+    /// Chooses each tab of a card's or an artifact's strip in turn: the chosen one's word stays clear of its arrow.
+    void expectTabWordsClearOfTheirArrows(const std::string& strip) {
+        const auto tabs = find(strip).as<LIST_card_tag>();
+        ASSERT_TRUE(tabs) << strip;
+        for (int index = 1; index <= tabs->getItemCount(); ++index) {
+            const std::string tab = fmt::format("{}[{}]", strip, index);
+            tap(tab);
+            settle();
+            const auto face = find(tab + ".selected").as<UIComponent>();
+            ASSERT_TRUE(face && face->label && face->isVisible()) << tab;
+            EXPECT_FALSE(ClearPlace::overlaps(face->label->getScreenBox(), boxOf(tab + ".selected_arrow")))
+                << "the word of the chosen tab \"" << tabs->getData(index).label << "\" runs into its arrow";
+        }
+    }
+
     std::string heroTab(BagTabKind kind) {
         return rowWhere<BagTab>("frame_hero.flag_tag_list", [kind](const BagTab& tab) { return tab.type == kind; }) +
                ".unselected";
@@ -227,6 +243,7 @@ TEST_P(WholeGameJourney, ThePetsCardsSigilsAndArtifactsScreens) {
     settle();
     open(rowOfRecord("frame_hero.flag_bag_list", wolf) + ".bg", "frame_card");
     picture("card");
+    expectTabWordsClearOfTheirArrows("frame_card.flag_tag_list");
     closeTop();
     ASSERT_EQ(topPopUp(), "frame_hero");
     tap(heroTab(BagTabKind::Artifacts));
@@ -239,6 +256,7 @@ TEST_P(WholeGameJourney, ThePetsCardsSigilsAndArtifactsScreens) {
         << "the chosen tab's word runs into its arrow";
     open(rowOfRecord("frame_hero.flag_bag_list", horn) + ".bg", "frame_artifact");
     picture("artifact");
+    expectTabWordsClearOfTheirArrows("frame_artifact.flag_tag_list");
     EXPECT_FALSE(ClearPlace::overlaps(boxOf("frame_artifact.flag_tag_list"), boxOf("frame_hero.flag_tag_list")))
         << "the artifact's tabs stand over the hero's";
     closeAll();
