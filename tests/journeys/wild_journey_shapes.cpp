@@ -2,6 +2,7 @@
 #include "driver/shaped_journey.h"
 #include "driver/wild_fixture.h"
 #include "engine/director.h"
+#include "engine/image.h"
 #include "runtime/cookie.h"
 #include "runtime/localization.h"
 #include "ui/list_of.h"
@@ -22,6 +23,45 @@ bool overlaps(const engine::Rect& one, const engine::Rect& other) {
     const engine::Rect common = one.intersection(other);
     return common.width > 0 && common.height > 0;
 }
+
+/// The pixels of a picture that something drawn changes plainly, against the picture without it.
+struct Drawn {
+    std::vector<bool> pixels;
+    int width = 0;
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+
+    Drawn(const engine::Image& with, const engine::Image& without) : pixels(with.pixels().size()), width(with.width()) {
+        constexpr int kPlainChange = 30;
+        left = with.width();
+        top = with.height();
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                const engine::Pixel& one = with.at(x, y);
+                const engine::Pixel& other = without.at(x, y);
+                if (std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) <= kPlainChange) {
+                    continue;
+                }
+                pixels[static_cast<std::size_t>(y * width + x)] = true;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+
+    bool isEmpty() const { return right < left; }
+    /// How many pixels both change.
+    int common(const Drawn& other) const {
+        int count = 0;
+        for (std::size_t at = 0; at < pixels.size(); ++at) count += pixels[at] && other.pixels[at];
+        return count;
+    }
+    std::string where() const { return fmt::format("{},{} to {},{} of the window", left, top, right, bottom); }
+};
 
 class WildJourneyMap : public WildFixture {
 protected:
@@ -49,7 +89,65 @@ protected:
     }
 };
 
-class WildJourneyShapes : public ShapedJourney<WildJourneyMap> {};
+class WildJourneyShapes : public ShapedJourney<WildJourneyMap> {
+protected:
+    /// What each spot writes over it is drawn clear of every spot's picture, its own model too, of the map's pictures
+    /// of the places that stand up from it and of what the other spots write: pixels that hiding one changes and hiding
+    /// the other changes too, as the player sees the map on opening it, its perspective and zoom counted.
+    void expectWordsClearOfPictures(const std::string& language) {
+        config.set("lang_multi", false); // the language of the test, not the device's
+        setLanguage(language);
+        standInCamp();
+        openWildMap();
+        using Spots = ListOf<std::pair<std::string, FRAME_wild::Spot>>;
+        const auto spots = find("frame_wild.left.flag_list").as<Spots>();
+        ASSERT_TRUE(spots);
+        std::vector<std::pair<std::string, Ref<engine::Node>>> words;
+        std::vector<std::pair<std::string, Ref<engine::Node>>> pictures;
+        for (int row = 1; row <= spots->getItemCount(); ++row) {
+            const std::string& tag = spots->getData(row).first;
+            if (const Ref<engine::Node> overlay = find("frame_wild.spot_" + tag + ".flag_overlay")) {
+                words.emplace_back("the words of " + tag, overlay);
+            }
+            pictures.emplace_back("the model of " + tag, find("frame_wild.spot_" + tag + ".model"));
+        }
+        ScrollMap& map = FRAME_wild::ui()->map();
+        for (const auto& [idx, icon] : map.getIconDatas()) {
+            const Ref<engine::Node> sprite = map.getIcon(idx);
+            if (sprite && !icon.plane) pictures.emplace_back("the map's picture of " + icon.tag, sprite);
+        }
+        ASSERT_GE(words.size(), 5U);
+        const std::string name = fmt::format("wild_words_{}_{}", language, suffix());
+        const engine::Image whole = shot(name);
+        for (const auto& [what, node] : words) node->setVisible(false);
+        const engine::Image bare = shot(name + "_bare");
+        std::vector<Drawn> written;
+        for (const auto& [what, node] : words) {
+            node->setVisible(true);
+            written.emplace_back(shot(name + "_one"), bare);
+            node->setVisible(false);
+            EXPECT_FALSE(written.back().isEmpty()) << what << " are not in the view";
+        }
+        for (const auto& [what, node] : pictures) {
+            node->setVisible(false);
+            const Drawn drawn(bare, shot(name + "_one"));
+            node->setVisible(true);
+            for (std::size_t one = 0; one < words.size(); ++one) {
+                EXPECT_EQ(written[one].common(drawn), 0) << words[one].first << " at " << written[one].where()
+                                                         << " over " << what << " at " << drawn.where();
+            }
+        }
+        for (std::size_t one = 0; one < words.size(); ++one) {
+            for (std::size_t other = one + 1; other < words.size(); ++other) {
+                EXPECT_EQ(written[one].common(written[other]), 0)
+                    << words[one].first << " at " << written[one].where() << " over " << words[other].first << " at "
+                    << written[other].where();
+            }
+        }
+        for (const auto& [what, node] : words) node->setVisible(true);
+        EXPECT_TRUE(shot(name + "_again") == whole) << "the map changed between its pictures";
+    }
+};
 
 INSTANTIATE_TEST_SUITE_P(, WildJourneyShapes,
                          testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{1280, 720},
@@ -113,6 +211,16 @@ TEST_P(WildJourneyShapes, TheSpotsNamesStandWholeOnTheirSpots) {
     const engine::Rect name = boxOf("frame_wild.spot_pond.flag_overlay.flag_name");
     EXPECT_TRUE(lake.contains(name.center()))
         << "the lake's name " << testing::PrintToString(name) << " lies off its water " << testing::PrintToString(lake);
+}
+
+// A spot's name, its star and its level or the abyss level that opens it stand over its picture, not on it, and clear
+// of the spots beside it, in either language.
+TEST_P(WildJourneyShapes, TheSpotsWordsStandClearOfEveryPicture) {
+    expectWordsClearOfPictures("en");
+}
+
+TEST_P(WildJourneyShapes, TheSpotsWordsStandClearOfEveryPictureInChinese) {
+    expectWordsClearOfPictures("cn");
 }
 
 // The tower screen is as tall as its side panel, with the type's towers beside it; the lobby of a room made there

@@ -51,6 +51,7 @@ constexpr engine::Color kGreyed{128, 128, 128};
 constexpr double kCellHeight = 70;
 constexpr double kCellGap = 5;
 constexpr double kFishingNameRaise = 10;
+constexpr double kStageWordsRaise = 4;
 /// The map lies under the mask that hands it the touches, and both under the panels.
 constexpr int kMapDepth = -2;
 constexpr int kMaskDepth = -1;
@@ -162,6 +163,7 @@ private:
         // The model stands in the middle of the floor of its flag.
         model_->setPosition(flag("flag_model").width / 2, 0);
         createNodeOnFlag("flag_model", model_);
+        expose("model", model_);
         if (spot_.kind == Kind::FISHING) {
             overlay_ = createUIOnFlag("flag_overlay", "wild_spot_fishing");
             overlay_->createLabelOnFlag("flag_name", spot_.csv.text("name"));
@@ -173,14 +175,28 @@ private:
         } else {
             model_->setScale(kStageModelScale);
             if (InfoWild::getStarDisplay(spot_.csv.id()).opening && spot_.star) showStar();
+            // A model taller than its flag, as the stone giant, lifts its name and plate off its head.
+            if (overlay_) {
+                const double clear = flag("flag_model").y + modelTop() + kStageWordsRaise;
+                overlay_->setPositionY(std::max(overlay_->getPosition().y, clear));
+            }
         }
         if (overlay_) overlayX_ = overlay_->getPosition().x;
     }
 
-    /// How high the model's picture reaches above its foot.
+    /// How high the model's picture reaches above its foot at its scale: the highest of the pictures of the action
+    /// that it plays, as one that breathes is drawn taller from one picture to the next.
     double modelTop() const {
         const std::optional<engine::Rect> shown = model_->shownBox();
-        return shown ? -shown->y * model_->getScale() : 0;
+        double top = shown ? -shown->y : 0;
+        if (const Model::Sheets* sheets = model_->model ? model_->model->sheets(model_->action) : nullptr) {
+            for (const auto& facing : *sheets) {
+                for (const Model::Frame& picture : facing) {
+                    if (picture.picture) top = std::max(top, -picture.box.y);
+                }
+            }
+        }
+        return top * model_->scale * model_->exScale;
     }
 
     void showStar() {
