@@ -192,14 +192,19 @@ const std::string& Skeleton::shownIn(std::size_t slot) const {
     return *shown;
 }
 
-void Skeleton::draw(Renderer& renderer) {
-    struct Placed {
-        Affine transform;
-        double alpha = 1;
+namespace {
 
-        Placed then(const SkeletonPose& pose) const { return {transform * pose.transform(), alpha * pose.alpha}; }
-    };
+struct Placed {
+    Affine transform;
+    double alpha = 1;
 
+    Placed then(const SkeletonPose& pose) const { return {transform * pose.transform(), alpha * pose.alpha}; }
+};
+
+}
+
+template <class Visit>
+void Skeleton::forEachShown(const Visit& visit) const {
     std::vector<Placed> bones;
     bones.reserve(data_->bones.size());
     for (const SkeletonData::Bone& bone : data_->bones) {
@@ -213,8 +218,30 @@ void Skeleton::draw(Renderer& renderer) {
             bones[slot.bone].then(animation_ ? animation_->slots[i].applyTo(slot.rest, time_) : slot.rest);
         const auto frame = atlas_->find(shownIn(i));
         if (!frame || placed.alpha <= 0) continue;
-        drawPicture(renderer, *frame, placed.transform, slot.color.withAlpha(255 * placed.alpha), slot.blend);
+        visit(slot, *frame, placed.transform, placed.alpha);
     }
+}
+
+void Skeleton::draw(Renderer& renderer) {
+    forEachShown([&](const SkeletonData::Slot& slot, const SpriteFrame& frame, const Affine& place, double alpha) {
+        drawPicture(renderer, frame, place, slot.color.withAlpha(255 * alpha), slot.blend);
+    });
+}
+
+std::optional<Rect> Skeleton::shownBox() const {
+    std::optional<Rect> shown;
+    forEachShown([&](const SkeletonData::Slot&, const SpriteFrame& frame, const Affine& place, double) {
+        const Rect trimmed = frame.trimmedBox();
+        const Rect box = place.bounds({trimmed.origin() - frame.size.center(), trimmed.size()});
+        if (!shown) {
+            shown = box;
+            return;
+        }
+        const double left = std::min(shown->x, box.x);
+        const double low = std::min(shown->y, box.y);
+        shown = Rect{left, low, std::max(shown->right(), box.right()) - left, std::max(shown->top(), box.top()) - low};
+    });
+    return shown;
 }
 
 }

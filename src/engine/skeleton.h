@@ -51,6 +51,8 @@ public:
     bool setAttachment(std::string_view slot, const std::string& attachment);
     /// What the slot shows now.
     std::string getAttachment(std::string_view slot) const;
+    /// The box, in its own space, that the pictures it shows now are drawn in; none while it shows none.
+    std::optional<Rect> shownBox() const;
 
 protected:
     void setUp() override;
@@ -62,6 +64,9 @@ private:
     static Ref<Atlas> loadAtlas(const std::string& path, const Resolver& resolve);
 
     const std::string& shownIn(std::size_t slot) const;
+    /// Calls `visit(slot, picture, placing, alpha)` for each picture that it shows now, in the order they are drawn.
+    template <class Visit>
+    void forEachShown(const Visit& visit) const;
     /// False when a handler has started another animation.
     bool raiseEventsUpTo(double time);
 

@@ -71,6 +71,22 @@ TEST_F(SkeletonTest, SetsAndEventTimesComeFromTheFiles) {
     EXPECT_EQ(SpineHelper::getSpineEventTime("heron", "idle", "over"), 0) << "a miss is remembered too";
 }
 
+/// What it shows is the box of the pictures its bones hold now, as they are posed: the camera keeps a skeletal figure
+/// clear of the HUD by it.
+TEST_F(SkeletonTest, ItsShownBoxHoldsThePicturesAsTheirBonesArePosed) {
+    crane->setAnimation("idle");
+    EXPECT_EQ(crane->shownBox(), Rect(-10, -10, 80, 20)) << "the red square at the root, the green one 60 to the right";
+    crane->setAnimation("swing", false);
+    crane->advance(1);
+    const std::optional<Rect> swung = crane->shownBox();
+    ASSERT_TRUE(swung);
+    EXPECT_NEAR(swung->width, 20, 1e-9) << "the arm turned a quarter, the green square over the red one";
+    EXPECT_NEAR(swung->height, 80, 1e-9);
+    crane->setAttachment("load", "");
+    crane->setAttachment("base", "");
+    EXPECT_EQ(crane->shownBox(), std::nullopt) << "no picture shows";
+}
+
 TEST(SkeletonData, AMalformedFileIsNamedWithItsFault) {
     const auto animating = [](const char* tracks) {
         return fmt::format(R"({{"bones": [{{"name": "a"}}], "animations": {{"idle": {{"bones": {}}}}}}})", tracks);

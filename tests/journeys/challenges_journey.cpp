@@ -37,6 +37,7 @@
 
 #include <gmock/gmock.h>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -720,46 +721,89 @@ TEST_P(ChallengesJourneyNarakaShapes, ATapOnTheRuneOverAStoneWalksUpToTheStone) 
     EXPECT_EQ(tapped, 1) << "no rune in sight to tap";
 }
 
+/// A look into a court's hollow: the window's shape, the language and whether the party took every trial at the gate.
+using HollowLook = std::tuple<Shape, const char*, bool>;
+
+std::string nameOfLook(const testing::TestParamInfo<HollowLook>& look) {
+    const auto& [shape, lang, trials] = look.param;
+    return fmt::format("{}_{}{}", nameOf({shape, 0}), lang, trials ? "_trials" : "");
+}
+
 /// Through a court's gate, the party stands at the mouth of the hollow where the court's boss waits: the boss is drawn
-/// whole in the view and clear of the HUD, the Trials panel at the right and the corner map above it too, as the party
-/// stands there and as it walks up toward the boss. The giant's hollow once ended so near its mouth that the view could
-/// go no further, and at 1136 the giant's head stood under the Trials panel.
-class ChallengesJourneyNarakaHollow : public ShapedJourney<ChallengesJourney> {
+/// whole in the view and clear of the HUD, the Trials panel at the right, Setup and Map below it and the corner map
+/// too, as the party stands there and as it walks up toward the boss, in either language and with the trials or
+/// without. The giant's hollow once ended so near its mouth that the view could go no further, and at 1136 the giant's
+/// head stood under the Trials panel. The wyrm, drawn by its skeletons and not by a picture of its own, was weighed by
+/// its feet alone, and stood under Setup and Map.
+class ChallengesJourneyNarakaHollow : public ChallengesJourney, public testing::WithParamInterface<HollowLook> {
 protected:
     /// How many steps of the boss's pace before the hollow's mouth are looked at, and how long one may take at most.
     static constexpr int kPacesWatched = 16;
     static constexpr double kPaceSeconds = 20;
+    static constexpr int kTrials = 4;
     /// How many steps the boss paced before the mouth.
     int paces = 0;
+
+    void SetUp() override {
+        ChallengesJourney::SetUp();
+        const Shape shape = std::get<Shape>(GetParam());
+        if (shape.isWindow) {
+            setWindowSize(shape.width, shape.height);
+        } else {
+            setViewSize(shape.width, shape.height);
+        }
+        setLanguage(std::get<const char*>(GetParam()));
+    }
+
+    /// Through the court's gate into its hollow, with every trial on where the look asks for them.
+    void passTheGateAsChosen() {
+        walkUpTo(MapEventManager::getEventByTagOne("chance"));
+        tap(ringButton());
+        ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_naraka_gate"; }));
+        settle();
+        if (std::get<bool>(GetParam())) {
+            for (int mode = 1; mode <= kTrials; ++mode) tap(fmt::format("frame_naraka_gate.flag_list[{}].bg", mode));
+            settle();
+        }
+        awaitMap([this] { tap("frame_naraka_gate.enter_pb"); });
+    }
+
+    /// What cuts the boss from sight, if anything: the view's edge or a part of the HUD over what is drawn of it, its
+    /// picture or the pictures of its skeletons.
+    static std::optional<std::string> cutOf(const Monster& boss) {
+        const std::optional<engine::Rect> drawn = boss.drawnOnScreen();
+        if (!drawn) return "the boss is not drawn";
+        const engine::Rect box = *drawn;
+        const engine::Size view = engine::Director::viewSize();
+        const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+        const std::vector<engine::Rect> panels = ports::hudArea().parts;
+        const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+            const engine::Rect both = panel.intersection(box);
+            return both.width > 0 && both.height > 0;
+        });
+        if (isWhole && under == panels.end()) return std::nullopt;
+        return fmt::format("the boss drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}", box.x, box.y, box.width, box.height,
+                           isWhole ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x, under->y,
+                                                 under->width, under->height)
+                                   : std::string("past the view's edge"));
+    }
 
     void expectTheBossClearInItsHollow(int abyssLayer, int court) {
         enterCourt(abyssLayer);
         ASSERT_EQ(InfoNaraka::getNarakaCSV().id(), court);
-        const MapSwitch still(global.ignore, true);
-        ASSERT_NO_FATAL_FAILURE(passTheCourtsGate());
+        ASSERT_NO_FATAL_FAILURE(passTheGateAsChosen());
         ASSERT_TRUE(InfoNaraka::inNarakaBoss());
         settle();
         const int bossID = CsvParser::getCsvData("naraka_stage", court).integer("monster_display");
         const Ref<Monster> boss = Monster::getMonsterByBaseID(bossID);
         ASSERT_TRUE(boss && boss->bmp) << "the court's boss waits in its hollow";
-        const engine::Size view = engine::Director::viewSize();
-        const std::string name = fmt::format("naraka_hollow_{}_{}", court, suffix());
+        const std::string name = fmt::format("naraka_hollow_{}_{}", court, nameOfLook({GetParam(), 0}));
         std::set<std::string> cut;
         const auto look = [&](const std::string& when) {
-            const engine::Rect box = boss->bmp->getScreenBox();
-            const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
-            const std::vector<engine::Rect> panels = ports::hudArea().parts;
-            const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
-                const engine::Rect both = panel.intersection(box);
-                return both.width > 0 && both.height > 0;
-            });
-            if (isWhole && under == panels.end()) return;
+            const std::optional<std::string> fault = cutOf(*boss);
+            if (!fault) return;
             if (cut.empty()) shot(name + "_cut");
-            cut.insert(fmt::format("{}: the boss drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}", when, box.x, box.y,
-                                   box.width, box.height,
-                                   isWhole ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x,
-                                                         under->y, under->width, under->height)
-                                           : std::string("past the view's edge")));
+            cut.insert(when + ": " + *fault);
         };
         shot(name);
         look("at the hollow's mouth");
@@ -773,7 +817,9 @@ protected:
             if (!waitUntil(hasStepped, kPaceSeconds)) break;
             ++paces;
         }
+        ASSERT_FALSE(Map::current->isBattle() || Map::current->isBattlePrepare()) << "the boss waits to be met";
         // Up toward the boss, a tile at a time, until it is two tiles away.
+        const MapSwitch still(global.ignore, true);
         const Path way = [&] {
             const MapSwitch through(Map::NO_UNIT_BLOCK, true);
             return Map::current->findPath(Player::current->tile, boss->tile);
@@ -790,8 +836,10 @@ protected:
     }
 };
 INSTANTIATE_TEST_SUITE_P(, ChallengesJourneyNarakaHollow,
-                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
-                         nameOf);
+                         testing::Combine(testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1280, 720},
+                                                          Shape{1422, 640}, Shape{720, 720, true}),
+                                          testing::Values("cn", "en"), testing::Bool()),
+                         nameOfLook);
 
 TEST_P(ChallengesJourneyNarakaHollow, TheStoneGiantStandsWholeClearOfTheHudInItsHollow) {
     expectTheBossClearInItsHollow(kNarakaLayer, kGiantsCourt);

@@ -239,6 +239,28 @@ std::optional<engine::Rect> ClipOnMap::figureOnScreen(double leastWidth) const {
     return figureWherever(leastWidth);
 }
 
+std::optional<engine::Rect> ClipOnMap::drawnOnScreen() const {
+    if (!bmp || !isShown()) return std::nullopt;
+    std::optional<engine::Rect> drawn;
+    const auto join = [&](const engine::Rect& box) {
+        if (box.width <= 0 || box.height <= 0) return;
+        if (!drawn) {
+            drawn = box;
+            return;
+        }
+        const double left = std::min(drawn->x, box.x);
+        const double low = std::min(drawn->y, box.y);
+        drawn = engine::Rect{left, low, std::max(drawn->right(), box.right()) - left,
+                             std::max(drawn->top(), box.top()) - low};
+    };
+    join(bmp->getScreenBox());
+    for (const Limb& limb : skeletons) {
+        if (!limb.node->isShown()) continue;
+        if (const auto shown = limb.node->shownBox()) join(limb.node->getTransformToScreen().bounds(*shown));
+    }
+    return drawn;
+}
+
 std::optional<engine::Rect> ClipOnMap::figureWherever(double leastWidth) const {
     if (!getParent()) return std::nullopt;
     const engine::Node& ground = *getParent();

@@ -90,6 +90,9 @@ public:
     /// Its figure's box on the screen, from its feet to its head and at least `leastWidth` across; absent while it is
     /// off the map or not shown.
     std::optional<engine::Rect> figureOnScreen(double leastWidth) const;
+    /// The box on the screen that its picture is drawn in now, or the pictures of its skeletons on a skeletal clip,
+    /// whose own picture shows nothing; absent while it is not shown or shows nothing.
+    std::optional<engine::Rect> drawnOnScreen() const;
     /// The same, shown or not, as for a figure beyond the view's edge that is not drawn.
     std::optional<engine::Rect> figureWherever(double leastWidth) const;
     /// The part of its figure on the screen that its face and head take: from the top of the figure down past the

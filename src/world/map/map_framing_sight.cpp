@@ -64,10 +64,10 @@ bool internal::isFadedAway(const ClipOnMap& unit) {
 }
 
 std::optional<engine::Rect> internal::figureOf(const Map& map, const ClipOnMap& unit) {
-    if (!unit.bmp || !unit.isShown() || isFadedAway(unit)) return std::nullopt;
-    const engine::Rect box = unit.bmp->getScreenBox();
-    if (box.width <= 0 || box.height <= 0) return std::nullopt;
-    return engine::Rect(box.origin() - map.mapToScreen(unit.position()), box.size());
+    if (isFadedAway(unit)) return std::nullopt;
+    const std::optional<engine::Rect> box = unit.drawnOnScreen();
+    if (!box) return std::nullopt;
+    return engine::Rect(box->origin() - map.mapToScreen(unit.position()), box->size());
 }
 
 namespace {
