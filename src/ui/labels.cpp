@@ -55,7 +55,8 @@ void shrinkToFit(engine::Label& label, const Rect& box, const TTFStyle& style) {
     const auto overflows = [&] {
         const engine::Size size = label.getContentSize();
         if (style.wrap) {
-            return style.fit == Style::Fit::Box && ((box.height > 0 && size.height > box.height) || label.cutsAWord());
+            const double height = box.height - 2 * style.margin;
+            return style.fit == Style::Fit::Box && ((box.height > 0 && size.height > height) || label.cutsAWord());
         }
         return style.fit != Style::Fit::None && box.width > 0 && size.width > box.width - 2 * style.margin;
     };
@@ -138,7 +139,10 @@ Ref<PlacedLabel> createLabel(const Rect& box, const std::string& text, const Lab
 }
 
 Ref<PlacedLabel> createLabel(const Rect& box, const std::string& text, const TTFStyle& style) {
-    const auto label = make<PlacedLabel>(StringUtil::expandLineBreaks(text), textStyleOf(style, box.width));
+    // The margin is kept clear at the sides, so a wrapped text breaks its lines within it (and, fitted to its box,
+    // shrinks to keep it clear above and below as well).
+    const double lineWidth = box.width > 2 * style.margin ? box.width - 2 * style.margin : box.width;
+    const auto label = make<PlacedLabel>(StringUtil::expandLineBreaks(text), textStyleOf(style, lineWidth));
     shrinkToFit(*label, box, style);
     label->setOpacity(style.opacity);
 

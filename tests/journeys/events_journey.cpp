@@ -31,6 +31,7 @@
 #include "view/tavern/frame_tavern.h"
 
 #include <gmock/gmock.h>
+#include <sstream>
 
 namespace {
 
@@ -54,6 +55,8 @@ constexpr int kGildedSignboard = 612012;
 /// The letter sizes of the activities window's main tabs and of their sub-tabs.
 constexpr double kMainTabSize = 20;
 constexpr double kSubTabSize = 18;
+/// What a tab's face keeps clear at each side of its title.
+constexpr double kTabMargin = 8;
 
 /// Played once in each language, for the pictures of both.
 class EventsJourney : public GameFixture, public testing::WithParamInterface<std::string> {
@@ -127,7 +130,9 @@ TEST_P(EventsJourney, TheFullListBringsItsTabsAndAnEndedActivityKeepsOnlyItsMain
         tap(tabOf(kHunt, 0) + ".unselected");
         settle();
     }
-    // Every tab writes its title in the letters of its layout, a long one on two lines.
+    // Every tab writes its title in the letters of its layout, a long one on two lines; only a title that those letters
+    // cannot lay within the face's margins, for a word too wide or lines too many, takes smaller ones, and little
+    // smaller.
     const auto column = find("frame_actv.flag_tag_list").as<List>();
     for (int index = 1; index <= static_cast<int>(window()->tabs().size()); ++index) {
         column->scrollToIndex(index);
@@ -136,7 +141,23 @@ TEST_P(EventsJourney, TheFullListBringsItsTabsAndAnEndedActivityKeepsOnlyItsMain
             UIManager::findComponent(fmt::format("frame_actv.flag_tag_list[{}].unselected", index)).as<UIComponent>();
         ASSERT_TRUE(face && face->label) << "tab " << index;
         const double expected = window()->tabs().at(index - 1).type == 0 ? kMainTabSize : kSubTabSize;
-        EXPECT_EQ(face->label->getStyle().size, expected) << face->label->getText();
+        const std::string title = face->label->getText();
+        engine::TextStyle full = face->label->getStyle();
+        full.size = expected;
+        full.lineHeight *= expected / face->label->getStyle().size;
+        const double room = face->width - 2 * kTabMargin;
+        full.wrapWidth = 0; // a word alone, on one line
+        std::istringstream words(title);
+        bool crowded = false;
+        for (std::string word; words >> word;) crowded = crowded || engine::Label::measure(word, full).width > room;
+        full.wrapWidth = room;
+        crowded = crowded || engine::Label::measure(title, full).height > face->height - 2 * kTabMargin;
+        if (crowded) {
+            EXPECT_LT(face->label->getStyle().size, expected) << face->label->getText();
+            EXPECT_GE(face->label->getStyle().size, expected - 2) << face->label->getText();
+        } else {
+            EXPECT_EQ(face->label->getStyle().size, expected) << face->label->getText();
+        }
         if (face->label->getText().find("Grove") != std::string::npos) shots("actv_tab_long");
     }
     column->scrollToMin();

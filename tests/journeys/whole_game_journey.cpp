@@ -925,6 +925,26 @@ TEST_P(WholeGameJourney, ALiveEventAndAFestival) {
     standin::grant(account(), {{kFirework, 12}, {kLantern, 40}, {kWheelToken, 1}});
     standInCamp();
     open("frame_dungeon.mainTaskUI.bt_actv", "frame_actv");
+    // Each tab's title, on one line or two, keeps off the edges of its face, as the longest word of one does too.
+    const auto tabs = find("frame_actv.flag_tag_list").as<ListOf<ActvTab>>();
+    ASSERT_TRUE(tabs);
+    constexpr double kEdge = 6;
+    for (int index = 1; index <= tabs->getItemCount(); ++index) {
+        int counted = 0; // the row brought into the window, as a player scrolls to read it
+        const std::string row =
+            rowWhere<ActvTab>("frame_actv.flag_tag_list", [&](const ActvTab&) { return ++counted == index; });
+        for (const char* face : {"selected", "unselected"}) {
+            const auto part = find(fmt::format("{}.{}", row, face)).as<UIComponent>();
+            ASSERT_TRUE(part && part->label);
+            const engine::Rect box = part->getScreenBox(), title = part->label->getScreenBox();
+            EXPECT_FALSE(part->label->cutsAWord()) << *part->text;
+            EXPECT_GE(title.x - box.x, kEdge) << "the title \"" << *part->text << "\" runs over its tab's left edge";
+            EXPECT_GE(box.right() - title.right(), kEdge)
+                << "the title \"" << *part->text << "\" runs over its right edge";
+            EXPECT_GE(title.y - box.y, kEdge) << "the title \"" << *part->text << "\" runs over its lower edge";
+            EXPECT_GE(box.top() - title.top(), kEdge) << "the title \"" << *part->text << "\" runs over its upper edge";
+        }
+    }
     // The spring fair's wheel, spun with its token to a reward.
     tap(actvTab(kSpringFair, GameConfig::ACTV_TYPE::turntable) + ".unselected");
     settle();

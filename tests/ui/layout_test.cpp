@@ -285,6 +285,12 @@ TEST_F(Layout, LabelsAreSizedPlacedAndFilledIn) {
         EXPECT_EQ(label->getLineCount(), 2) << broken;
     }
     EXPECT_TRUE(part->createLabelOnFlag("spaced", "WWWWWW", {.fit = Style::Fit::Width})->cutsAWord());
+    // A margin is kept clear at both sides of a wrapped text too: its lines break, and a long word shrinks, within it.
+    for (const std::string& inside : {std::string("WWWWWW"), std::string("ab ab ab ab")}) {
+        const auto label = part->createLabelOnFlag("spaced", inside, {.margin = 20});
+        EXPECT_LE(label->width, 60) << inside;
+        EXPECT_FALSE(label->cutsAWord()) << inside;
+    }
 
     // A line height comes from the layout or the style laid over it, and shrinks with a text fitted to its box.
     const auto heightOf = [&](const std::string& text, const LabelStyle& style = {}) {
@@ -294,6 +300,7 @@ TEST_F(Layout, LabelsAreSizedPlacedAndFilledIn) {
     EXPECT_EQ(heightOf("a\\nb", {.lineHeight = 22}), 44);
     EXPECT_EQ(heightOf("a\\nb", {.size = 10}), 60);
     EXPECT_LE(heightOf("a\\nb\\nc\\nd"), 80);
+    EXPECT_LE(heightOf("a\\nb", {.margin = 20}), 40) << "the margin is kept clear above and below a wrapped text";
 }
 
 TEST_F(Layout, GroupsBreakWrapAndCut) {
