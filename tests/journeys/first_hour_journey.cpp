@@ -1248,7 +1248,9 @@ TEST_P(FirstHourJourneyWildLesson, LilyStrollsOutFromUnderTheGoalAndTheLessonsWo
 }
 
 /// The keeper's words once the card is on stand over no camp character's head in sight, nor the mark of its task over
-/// it: they lay over Lily, who strolls about the camp, and her "!", as she passed where the words take their place.
+/// it, wherever on her round Lily stands as they come: they lay over Lily, who strolls about the camp, and her "!", as
+/// she passed where the words take their place; and, with her to the left of the camp's fire, over the bard's head
+/// before the tavern, as the words took no narrower width for a keeper.
 TEST_P(FirstHourJourneyTavern, TheCardLessonsLastWordsLeaveTheCampsCharactersAndTheirMarksInSight) {
     constexpr int kLily = 10052;
     const TavernCase& given = GetParam();
@@ -1257,24 +1259,26 @@ TEST_P(FirstHourJourneyTavern, TheCardLessonsLastWordsLeaveTheCampsCharactersAnd
     hireParty();
     arrive(1050);
     // Lily's stroll brings her to the left of the camp's fire, under the place of the words to come.
+    TileSet round;
     const auto stopLilyThere = [&](const std::string& id) {
         if (id != "guide_10020_5") return;
         const Ref<Npc> lily = Npc::getInstance(kLily);
         ASSERT_TRUE(lily && lily->patrolData && lily->patrolData->area) << "Lily does not stroll";
-        const auto round = lily->patrolData->area;
+        round = *lily->patrolData->area;
         lily->stopPatrol();
         const engine::Size view = engine::Director::viewSize();
         const MapPoint at = Map::current.lock()->screenToMap({view.width * 0.3, view.height * 0.58}, true);
         lily->draw(at.x, at.y, true);
-        ASSERT_TRUE(lily->tile && round->contains(lily->tile)) << "Lily off her round";
+        ASSERT_TRUE(lily->tile && round.contains(lily->tile)) << "Lily off her round";
     };
-    putOnTheCard(stopLilyThere, [&] {
+    const auto expectHeadsClear = [&](const std::string& where) {
         const std::optional<engine::Rect> bubble = POP_hint::shownBox();
         ASSERT_TRUE(bubble) << "no lesson's words";
-        shot(fmt::format("card_lesson_done_{}x{}_{}", given.width, given.height, given.language));
         int seen = 0;
         for (const Ref<Npc>& character : Npc::all()) {
-            if (character->npcType != Npc::TYPE::NPC || character->data.isSet("building")) continue;
+            // Keepers count too, as the bard; a building stands on more than one tile, and a thing, as the camp's fire,
+            // never turns.
+            if (character->npcType != Npc::TYPE::NPC || character->size > 1 || character->one) continue;
             const std::optional<engine::Rect> marked = character->figureWithMarks(40);
             const std::optional<engine::Rect> face = character->faceOnScreen(40);
             if (!marked || !face) continue;
@@ -1283,11 +1287,36 @@ TEST_P(FirstHourJourneyTavern, TheCardLessonsLastWordsLeaveTheCampsCharactersAnd
             const engine::Rect figure{marked->x, face->y, marked->width, marked->top() - face->y};
             const engine::Rect common = bubble->intersection(figure);
             EXPECT_FALSE(common.width > 0.5 && common.height > 0.5)
-                << "the words at " << bubble->x << "," << bubble->y << " " << bubble->width << "x" << bubble->height
-                << " over the head of character " << character->id << " at " << figure.x << "," << figure.y << " "
-                << figure.width << "x" << figure.height;
+                << where << ": the words at " << bubble->x << "," << bubble->y << " " << bubble->width << "x"
+                << bubble->height << " over the head of " << character->data.text("name") << " at " << figure.x << ","
+                << figure.y << " " << figure.width << "x" << figure.height;
         }
         EXPECT_GT(seen, 0) << "no camp character in sight";
+    };
+    putOnTheCard(stopLilyThere, [&] {
+        const std::string name = fmt::format("card_lesson_done_{}x{}_{}", given.width, given.height, given.language);
+        shot(name);
+        expectHeadsClear("Lily by the fire");
+        // The words as they come with Lily on each tile of her round, pictured once in each place that they take.
+        const Ref<Npc> lily = Npc::getInstance(kLily);
+        const Ref<Map> map = Map::current.lock();
+        std::set<std::tuple<int, int, int>> places;
+        for (const Ref<Tile>& tile : round) {
+            if (tile->getWalk() != 0) continue;
+            const MapPoint at = map->tileToMap(tile->x, tile->y);
+            lily->draw(at.x, at.y, true);
+            frames(2);
+            POP_hint::openOnCenter("guide_10020_6");
+            settle();
+            const std::string where = fmt::format("Lily at {},{}", tile->x, tile->y);
+            expectHeadsClear(where);
+            const engine::Rect bubble = POP_hint::shownBox().value_or(engine::Rect{});
+            const auto place =
+                std::tuple{static_cast<int>(std::lround(bubble.x)), static_cast<int>(std::lround(bubble.y)),
+                           static_cast<int>(std::lround(bubble.width))};
+            if (places.insert(place).second) shot(fmt::format("{}_lily_{}_{}", name, tile->x, tile->y));
+        }
+        EXPECT_FALSE(places.empty()) << "Lily's round has no walkable tile";
     });
 }
 

@@ -241,23 +241,25 @@ private:
         const double growth = arrange(built, isMirrored, text, isFull, options.isTest, false);
         const Rect box = boxAt(placeFor(target, row, options.isCenter) + Vec2(0, growth));
         if (ClearPlace::moveClear(box, obstacles, view, kClearGap)) {
-            // Where the words at their width would stand over the head of one who strolls about or keeps a post, they
-            // narrow to the widest column that leaves those heads clear too.
+            // Where the words at their width would stand over a character's head, they narrow to the widest column
+            // that leaves every head clear, or else those of the ones who stroll about or keep a post.
             const Characters characters = charactersInSight();
+            std::vector<Rect> withFaces = obstacles;
+            std::ranges::copy(characters.faces, std::back_inserter(withFaces));
+            if (withFaces.size() == obstacles.size() || ClearPlace::moveClear(box, withFaces, view, kClearGap))
+                return built;
             std::vector<Rect> withHeads = obstacles;
             for (size_t index = 0; index < characters.faces.size(); ++index) {
                 if (!characters.isKeeper[index]) withHeads.push_back(characters.faces[index]);
             }
-            if (withHeads.size() == obstacles.size() || ClearPlace::moveClear(box, withHeads, view, kClearGap))
-                return built;
-            std::vector<Rect> withFaces = obstacles;
-            std::ranges::copy(characters.faces, std::back_inserter(withFaces));
-            for (const std::vector<Rect>* kept : {&withFaces, &withHeads}) {
-                const auto column = ClearPlace::widestColumn(*kept, view, component("bg")->height, kClearGap);
-                if (column && column->second - column->first >= kLeastWidth)
-                    return std::min(built, column->second - column->first);
-            }
-            return built;
+            const auto columnOf = [&](const std::vector<Rect>& kept) -> std::optional<double> {
+                const auto column = ClearPlace::widestColumn(kept, view, component("bg")->height, kClearGap);
+                if (!column || column->second - column->first < kLeastWidth) return std::nullopt;
+                return std::min(built, column->second - column->first);
+            };
+            if (const auto width = columnOf(withFaces)) return *width;
+            if (ClearPlace::moveClear(box, withHeads, view, kClearGap)) return built;
+            return columnOf(withHeads).value_or(built);
         }
         const auto column = ClearPlace::widestColumn(obstacles, view, component("bg")->height, kClearGap);
         if (!column || column->second - column->first < kLeastWidth) return built;
@@ -341,8 +343,9 @@ private:
         for (const Ref<Npc>& character : Npc::all()) {
             if (character->npcType != Npc::TYPE::NPC || !character->isVisible() || !character->getParent()) continue;
             const bool isKeeper = character->data.isSet("building");
-            // A building itself stands on more than one tile.
-            if (isKeeper && character->size > 1) continue;
+            // A building itself stands on more than one tile, and a thing kept on a tile of its own, as the camp's fire
+            // or the nest, is drawn one way only: neither has a head to keep in sight.
+            if (isKeeper && (character->size > 1 || character->one)) continue;
             const auto figure = character->figureWithMarks(kLeastFigureWidth);
             if (!figure) continue;
             const auto face = character->faceOnScreen(kLeastFigureWidth);
