@@ -46,12 +46,15 @@
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_frame_manager.h"
+#include "world/map/tile.h"
 #include "world/story/guide_manager.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 #include "world/unit/unit_bars.h"
+
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cmath>
@@ -957,6 +960,67 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenShowsThePartyWholeAndItsWordsClearOfTheP
         tapOutside();
         settle();
     }
+}
+
+/// Before the first area's boss the gate screen lists the three layers passed and the boss's, and the events' raised
+/// chances show their strip above the cards' badges: from every tile where the gate's ring opens, walked to from the
+/// keeper's side, the badges stand clear of each hero's figure, its head and face with it, in either language. The
+/// season card's badge once kept the layout's place there, over the leader's head.
+TEST_P(HudEdgesJourneyRun, TheGateScreenBeforeTheBossKeepsTheCardsBadgesOffTheHeroesHeads) {
+    serverOptions.beforeFirstBoss = true;
+    serverOptions.liveEvents = true;
+    setLanguage("en");
+    standInCamp();
+    std::vector<std::string> covered;
+    int judged = 0;
+    for (const char* lang : {"en", "cn"}) {
+        if (Localization::getLang() != lang) {
+            Localization::setLang(lang);
+            ASSERT_TRUE(reachesScene("DungeonScene"));
+            settle();
+        }
+        walkUpTo(kGatekeeper);
+        const Ref<Map> map = Map::current.lock();
+        const Ref<Npc> gate = Npc::getInstance(kTheGate);
+        ASSERT_TRUE(gate && gate->tile);
+        int judgedHere = 0;
+        for (int dy = -2; dy <= gate->size + 1; ++dy) {
+            for (int dx = -2; dx <= gate->size + 1; ++dx) {
+                const Tile* tile = map->tileAt(gate->tile->x + dx, gate->tile->y + dy);
+                if (!tile || !tile->getWalkable()) continue;
+                walkTo(map->tileToMap(*tile),
+                       [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
+                settle();
+                const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+                if (!ring || ring->npc != gate) continue;
+                tap(ringButton());
+                settle();
+                ++judged;
+                const std::string from = fmt::format("{} from {},{}", lang, tile->x, tile->y);
+                if (++judgedHere == 1) shot(fmt::format("hud_edges_gate_before_boss_{}_{}", lang, suffix()));
+                const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+                for (std::size_t one = 0; one < team.size(); ++one) {
+                    const auto figure = team[one]->figureOnScreen(kFigureWidth);
+                    ASSERT_TRUE(figure) << from << ": hero " << one << " out of sight";
+                    for (const char* badge : {"frame_abyss.flag_season_guide.bg", "frame_abyss.season_guide_2.bg"}) {
+                        ASSERT_TRUE(isShown(badge)) << badge;
+                        const engine::Rect box = boxOf(badge);
+                        if (!overlap(box, *figure)) continue;
+                        if (covered.empty())
+                            shot(fmt::format("hud_edges_gate_before_boss_covered_{}_{}", lang, suffix()));
+                        covered.push_back(fmt::format(
+                            "{}: {} at {:.0f}..{:.0f}, {:.0f}..{:.0f} over hero {} at {:.0f}..{:.0f}, {:.0f}..{:.0f}",
+                            from, badge, box.x, box.right(), box.y, box.top(), one, figure->x, figure->right(),
+                            figure->y, figure->top()));
+                    }
+                }
+                tapOutside();
+                settle();
+            }
+        }
+    }
+    EXPECT_GE(judged, 12) << "judged where the gate's ring was open";
+    EXPECT_THAT(covered, testing::IsEmpty());
 }
 
 /// With the key of the next area in the bag, the gate screen offers to open the area in a panel at the foot of the room

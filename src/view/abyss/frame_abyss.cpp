@@ -62,6 +62,10 @@ constexpr const char* kFitted[] = {"flag_list", "flag_list_boss", "holder_bg", "
 constexpr int kSafeReturnPerk = 6;
 constexpr int kDropBoostPerk = 9;
 constexpr double kSecondBadgeDrop = 180;
+/// How far the season's badge stands below the month's where they close up, on the screen; and farther than the
+/// screen reaches.
+constexpr double kClosedBadgeGap = 8;
+constexpr double kBadgeReach = 1e5;
 constexpr const char* kBadges[] = {"flag_season_guide", "season_guide_2"};
 
 /// The abyss's own types of raised chances: its finds and its encounters.
@@ -368,46 +372,113 @@ FRAME_abyss::InSight FRAME_abyss::inSight(const Ref<Map>& map, bool withPlate) {
     return sight;
 }
 
+namespace {
+
+struct Badge {
+    Ref<UILayout> layout;
+    Ref<engine::Node> back;
+};
+
+/// The box on the screen that the badges take together.
+engine::Rect boxOfAll(const std::vector<Badge>& badges) {
+    engine::Rect both = badges.front().back->getScreenBox();
+    for (const Badge& badge : badges) {
+        const engine::Rect box = badge.back->getScreenBox();
+        const double left = std::min(both.x, box.x), bottom = std::min(both.y, box.y);
+        both = engine::Rect{left, bottom, std::max(both.right(), box.right()) - left,
+                            std::max(both.top(), box.top()) - bottom};
+    }
+    return both;
+}
+
+/// Where the season's badge may stand below the month's, in its parent: as the layout sets them apart, then closed up
+/// under it. None unless both show.
+std::vector<engine::Vec2> arrangementsOf(const std::vector<Badge>& badges) {
+    if (badges.size() < 2) return {};
+    const Badge& season = badges[1];
+    const engine::Vec2 laidOut = badges[0].layout->getPosition() - engine::Vec2{0, kSecondBadgeDrop};
+    season.layout->setPosition(laidOut);
+    const double rise = badges[0].back->getScreenBox().y - kClosedBadgeGap - season.back->getScreenBox().top();
+    if (rise <= 0) return {laidOut};
+    const Ref<engine::Node> parent = season.layout->getParent();
+    const engine::Vec2 from = season.layout->toScreen({});
+    return {laidOut, laidOut + parent->toLocal(from + engine::Vec2{0, rise}) - parent->toLocal(from)};
+}
+
+/// Moves a node by that much on the screen.
+void moveOnScreen(engine::Node& node, engine::Vec2 move) {
+    const Ref<engine::Node> parent = node.getParent();
+    const engine::Vec2 from = node.toScreen({});
+    node.setPosition(node.getPosition() + parent->toLocal(from + move) - parent->toLocal(from));
+}
+
+/// The month's badge and the season's below it, each on its own, as little as leaves clear what is kept, the first
+/// `figures` of it figures: the month's first, then the season's anywhere below it. Tells whether they found a place.
+bool placeApart(const std::vector<Badge>& badges, const std::vector<engine::Rect>& kept, std::size_t figures,
+                double most) {
+    const engine::Rect month = badges[0].back->getScreenBox();
+    const engine::Rect season = badges[1].back->getScreenBox();
+    for (const engine::Vec2& move : clearMoves(month, kept, figures, most)) {
+        const engine::Rect moved{month.x + move.x, month.y + move.y, month.width, month.height};
+        // All that stands level with the month's badge or above it is the season's to keep off, as a figure.
+        std::vector<engine::Rect> keptToo{{-kBadgeReach, moved.y - kClosedBadgeGap, 2 * kBadgeReach, kBadgeReach}};
+        keptToo.push_back(moved);
+        std::ranges::copy(kept, std::back_inserter(keptToo));
+        if (const auto under = leastClearMove(season, keptToo, figures + 2, most)) {
+            moveOnScreen(*badges[0].layout, move);
+            moveOnScreen(*badges[1].layout, *under);
+            return true;
+        }
+    }
+    return false;
+}
+
+}
+
 /// The cards' badges move together, as little as leaves the party and the characters near in sight, and a line of the
 /// heroes' words over their heads where a place leaves that too: across the room beside the panel, and up as far as
-/// the top row of the screen or down below a party that stands high, as behind the gate; where no place does, they
-/// keep where they stand. Tells whether they found a clear place.
+/// the top row of the screen or down below a party that stands high, as behind the gate. Where the layout's gap
+/// between them leaves no such place, the season's badge closes up under the month's; where that leaves none either,
+/// each takes a place of its own, the season's below the month's. Where no place does, they keep where they stand.
+/// Tells whether they found a clear place.
 bool FRAME_abyss::placeBadges() {
     const Ref<Map> map = Map::current.lock();
     if (!map) return true;
-    std::vector<Ref<engine::Node>> badges;
-    std::optional<engine::Rect> both;
+    std::vector<Badge> badges;
     for (const char* tag : kBadges) {
         const auto layout = getMember(tag).as<UILayout>();
         const auto back = layout ? layout->getComponentByTag<engine::Node>("bg") : nullptr;
-        if (!back || !back->isShown()) continue;
-        badges.push_back(layout);
-        const engine::Rect box = back->getScreenBox();
-        if (!both) both = box;
-        const double left = std::min(both->x, box.x), bottom = std::min(both->y, box.y);
-        both = engine::Rect{left, bottom, std::max(both->right(), box.right()) - left,
-                            std::max(both->top(), box.top()) - bottom};
+        if (back && back->isShown()) badges.push_back({layout, back});
     }
-    if (!both) return true;
+    if (badges.empty()) return true;
     auto [kept, heads, figures] = inSight(map, false);
     // Beside the offer to open the next area, the room is short: the badges may stand above or below anything kept.
     const auto offer = openUI_ && openUI_->getParent() ? openUI_->getComponentByTag<engine::Node>("bg") : nullptr;
-    const bool hasOffer = offer && offer->isShown();
-    if (hasOffer) kept.push_back(offer->getScreenBox());
-    if (hasOffer) figures = kept.size();
+    if (offer && offer->isShown()) {
+        kept.push_back(offer->getScreenBox());
+        figures = kept.size();
+    }
     const double most = component("bg")->getScreenBox().x - kPartyMargin;
     // The room over the heroes' heads counts as their figures do, where a place leaves it too.
     std::vector<engine::Rect> withWords = heads;
     std::ranges::copy(kept, std::back_inserter(withWords));
-    std::optional<engine::Vec2> best = leastClearMove(*both, withWords, figures + heads.size(), most);
-    if (!best) best = leastClearMove(*both, kept, figures, most);
-    if (!best) return false;
-    for (const Ref<engine::Node>& badge : badges) {
-        const Ref<engine::Node> parent = badge->getParent();
-        const engine::Vec2 from = badge->toScreen({});
-        badge->setPosition(badge->getPosition() + parent->toLocal(from + *best) - parent->toLocal(from));
+    const std::optional<engine::Vec2> before =
+        badges.size() > 1 ? std::optional(badges[1].layout->getPosition()) : std::nullopt;
+    const std::vector<engine::Vec2> arrangements = arrangementsOf(badges);
+    const std::size_t ways = std::max<std::size_t>(1, arrangements.size());
+    for (std::size_t tried = 0; tried < 2 * ways; ++tried) {
+        if (!arrangements.empty()) badges[1].layout->setPosition(arrangements[tried % ways]);
+        const auto best = tried < ways ? leastClearMove(boxOfAll(badges), withWords, figures + heads.size(), most)
+                                       : leastClearMove(boxOfAll(badges), kept, figures, most);
+        if (!best) continue;
+        for (const Badge& badge : badges) moveOnScreen(*badge.layout, *best);
+        return true;
     }
-    return true;
+    if (before &&
+        (placeApart(badges, withWords, figures + heads.size(), most) || placeApart(badges, kept, figures, most)))
+        return true;
+    if (before) badges[1].layout->setPosition(*before);
+    return false;
 }
 
 /// The offer to open the next area moves as little as leaves the party, its plate, the characters near and the parts
