@@ -191,8 +191,10 @@ protected:
                                                                   [&](const auto& item) { return item.first == tag; });
     }
 
-    /// Chooses each tab of a card's or an artifact's strip in turn: the chosen one's word stays clear of its arrow.
+    /// Chooses each tab of a card's or an artifact's strip in turn: the chosen one's word stays clear of its frame and
+    /// its arrow.
     void expectTabWordsClearOfTheirArrows(const std::string& strip) {
+        constexpr double kFrameEdge = 6;
         const auto tabs = find(strip).as<LIST_card_tag>();
         ASSERT_TRUE(tabs) << strip;
         for (int index = 1; index <= tabs->getItemCount(); ++index) {
@@ -201,7 +203,10 @@ protected:
             settle();
             const auto face = find(tab + ".selected").as<UIComponent>();
             ASSERT_TRUE(face && face->label && face->isVisible()) << tab;
-            EXPECT_FALSE(ClearPlace::overlaps(face->label->getScreenBox(), boxOf(tab + ".selected_arrow")))
+            const engine::Rect box = face->getScreenBox(), word = face->label->getScreenBox();
+            EXPECT_GE(std::min(word.x - box.x, box.right() - word.right()), kFrameEdge)
+                << "the word of the chosen tab \"" << tabs->getData(index).label << "\" runs into its frame";
+            EXPECT_FALSE(ClearPlace::overlaps(word, boxOf(tab + ".selected_arrow")))
                 << "the word of the chosen tab \"" << tabs->getData(index).label << "\" runs into its arrow";
         }
     }
