@@ -226,6 +226,11 @@ void ChallengesJourney::playCoreTrial(const std::string& lang) {
     ASSERT_TRUE(waitUntil([this] { return topPopUp() == "frame_core_over"; }, 3 * kWaveSeconds));
     EXPECT_GE(InfoCore::getCurrentData().best_wave, 4);
     shotBoth("core_over");
+    // The wave's clock over the result stops where the party fell.
+    const std::optional<double> fell = InfoCore::getDisplay().time;
+    ASSERT_TRUE(fell);
+    wait(3);
+    EXPECT_EQ(InfoCore::getDisplay().time, fell) << "the wave's clock runs on behind the result";
     tapOutside();
     settle();
     EXPECT_EQ(topPopUp(), "frame_core_over") << "a tap beside the result closed it, and its way to the camp with it";

@@ -103,6 +103,8 @@ void addBuff(const Row& row) {
 }
 
 void battleStop() {
+    // The wave's clock stops where the run ends, as it does when a wave is won.
+    if (current().waveStart && !current().waveEnd) current().waveEnd = Time::now();
     Looper::stopLoop(loop);
     WarMachine::over();
     ports::openCoreOver(InfoCore::getData(week()).value_or(current().record));
