@@ -1,3 +1,4 @@
+#include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
@@ -24,18 +25,23 @@
 #include "standin/item.h"
 #include "ui/pop_manager.h"
 #include "view/core/frame_core_reward.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
 #include "view/shop/frame_any_shop.h"
 #include "world/battle/war_machine.h"
 #include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_framing.h"
 #include "world/map/map_switch.h"
 #include "world/map/tile.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
+#include <limits>
 #include <set>
 #include <tuple>
 
@@ -853,6 +859,130 @@ TEST_P(ChallengesJourneyNarakaHollow, TheStoneGiantStandsWholeClearOfTheHudInIts
 
 TEST_P(ChallengesJourneyNarakaHollow, TheWyrmStandsWholeClearOfTheHudInItsHollow) {
     expectTheBossClearInItsHollow(kWyrmsAreaBeaten, kWyrmsCourt);
+}
+
+/// The ring of a shrine or a rune stone of the court points at it wherever the party stands beside it: its nearest
+/// diamond within 40 px of the shrine, or of the stone or the rune that floats over it, once the view is at rest. Where
+/// the HUD and the party leave no such place, as by the shrine in the corner of the heroes' panel with the leader at
+/// its right and the picks' tip below it, the ring takes the nearest place that keeps off them: no place nearer stands
+/// whole in the view, its diamonds clear of the HUD, and off the party and the other picks by the margin that the view
+/// may still ease on by.
+class ChallengesJourneyNarakaCourtRings : public ShapedJourney<ChallengesJourney> {
+protected:
+    static constexpr double kByIt = 40;
+    /// What a ring keeps between its diamonds and the HUD, and between its buttons and the party or the other picks.
+    static constexpr double kHudGap = 6;
+    static constexpr double kFiguresMargin = 30;
+    /// A place nearer by less than a step of the search counts as no nearer.
+    static constexpr double kStep = 8;
+
+    static double diamondsApart(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& things) {
+        double apart = std::numeric_limits<double>::infinity();
+        for (const engine::Rect& button : buttons) {
+            for (const engine::Rect& thing : things)
+                apart = std::min(apart, testing_geometry::diamondApart(button, thing));
+        }
+        return apart;
+    }
+
+    /// The nearest place to `things` for the ring's buttons, moved together, that keeps clear of what it keeps off.
+    static double nearestClearPlace(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& things,
+                                    const std::vector<engine::Rect>& keptOff) {
+        constexpr double kReach = 300;
+        const engine::Size view = engine::Director::viewSize();
+        const std::vector<engine::Rect> hud = ports::hudArea().parts;
+        const auto grown = [](const engine::Rect& box, double by) {
+            return engine::Rect{box.x - by, box.y - by, box.width + 2 * by, box.height + 2 * by};
+        };
+        double nearest = std::numeric_limits<double>::infinity();
+        for (double dx = -kReach; dx <= kReach; dx += kStep) {
+            for (double dy = -kReach; dy <= kReach; dy += kStep) {
+                std::vector<engine::Rect> at;
+                for (const engine::Rect& button : buttons)
+                    at.push_back({button.x + dx, button.y + dy, button.width, button.height});
+                const bool isClear = std::ranges::all_of(at, [&](const engine::Rect& button) {
+                    const bool inView = button.x >= kHudGap && button.y >= kHudGap &&
+                                        button.right() <= view.width - kHudGap && button.top() <= view.height - kHudGap;
+                    const auto meets = [&](const engine::Rect& box) {
+                        return testing_geometry::diamondOverlaps(button, box);
+                    };
+                    return inView &&
+                           std::ranges::none_of(hud, [&](const auto& part) { return meets(grown(part, kHudGap)); }) &&
+                           std::ranges::none_of(keptOff,
+                                                [&](const auto& box) { return meets(grown(box, kFiguresMargin)); }) &&
+                           std::ranges::none_of(things, [&](const auto& box) { return meets(grown(box, kHudGap)); });
+                });
+                if (isClear) nearest = std::min(nearest, diamondsApart(at, things));
+            }
+        }
+        return nearest;
+    }
+
+    /// The party's figures and those of the court's other picks, as the ring of `pick` keeps off them.
+    static std::vector<engine::Rect> keptOffBy(const Npc& pick) {
+        std::vector<engine::Rect> kept;
+        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+            if (const auto drawn = hero->figureOnScreen(0)) kept.push_back(*drawn);
+        }
+        for (const Ref<Npc>& other : Npc::all()) {
+            if (other.get() == &pick || !other->eventData || other->isHidden()) continue;
+            if (const auto drawn = other->figureOnScreen(0)) kept.push_back(*drawn);
+        }
+        return kept;
+    }
+
+    void expectEachPicksRingByIt(int abyssLayer) {
+        enterCourt(abyssLayer);
+        const Ref<Map> map = Map::current.lock();
+        std::set<std::string> faults;
+        int judged = 0;
+        for (const auto [x, y] : {std::pair{6, 2}, {15, 2}, {6, 8}, {15, 8}}) {
+            const MapEventRef event = courtEventAt(x, y);
+            ASSERT_TRUE(event) << "nothing at " << x << "," << y;
+            walkUpTo(event);
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const Ref<Tile> beside = map->getTile(event->x + dx, event->y + dy);
+                    if ((dx == 0 && dy == 0) || !beside || !beside->getWalkable() ||
+                        map->findPath(Player::current->tile, beside).empty())
+                        continue;
+                    walkOnto(beside);
+                    settle();
+                    ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+                    settle();
+                    const Ref<Npc> pick = Npc::getByEvent(event->index);
+                    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+                    if (!pick || !ring || ring->npc != pick) continue;
+                    ++judged;
+                    std::vector<engine::Rect> things;
+                    if (const auto drawn = pick->figureOnScreen(0)) things.push_back(*drawn);
+                    if (pick->runeItem && pick->runeItem->bmp && pick->runeItem->isShown())
+                        things.push_back(pick->runeItem->bmp->getScreenBox());
+                    const double apart = diamondsApart(ring->buttonBoxes(), things);
+                    if (apart <= kByIt) continue;
+                    const double nearer = nearestClearPlace(ring->buttonBoxes(), things, keptOffBy(*pick));
+                    if (nearer > apart - kStep) continue;
+                    if (faults.empty()) shot(fmt::format("naraka_court_ring_far_{}", suffix()));
+                    faults.insert(fmt::format("the {} at {},{} with the leader at {},{}: its ring {:.0f} px from it, "
+                                              "where a place {:.0f} px from it is clear",
+                                              event->tag, x, y, beside->x, beside->y, apart, nearer));
+                }
+            }
+        }
+        EXPECT_GT(judged, 8);
+        EXPECT_THAT(faults, testing::IsEmpty());
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, ChallengesJourneyNarakaCourtRings,
+                         testing::Values(Shape{1280, 720}, Shape{960, 640}, Shape{1136, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+TEST_P(ChallengesJourneyNarakaCourtRings, EachPicksRingStandsByItInTheGiantsCourt) {
+    expectEachPicksRingByIt(kNarakaLayer);
+}
+
+TEST_P(ChallengesJourneyNarakaCourtRings, EachPicksRingStandsByItInTheWyrmsCourt) {
+    expectEachPicksRingByIt(kWyrmsAreaBeaten);
 }
 
 TEST_F(ChallengesJourney, TheReclaimKeeperSellsTheNarakaShop) {
