@@ -1,5 +1,7 @@
 #include "driver/game_fixture.h"
+#include "driver/ring_geometry.h"
 #include "driver/shaped_journey.h"
+#include "engine/director.h"
 #include "model/equip/info_equip.h"
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
@@ -8,6 +10,7 @@
 #include "proto/hero.h"
 #include "proto/sigil.h"
 #include "runtime/csv_parser.h"
+#include "runtime/localization.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "standin/item.h"
@@ -17,8 +20,10 @@
 #include "ui/list_of.h"
 #include "ui/pop_manager.h"
 #include "ui/pop_mask.h"
+#include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_main_task.h"
 #include "view/item/list_item_detail.h"
+#include "view/ring/nav_base.h"
 #include "view/shop/frame_single_shop.h"
 #include "view/sigil/frame_sigil.h"
 #include "view/sigil/frame_sigil_color.h"
@@ -26,6 +31,7 @@
 #include "view/sigil/frame_sigil_hero.h"
 #include "view/sigil/list_sigil.h"
 #include "view/sigil/sigil_board.h"
+#include "world/map/map_framing.h"
 #include "world/unit/figure_veil.h"
 #include "world/unit/npc.h"
 
@@ -748,6 +754,15 @@ protected:
         server().setTime(moonUp);
         Time::setServerTime(moonUp, Time::getTimezoneOffset());
     }
+
+    /// The camp in that language, made again as the game makes it on a change of language.
+    void inLanguage(const char* lang) {
+        if (Localization::getLang() == lang) return;
+        setLanguage(lang);
+        Localization::refreshLocalization();
+        ASSERT_TRUE(reachesScene("DungeonScene"));
+        settle();
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(, CardsJourneySigilsAltar,
@@ -789,6 +804,43 @@ TEST_P(CardsJourneySigilsAltar, TheAltarStandsWholeInSightBesideThePartyAndItsWa
     EXPECT_LT(framed.right(), find("frame_sigil.bg")->getScreenBox().x) << "the altar under the warehouse's panel";
     EXPECT_GE(framed.x, 0) << "the altar off the view's edge";
     shot("sigil_altar_warehouse_" + suffix());
+}
+
+/// The market's stall, which stands along the row from the sigils' altar.
+constexpr int kMarket = 10008;
+
+/// A view wide enough to show the sigils' altar beside the market.
+class CardsJourneySigilsAltarWide : public CardsJourneySigilsAltar {};
+INSTANTIATE_TEST_SUITE_P(, CardsJourneySigilsAltarWide, testing::Values(Shape{1422, 640}), nameOf);
+
+// The market's ring, held left of the HUD's column, leaves the sigils' altar in sight beside it: no button's diamond
+// lies over the part of its picture that has pixels. At 1422 it stood over the altar's crystal: the map slid left under
+// the ring for a character who keeps his post high above its buttons, under the row of offers, and brought the altar
+// under them.
+TEST_P(CardsJourneySigilsAltarWide, TheMarketsRingLeavesTheSigilsAltarInSight) {
+    hireParty(kBoardLevel);
+    config.set("lang_multi", false); // the language of the test, not the device's
+    setLanguage("cn");
+    standInCamp();
+    for (const char* lang : {"cn", "en"}) {
+        SCOPED_TRACE(lang);
+        inLanguage(lang);
+        walkUpTo(kMarket);
+        ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+        settle();
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        ASSERT_TRUE(ring && ring->npc == Npc::getInstance(kMarket)) << "the market's ring is not open";
+        shot(fmt::format("market_ring_by_sigils_{}_{}", lang, suffix()));
+        const Ref<Npc> altar = Npc::getInstance(kAltar);
+        ASSERT_TRUE(altar && altar->bmp) << "the sigils' altar out of sight";
+        const engine::Rect crystal = altar->bmp->getPaintedScreenBox();
+        ASSERT_TRUE(crystal.x < engine::Director::viewSize().width) << "the sigils' altar out of sight";
+        for (const engine::Rect& button : ring->buttonBoxes()) {
+            EXPECT_FALSE(testing_geometry::diamondOverlaps(button, crystal))
+                << "a button at " << testing::PrintToString(button) << " over the sigils' altar at "
+                << testing::PrintToString(crystal);
+        }
+    }
 }
 
 }

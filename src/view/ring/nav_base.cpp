@@ -319,8 +319,10 @@ bool partyClearOfHud(const Figures& figures, engine::Vec2 slide) {
 /// any one of the party or the unit under the HUD on the left, as the heroes' panel, or out of the view. Where the
 /// panel stops the party short, the map also slides down, as little as takes the party below what stops it, while
 /// that leaves the party clear of the whole HUD. A unit beyond the ring's right side is in sight as it is, and a
-/// posted character only counts where the buttons would stand over it.
-engine::Vec2 partySlide(const Figures& figures, double left, double right, std::optional<double> atDrop = {}) {
+/// posted character only counts where the buttons, whose tops reach up to `top`, would stand over it: one whose feet
+/// stand above them, as a keeper under the row of offers, is not under them.
+engine::Vec2 partySlide(const Figures& figures, double left, double right, double top,
+                        std::optional<double> atDrop = {}) {
     std::vector<const Figure*> kept;
     for (const Figure& figure : figures.party) kept.push_back(&figure);
     if (figures.unit && figures.unit->feet.x < right) kept.push_back(&*figures.unit);
@@ -328,7 +330,8 @@ engine::Vec2 partySlide(const Figures& figures, double left, double right, std::
     double rightmost = -std::numeric_limits<double>::infinity();
     for (const Figure* figure : kept) rightmost = std::max(rightmost, figure->feet.x);
     for (const engine::Vec2 figure : figures.posted) {
-        if (figure.x > left - kFigureClearance && figure.x < right) rightmost = std::max(rightmost, figure.x);
+        if (figure.x > left - kFigureClearance && figure.x < right && figure.y < top)
+            rightmost = std::max(rightmost, figure.x);
     }
     const double wanted = std::min(0.0, left - kFigureClearance - rightmost);
     const auto slideAt = [&](double drop) {
@@ -356,12 +359,19 @@ engine::Vec2 partySlide(const Figures& figures, double left, double right, std::
     return {flat, 0};
 }
 
-/// How far the map slides under buttons reaching from `left` to `right`: as the party asks, and at least as far as
-/// `Figures::shove`.
-engine::Vec2 slideFor(const Figures& figures, double left, double right) {
-    const engine::Vec2 asked = partySlide(figures, left, right);
-    const engine::Vec2 dropped = figures.shove.y < asked.y ? partySlide(figures, left, right, -figures.shove.y) : asked;
+/// How far the map slides under buttons reaching from `left` to `right` and up to `top`: as the party asks, and at
+/// least as far as `Figures::shove`.
+engine::Vec2 slideFor(const Figures& figures, double left, double right, double top) {
+    const engine::Vec2 asked = partySlide(figures, left, right, top);
+    const engine::Vec2 dropped =
+        figures.shove.y < asked.y ? partySlide(figures, left, right, top, -figures.shove.y) : asked;
     return {std::min(dropped.x, figures.shove.x), dropped.y};
+}
+
+double topmostOf(const std::vector<engine::Rect>& boxes) {
+    double top = -std::numeric_limits<double>::infinity();
+    for (const engine::Rect& box : boxes) top = std::max(top, box.top());
+    return top;
 }
 
 /// Whether the diamond that fills `button` reaches into `box`.
@@ -427,7 +437,7 @@ std::vector<engine::Rect> objectsUnder(const std::vector<engine::Rect>& buttons,
                                        bool buildingsToo = false) {
     double right = -std::numeric_limits<double>::infinity();
     for (const engine::Rect& button : buttons) right = std::max(right, button.right());
-    const engine::Vec2 slide = slideFor(figures, leftmostOf(buttons), right);
+    const engine::Vec2 slide = slideFor(figures, leftmostOf(buttons), right, topmostOf(buttons));
     std::vector<engine::Rect> under;
     std::vector<engine::Rect> all = figures.objects;
     if (buildingsToo) all.insert(all.end(), figures.buildings.begin(), figures.buildings.end());
@@ -447,7 +457,7 @@ bool hidesAFigure(const std::vector<engine::Rect>& buttons, const Figures& figur
         left = std::min(left, button.x);
         right = std::max(right, button.right());
     }
-    const engine::Vec2 slide = slideFor(figures, left, right);
+    const engine::Vec2 slide = slideFor(figures, left, right, topmostOf(buttons));
     for (const Figure& figure : figures.party) {
         if (!figures.wholePictures || !figure.drawn) continue;
         const engine::Rect slid{figure.drawn->x + slide.x, figure.drawn->y + slide.y, figure.drawn->width,
@@ -622,7 +632,8 @@ constexpr int kMostObjectsPassed = 4;
 std::optional<engine::Vec2> shoveUnder(const std::vector<engine::Rect>& buttons, const Figures& figures) {
     const double left = leftmostOf(buttons);
     const double right = rightmostOf(buttons);
-    const engine::Vec2 asked = slideFor(figures, left, right);
+    const double top = topmostOf(buttons);
+    const engine::Vec2 asked = slideFor(figures, left, right, top);
     const std::vector<engine::Rect> covered = objectsUnder(buttons, figures, true);
     const engine::Size view = engine::Director::viewSize();
     std::optional<engine::Vec2> best;
@@ -641,10 +652,10 @@ std::optional<engine::Vec2> shoveUnder(const std::vector<engine::Rect>& buttons,
                                                      : diamondPassLeft(button, object, kClearGap));
                 }
             }
-            const engine::Vec2 now = slideFor(shoved, left, right);
+            const engine::Vec2 now = slideFor(shoved, left, right, top);
             (down ? shoved.shove.y : shoved.shove.x) = (down ? now.y : now.x) - further;
         }
-        const engine::Vec2 slide = slideFor(shoved, left, right);
+        const engine::Vec2 slide = slideFor(shoved, left, right, top);
         const engine::Vec2 by = slide - asked;
         const bool objectsInSight = std::ranges::all_of(covered, [&](const engine::Rect& object) {
             const engine::Rect box{object.x + by.x, object.y + by.y, object.width, object.height};
@@ -728,14 +739,14 @@ double slideTowardItsObject(const std::vector<engine::Rect>& buttons, const Ring
         if (figure.drawn) grow(*figure.drawn);
     }
     const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
-    const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed));
+    const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed), topmostOf(placed));
     const double furthest = leftmostOf(placed) - (object.right() + asked.x) - gap - kDrift;
     double slide = place.slide;
     for (double extra = kStep; extra <= furthest; extra += kStep) {
         const std::vector<engine::Rect> at = moved(buttons, place.slide + extra, place.drop);
         if (leftmostOf(at) < kClearGap || shiftLeftOf(at, parts, gap) > 0 ||
-            slideFor(figures, leftmostOf(at), rightmostOf(at)) != asked || !objectsUnder(at, figures).empty() ||
-            hidesAFigure(at, figures))
+            slideFor(figures, leftmostOf(at), rightmostOf(at), topmostOf(at)) != asked ||
+            !objectsUnder(at, figures).empty() || hidesAFigure(at, figures))
             continue;
         slide = place.slide + extra;
     }
@@ -871,7 +882,7 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
                                     std::optional<double> pointsAt = {}) {
     const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
     if (placed.empty()) return std::nullopt;
-    const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed));
+    const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed), topmostOf(placed));
     const engine::Rect target{object.x + asked.x, object.y + asked.y, object.width, object.height};
     const KeptOff others{.pictures = avoided, .asked = asked};
     const auto howFar = [&](const std::vector<engine::Rect>& at) {
@@ -1331,16 +1342,21 @@ void NAV_base::keepPartyInSight() {
     if (besideSlide_) return slideMapTo(*besideSlide_);
     double left = std::numeric_limits<double>::infinity();
     double right = -left;
+    double top = -left;
     for (const engine::Rect& box : buttonBoxes()) {
         left = std::min(left, box.x);
         right = std::max(right, box.right());
+        top = std::max(top, box.top());
     }
     if (std::isinf(left)) return;
     const std::vector<Ref<Hero>> team = TeamManager::getTeam();
     const Ref<engine::Node> plate = team.empty() ? nullptr : team.front()->titleLabel;
     const double plateReach = plate ? std::max(0.0, plate->getScreenBox().width / 2 - kFigureClearance) : 0;
-    for (const engine::Rect& box : bubbleBoxes()) left = std::min(left, box.x - plateReach);
-    slideMapTo(slideFor(figuresBeside(npc, shove_), left, right));
+    for (const engine::Rect& box : bubbleBoxes()) {
+        left = std::min(left, box.x - plateReach);
+        top = std::max(top, box.top());
+    }
+    slideMapTo(slideFor(figuresBeside(npc, shove_), left, right, top));
 }
 
 /// A character who strolls and stands under the buttons or their bubbles once the map has slid under them walks out
