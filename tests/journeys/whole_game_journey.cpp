@@ -349,6 +349,12 @@ TEST_P(WholeGameJourney, AnArenaFightFromItsRing) {
     walkUpTo(kArena);
     open("frame_dungeon.nav_arena.button_1", "frame_arena");
     picture("arena");
+    // The panel stands at the view's edge, and its close button whole inside the view.
+    const engine::Rect close = boxOf("frame_arena.close_pb");
+    const engine::Size view = engine::Director::viewSize();
+    EXPECT_TRUE(close.x >= 0 && close.y >= 0 && close.right() <= view.width && close.top() <= view.height)
+        << "the close button at " << close.x << "," << close.y << " " << close.width << "x" << close.height
+        << " is cut by the view's edge";
     const auto power = [](const InfoArena::OppRef& opponent) {
         return Json::decode(*opponent->snapshot)["score"].integer(0);
     };
