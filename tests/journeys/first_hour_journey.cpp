@@ -1247,30 +1247,18 @@ TEST_P(FirstHourJourneyWildLesson, LilyStrollsOutFromUnderTheGoalAndTheLessonsWo
     EXPECT_THAT(under, testing::IsEmpty());
 }
 
-/// The keeper's words once the card is on stand over no camp character's head in sight, nor the mark of its task over
-/// it, wherever on her round Lily stands as they come: they lay over Lily, who strolls about the camp, and her "!", as
-/// she passed where the words take their place; and, with her to the left of the camp's fire, over the bard's head
-/// before the tavern, as the words took no narrower width for a keeper.
-TEST_P(FirstHourJourneyTavern, TheCardLessonsLastWordsLeaveTheCampsCharactersAndTheirMarksInSight) {
+/// The keeper's words as the card lesson begins, beside the warrior's portrait, and once the card is on, stand over no
+/// camp character's head in sight, nor the mark of its task over it, wherever on her round Lily stands as they come:
+/// they lay over Lily, who strolls about the camp, and her "!", as she passed where the words take their place; and,
+/// with her to the left of the camp's fire, over the bard's head before the tavern, as the words took no narrower width
+/// for a keeper.
+TEST_P(FirstHourJourneyTavern, TheCardLessonsWordsLeaveTheCampsCharactersAndTheirMarksInSight) {
     constexpr int kLily = 10052;
     const TavernCase& given = GetParam();
     if (std::string(given.language) == "en") setLanguage("en");
     takeSize(given);
     hireParty();
     arrive(1050);
-    // Lily's stroll brings her to the left of the camp's fire, under the place of the words to come.
-    TileSet round;
-    const auto stopLilyThere = [&](const std::string& id) {
-        if (id != "guide_10020_5") return;
-        const Ref<Npc> lily = Npc::getInstance(kLily);
-        ASSERT_TRUE(lily && lily->patrolData && lily->patrolData->area) << "Lily does not stroll";
-        round = *lily->patrolData->area;
-        lily->stopPatrol();
-        const engine::Size view = engine::Director::viewSize();
-        const MapPoint at = Map::current.lock()->screenToMap({view.width * 0.3, view.height * 0.58}, true);
-        lily->draw(at.x, at.y, true);
-        ASSERT_TRUE(lily->tile && round.contains(lily->tile)) << "Lily off her round";
-    };
     const auto expectHeadsClear = [&](const std::string& where) {
         const std::optional<engine::Rect> bubble = POP_hint::shownBox();
         ASSERT_TRUE(bubble) << "no lesson's words";
@@ -1293,11 +1281,9 @@ TEST_P(FirstHourJourneyTavern, TheCardLessonsLastWordsLeaveTheCampsCharactersAnd
         }
         EXPECT_GT(seen, 0) << "no camp character in sight";
     };
-    putOnTheCard(stopLilyThere, [&] {
-        const std::string name = fmt::format("card_lesson_done_{}x{}_{}", given.width, given.height, given.language);
-        shot(name);
-        expectHeadsClear("Lily by the fire");
-        // The words as they come with Lily on each tile of her round, pictured once in each place that they take.
+    // The words shown again with Lily on each tile of her round, and pictured once in each place that they take.
+    TileSet round;
+    const auto placeLilyAbout = [&](const std::string& name, const std::function<void()>& showWords) {
         const Ref<Npc> lily = Npc::getInstance(kLily);
         const Ref<Map> map = Map::current.lock();
         std::set<std::tuple<int, int, int>> places;
@@ -1306,10 +1292,9 @@ TEST_P(FirstHourJourneyTavern, TheCardLessonsLastWordsLeaveTheCampsCharactersAnd
             const MapPoint at = map->tileToMap(tile->x, tile->y);
             lily->draw(at.x, at.y, true);
             frames(2);
-            POP_hint::openOnCenter("guide_10020_6");
+            showWords();
             settle();
-            const std::string where = fmt::format("Lily at {},{}", tile->x, tile->y);
-            expectHeadsClear(where);
+            expectHeadsClear(fmt::format("{}, Lily at {},{}", name, tile->x, tile->y));
             const engine::Rect bubble = POP_hint::shownBox().value_or(engine::Rect{});
             const auto place =
                 std::tuple{static_cast<int>(std::lround(bubble.x)), static_cast<int>(std::lround(bubble.y)),
@@ -1317,6 +1302,29 @@ TEST_P(FirstHourJourneyTavern, TheCardLessonsLastWordsLeaveTheCampsCharactersAnd
             if (places.insert(place).second) shot(fmt::format("{}_lily_{}_{}", name, tile->x, tile->y));
         }
         EXPECT_FALSE(places.empty()) << "Lily's round has no walkable tile";
+    };
+    const std::string shape = fmt::format("{}x{}_{}", given.width, given.height, given.language);
+    const auto atStep = [&](const std::string& id) {
+        const Ref<Npc> lily = Npc::getInstance(kLily);
+        if (id == "guide_10020_1") {
+            ASSERT_TRUE(lily && lily->patrolData && lily->patrolData->area) << "Lily does not stroll";
+            round = *lily->patrolData->area;
+            lily->stopPatrol();
+            placeLilyAbout("card_lesson_begun_" + shape, [&] {
+                POP_hint::openOnNode(find("frame_dungeon.headUI.heroHeads[1].touch"), "guide_10020_1");
+            });
+        }
+        // Lily's stroll brings her to the left of the camp's fire, under the place of the words to come.
+        if (id != "guide_10020_5") return;
+        const engine::Size view = engine::Director::viewSize();
+        const MapPoint at = Map::current.lock()->screenToMap({view.width * 0.3, view.height * 0.58}, true);
+        lily->draw(at.x, at.y, true);
+        ASSERT_TRUE(lily->tile && round.contains(lily->tile)) << "Lily off her round";
+    };
+    putOnTheCard(atStep, [&] {
+        shot("card_lesson_done_" + shape);
+        expectHeadsClear("Lily by the fire");
+        placeLilyAbout("card_lesson_done_" + shape, [] { POP_hint::openOnCenter("guide_10020_6"); });
     });
 }
 

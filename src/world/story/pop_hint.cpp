@@ -228,14 +228,15 @@ private:
     }
 
     /// An anchored bubble that finds no clear place at its built width narrows to the widest column that the view
-    /// leaves free beside what it must keep clear of, or beside that and the heads of the characters in sight, if that
-    /// is not too narrow for its words. A test measures the words at the built width, whatever stands open under its
-    /// panel.
+    /// leaves free beside what it must keep clear of, if that is not too narrow for its words. One that would stand
+    /// over the head of a character in sight, anchored or beside its target, narrows to the widest column that leaves
+    /// those heads clear too. A test measures the words at the built width, whatever stands open under its panel.
     double widthFor(const Rect& target, const Row& row, const POP_hint::Options& options, const std::string& text,
                     bool isMirrored) {
         const double built = component("bg")->originalWidth;
-        if (!isAnchored(row, options) || options.isTest) return built;
-        const std::vector<Rect> obstacles = obstaclesFor(target, options);
+        if (options.isTest) return built;
+        const bool isAnchoredHere = isAnchored(row, options);
+        const std::vector<Rect> obstacles = isAnchoredHere ? obstaclesFor(target, options) : besideObstacles(target);
         const engine::Size view = engine::Director::viewSize();
         const bool isFull = !row.isSet("head");
         const double growth = arrange(built, isMirrored, text, isFull, options.isTest, false);
@@ -261,6 +262,7 @@ private:
             if (ClearPlace::moveClear(box, withHeads, view, kClearGap)) return built;
             return columnOf(withHeads).value_or(built);
         }
+        if (!isAnchoredHere) return built;
         const auto column = ClearPlace::widestColumn(obstacles, view, component("bg")->height, kClearGap);
         if (!column || column->second - column->first < kLeastWidth) return built;
         return std::min(built, column->second - column->first);
