@@ -1247,6 +1247,44 @@ TEST_P(FirstHourJourneyWildLesson, LilyStrollsOutFromUnderTheGoalAndTheLessonsWo
     EXPECT_THAT(under, testing::IsEmpty());
 }
 
+/// The wild map's lesson leaves what it speaks of in sight: its words once lay over the timber and ore counters along
+/// the foot as they named the spots, and then over the Forest Line's level and the lake's name as they named the
+/// counters.
+TEST_P(FirstHourJourneyWildLesson, TheWordsLeaveTheCountersAndWhatTheSpotsSayInSight) {
+    const TavernCase& given = GetParam();
+    if (std::string(given.language) == "en") setLanguage("en");
+    takeSize(given);
+    arrive(kCardLesson, 3);
+    follow("guide_11010_1");
+    await("the wild map", [] { return static_cast<bool>(FRAME_wild::ui()); });
+    std::vector<std::string> kept{"frame_wild.nav.bt_exit"};
+    for (int index = 1; isShown(fmt::format("frame_wild.growth_{}", index)); ++index)
+        kept.push_back(fmt::format("frame_wild.growth_{}", index));
+    for (const char* sheet : {"wild_spot", "fishing_spot", "tower_spot"}) {
+        for (const Row& row : CsvParser::getCsvList(sheet)) {
+            const std::string plate = fmt::format("frame_wild.spot_{}.plate", row.text("spot"));
+            if (isShown(plate)) kept.push_back(plate);
+        }
+    }
+    ASSERT_GE(kept.size(), 6U) << "no counters or spots on the wild map";
+    for (const char* step : {"guide_11010_2", "guide_11010_3"}) {
+        awaitHint(step);
+        settle();
+        shot(fmt::format("wild_lesson_{}_{}x{}_{}", step, given.width, given.height, given.language));
+        const std::optional<engine::Rect> bubble = POP_hint::shownBox();
+        ASSERT_TRUE(bubble) << "no words at " << step;
+        std::vector<std::string> covered;
+        for (const std::string& path : kept) {
+            if (!isShown(path)) continue;
+            const engine::Rect common = bubble->intersection(find(path)->getScreenBox());
+            if (common.width > 0 && common.height > 0) covered.push_back(path);
+        }
+        EXPECT_THAT(covered, testing::IsEmpty()) << "the words of " << step << " at " << bubble->x << "," << bubble->y
+                                                 << " " << bubble->width << "x" << bubble->height;
+        follow(step);
+    }
+}
+
 /// The keeper's words as the card lesson begins, beside the warrior's portrait, and once the card is on, stand over no
 /// camp character's head in sight, nor the mark of its task over it, wherever on her round Lily stands as they come:
 /// they lay over Lily, who strolls about the camp, and her "!", as she passed where the words take their place; and,

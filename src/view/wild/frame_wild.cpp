@@ -35,9 +35,12 @@
 #include "view/wild/pop_spot.h"
 #include "world/clip/clip.h"
 #include "world/map/map.h"
+#include "world/story/pop_hint.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -153,6 +156,13 @@ public:
         overlay_->setPositionX(overlayX_ + std::clamp(over, -drawn / 2, drawn / 2) / scale);
     }
 
+    /// What the marker writes over its spot, as the screen shows it: a stage's name, star and level, or a name alone.
+    std::optional<engine::Rect> plateOnScreen() const {
+        const Ref<engine::Node> shown = plate();
+        if (!shown || !shown->isShown()) return std::nullopt;
+        return shown->getScreenBox();
+    }
+
 private:
     void setUp() override {
         UILayout::setUp();
@@ -166,12 +176,12 @@ private:
         expose("model", model_);
         if (spot_.kind == Kind::FISHING) {
             overlay_ = createUIOnFlag("flag_overlay", "wild_spot_fishing");
-            overlay_->createLabelOnFlag("flag_name", spot_.csv.text("name"));
+            name_ = overlay_->createLabelOnFlag("flag_name", spot_.csv.text("name"));
             // The name stands just above the model, on the water that the spot's icon lays flat on the map.
             overlay_->setPositionY(flag("flag_model").y + modelTop() + kFishingNameRaise);
         } else if (spot_.kind == Kind::TOWER) {
             overlay_ = createUIOnFlag("flag_overlay", "wild_spot_tower");
-            overlay_->createLabelOnFlag("flag_name", spot_.csv.text("name"));
+            name_ = overlay_->createLabelOnFlag("flag_name", spot_.csv.text("name"));
         } else {
             model_->setScale(kStageModelScale);
             if (InfoWild::getStarDisplay(spot_.csv.id()).opening && spot_.star) showStar();
@@ -181,8 +191,13 @@ private:
                 overlay_->setPositionY(std::max(overlay_->getPosition().y, clear));
             }
         }
-        if (overlay_) overlayX_ = overlay_->getPosition().x;
+        if (!overlay_) return;
+        overlayX_ = overlay_->getPosition().x;
+        expose("plate", plate());
     }
+
+    /// A stage's name, star and level, or the name alone of another spot.
+    Ref<engine::Node> plate() const { return spot_.kind == Kind::STAGE ? Ref<engine::Node>(overlay_) : name_; }
 
     /// How high the model's picture reaches above its foot at its scale: the highest of the pictures of the action
     /// that it plays, as one that breathes is drawn taller from one picture to the next.
@@ -229,6 +244,7 @@ private:
     FRAME_wild::Spot spot_;
     Ref<Clip> model_;
     Ref<UILayout> overlay_;
+    Ref<engine::Node> name_;
     double overlayX_ = 0;
 };
 
@@ -300,6 +316,15 @@ void FRAME_wild::initUI() {
     initGrowth();
     placeBard();
     initSpots();
+    // The lesson's words leave the counters along the foot and what the markers write over their spots.
+    POP_hint::keepClearOn(refOf(this), [this] {
+        std::vector<engine::Rect> kept{nav_->component("bt_exit")->getScreenBox()};
+        for (const Ref<ItemGrowth>& widget : growth_) kept.push_back(widget->getScreenBox());
+        for (const Ref<COM_spot>& marker : markers_) {
+            if (const std::optional<engine::Rect> plate = marker->plateOnScreen()) kept.push_back(*plate);
+        }
+        return kept;
+    });
 }
 
 void FRAME_wild::initMap() {

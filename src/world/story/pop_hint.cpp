@@ -437,13 +437,14 @@ private:
         return panel;
     }
 
-    /// What a bubble beside its target leaves clear: the target, the HUD's strips, the party and what the words speak
-    /// of.
+    /// What a bubble beside its target leaves clear: the target, the HUD's strips, the party, what the words speak of
+    /// and what the screen on top keeps clear, as the wild map's counters and the names of its spots.
     static std::vector<Rect> besideObstacles(const Rect& target) {
         std::vector<Rect> boxes = ports::hudArea(HudArea::Only::Strips).strips;
         if (target.width > 0 && target.height > 0) boxes.push_back(target);
         std::ranges::move(partyInSight(), std::back_inserter(boxes));
         if (const auto subject = subjectInSight()) boxes.push_back(*subject);
+        std::ranges::move(keptClearOnTop(), std::back_inserter(boxes));
         return boxes;
     }
 
@@ -457,13 +458,20 @@ private:
         if (!options.isCenter && target.width > 0 && target.height > 0) boxes.push_back(target);
         std::ranges::move(onTheMapInSight(), std::back_inserter(boxes));
         if (const auto panel = topPanel()) boxes.push_back(*panel);
-        const auto screen = PopManager::topScreen();
-        if (screen && screen->isShown()) {
-            std::erase_if(keptClear, [](const KeptClear& kept) { return !kept.screen.lock(); });
-            for (const KeptClear& kept : keptClear) {
-                if (kept.screen.lock().get() == screen.get())
-                    std::ranges::move(kept.boxes(), std::back_inserter(boxes));
-            }
+        std::ranges::move(keptClearOnTop(), std::back_inserter(boxes));
+        return boxes;
+    }
+
+    /// What the screen on top keeps clear: the pop-up on top, or with none open a screen that stands in for the map.
+    static std::vector<Rect> keptClearOnTop() {
+        std::vector<Rect> boxes;
+        std::erase_if(keptClear, [](const KeptClear& kept) { return !kept.screen.lock(); });
+        const auto top = PopManager::topScreen();
+        if (top && !top->isShown()) return boxes;
+        for (const KeptClear& kept : keptClear) {
+            const Ref<engine::Node> screen = kept.screen.lock();
+            if (top ? screen.get() == top.get() : screen->isShown())
+                std::ranges::move(kept.boxes(), std::back_inserter(boxes));
         }
         return boxes;
     }

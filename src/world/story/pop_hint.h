@@ -44,8 +44,8 @@ void onTap(Callback<void()> handler);
 void close();
 /// Where the bubble shows on the screen; none while it does not.
 std::optional<engine::Rect> shownBox();
-/// While that screen is on top, an anchored bubble also keeps clear of what `kept` gives, as screen boxes: what the
-/// screen's player must see beside what the bubble points at.
+/// While that screen is on top (or, with no pop-up open, shown), a bubble also keeps clear of what `kept` gives, as
+/// screen boxes: what the screen's player must see beside what the bubble points at.
 void keepClearOn(const Ref<engine::Node>& screen, Callback<std::vector<engine::Rect>()> kept);
 
 }
