@@ -1303,7 +1303,8 @@ TEST_P(RunWayJourneyWalk, TheBossAtWhoseDoorThePartyStopsIsDrawnWholeClearOfTheH
 /// The forge's layer walked on foot at every shape of view, and in a square window.
 class RunWayJourneyPacing : public RunWayJourneyWalk {};
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyPacing,
-                         testing::Values(ViewSize{960, 640}, kView, ViewSize{1422, 640}, ViewSize{720, 720}),
+                         testing::Values(ViewSize{960, 640}, kView, ViewSize{1280, 720}, ViewSize{1422, 640},
+                                         ViewSize{720, 720}),
                          nameOfView);
 
 /// The stone giant paces the forge's heart while a party walks to and fro inside it: once the giant has been near
@@ -1976,4 +1977,94 @@ TEST_P(RunWayJourneyReveal, APartyThatTheViewDoesNotFollowRevealsAsItWalks) {
 
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyReveal, testing::ValuesIn(kViews), nameOfView);
 
+}
+
+/// The stone giant walked to every tile of his ground in turn, as his pacing takes him in time, while a party walks to
+/// and fro inside his room and stands at each end: once he has been near and in the view for the time that the view
+/// takes to glide, he is drawn whole clear of the HUD at every frame. The camera once judged a monster near where it
+/// stood before the frame's steps, and the party's step, which the view follows, carried the giant a few pixels under
+/// the corner map as the party walked past him; and where no lean kept his largest picture wholly clear, at the far
+/// corner of his ground, it let him go deep under the corner map rather than leave the least of him there.
+TEST_P(RunWayJourneyPacing, TheBossWhoPacesHisWholeGroundIsDrawnWholeClearOfTheHud) {
+    standOnTheForge(30);
+    const MapSwitch still(global.ignore, true);
+    const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms);
+    const RoomPlan& rooms = *map->top->rooms;
+    const std::optional<MapEventRef> pack = packByTheWayDown(rooms);
+    ASSERT_TRUE(pack) << "no pack waits in the room of the way down";
+    constexpr int kGlideFrames = 40;
+    // Every tile of his ground, this many times over.
+    constexpr int kRounds = 2;
+    const engine::Size view = engine::Director::viewSize();
+    std::set<std::string> cut;
+    int judged = 0, inSightFor = 0;
+    const auto look = [&](const Monster& boss) {
+        const engine::Rect box = boss.bmp->getScreenBox();
+        const bool isNear = Player::current->getRange(boss.position()) < kNearTiles * map->ptPerTile;
+        inSightFor = isNear && boss.isShown() && isInView(box.center()) ? inSightFor + 1 : 0;
+        if (inSightFor < kGlideFrames) return;
+        ++judged;
+        const std::vector<engine::Rect> panels = ports::hudArea().parts;
+        const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+        const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+            const engine::Rect both = panel.intersection(box);
+            return both.width > 0 && both.height > 0;
+        });
+        if (isWhole && under == panels.end()) return;
+        if (cut.empty()) shot(fmt::format("run_way_paced_boss_cut_{}", GetParam().width));
+        cut.insert(fmt::format("the boss at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party {} at {},{}",
+                               boss.tile->x, boss.tile->y, box.x, box.y, box.width, box.height,
+                               isWhole ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x,
+                                                     under->y, under->width, under->height)
+                                       : std::string("past the view's edge"),
+                               Player::current->moving ? "walking" : "standing", Player::current->tile->x,
+                               Player::current->tile->y));
+    };
+    for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
+        if (rooms.roomAt(doorway->x, doorway->y) != rooms.roomAt((*pack)->x, (*pack)->y)) continue;
+        const Ref<Tile> door = map->getTile(doorway->x, doorway->y);
+        walkTo(map->tileToMap(door), [&] { return Player::current->tile == door && !Player::current->moving; });
+        const Ref<Monster> boss = bossOf(*pack);
+        ASSERT_TRUE(boss && boss->patrolData && boss->patrolData->area) << "the boss stands without his ground";
+        const std::vector<Ref<Tile>> ground = boss->patrolData->area->tiles();
+        ASSERT_GT(ground.size(), 4U);
+        // He walks to the next tile of his ground as soon as he stands.
+        std::size_t walks = 0;
+        const auto pace = [&] {
+            if (boss->moving || boss->isDead()) return;
+            boss->stopPatrolWaiting();
+            for (std::size_t tries = 0; tries < ground.size(); ++tries) {
+                const Ref<Tile>& goal = ground[walks++ % ground.size()];
+                if (goal == boss->tile) continue;
+                Path way = map->findPath(
+                    boss->tile, goal,
+                    {.walkLevel = boss->walkLevel, .size = boss->size, .occupiedCheckUnit = WalkCheck(boss.get())});
+                if (way.size() > 1 && boss->goPath(std::move(way))) return;
+            }
+        };
+        Path in = map->findPath(door, map->getTile((*pack)->x, (*pack)->y));
+        ASSERT_GT(in.size(), 5U);
+        const auto step = [&] {
+            pace();
+            look(*boss);
+        };
+        while (walks < kRounds * ground.size()) {
+            for (const Ref<Tile>& goal : {in[4], in[1], in[3], in[2]}) {
+                walkTo(map->tileToMap(goal), [&] {
+                    step();
+                    return Player::current->tile == goal && !Player::current->moving;
+                });
+                ASSERT_FALSE(map->isBattle());
+                for (int frame = 0; frame < 150; ++frame) {
+                    frames(1);
+                    step();
+                }
+            }
+        }
+    }
+    shot(fmt::format("run_way_paced_boss_{}", GetParam().width));
+    EXPECT_GT(judged, 1000);
+    EXPECT_THAT(cut, testing::IsEmpty());
 }
