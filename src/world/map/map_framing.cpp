@@ -135,6 +135,14 @@ bool isUnder(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>
     });
 }
 
+/// How much of the box, in square pixels, lies past the view's edges or under the panels, each panel counted alone.
+long areaUnder(const engine::Rect& box, engine::Size view, const std::vector<engine::Rect>& panels) {
+    const auto area = [](const engine::Rect& rect) { return std::max(0.0, rect.width) * std::max(0.0, rect.height); };
+    double hidden = area(box) - area(box.intersection({0, 0, view.width, view.height}));
+    for (const engine::Rect& panel : panels) hidden += area(box.intersection(panel));
+    return std::lround(hidden);
+}
+
 /// How near the box comes to the view's edges or a panel, in the view's pixels: less than none where it reaches past
 /// an edge or over a panel.
 double roomAround(const engine::Rect& box, engine::Size view, const std::vector<engine::Rect>& panels) {
@@ -170,6 +178,8 @@ Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, c
         } else if (std::ranges::any_of(place.points, under)) {
             shown.under += thing.weight;
             if (isFirst) shown.firstHidden += thing.weight;
+            if (isFirst && thing.isToShow && place.drawn && !place.points.empty())
+                shown.firstUnderArea += areaUnder(place.boxAt(place.points.front(), shift), view, panels);
         } else if (thing.isToShow && thing.weight >= kKeptInViewWeight) {
             shown.pushedOut += thing.weight;
             if (isFirst) shown.firstHidden += thing.weight;

@@ -29,14 +29,17 @@ bool isClear(const engine::Rect& box, engine::Size view, const std::vector<engin
 /// What a lean shows of what the camera weighs: the weight shown clear of the panels, and of it the weight of what
 /// weighs first; the weight left in the view under a panel or cut by the view's edge, where a player sees it and
 /// cannot tap it, and the weight of what counts that it pushes wholly out of the view, and of both the weight of what
-/// weighs first; and by how many pixels the boxes that keep room around them come nearer than that to the view's edges
-/// or a panel. What no lean brings into the view is pushed out by every lean alike, and so counts for none.
+/// weighs first, and how much of what weighs first it leaves under; and by how many pixels the boxes that keep room
+/// around them come nearer than that to the view's edges or a panel. What no lean brings into the view is pushed out by
+/// every lean alike, and so counts for none.
 struct Shown {
     long clear = 0;
     long firstClear = 0;
     long under = 0;
     long pushedOut = 0;
     long firstHidden = 0;
+    /// Of what weighs first and is left under a panel or cut by the view's edge, how much of its box, in square pixels.
+    long firstUnderArea = 0;
     long roomLacking = 0;
 };
 /// One of the criteria by which the camera ranks two leans: what it asks, and the figure of a lean's tally that it

@@ -11,6 +11,8 @@ constexpr Criterion kMostFirstShown{"the most of what weighs first shown clear",
                                     [](const Shown& shown) { return shown.firstClear; }};
 constexpr Criterion kLeastFirstHidden{"the least of what weighs first left under a panel or pushed out of the view",
                                       [](const Shown& shown) { return -shown.firstHidden; }};
+constexpr Criterion kLeastFirstUnder{"the least of what weighs first drawn under a panel or past the view's edge",
+                                     [](const Shown& shown) { return -shown.firstUnderArea; }};
 constexpr Criterion kLeadersRoom{"the leader's room from the view's edges and the panels",
                                  [](const Shown& shown) { return -shown.roomLacking; }};
 constexpr Criterion kLeastUnder{"the least left under a panel or pushed out of the view",
@@ -20,9 +22,11 @@ constexpr Criterion kMostShown{"the most shown clear", [](const Shown& shown) { 
 /// Where a view shows as much as another, the camera puts first what it shows.
 constexpr std::array kMostShownRanking{kMostFirstShown, kMostShown};
 /// On a floor of rooms, which the party walks to see, what a player sees and cannot tap counts against a view before
-/// what it shows besides; the leader keeps its room before a place that it has not reached is kept from under a panel,
-/// since the camera looks again as the party stops by it.
-constexpr std::array kNoneUnderRanking{kMostFirstShown, kLeastFirstHidden, kLeadersRoom, kLeastUnder, kMostShown};
+/// what it shows besides, and where no view keeps it all clear, the view that leaves the least of it under: a boss
+/// that no lean kept wholly clear was let go under the corner map. The leader keeps its room before a place that it
+/// has not reached is kept from under a panel, since the camera looks again as the party stops by it.
+constexpr std::array kNoneUnderRanking{kMostFirstShown, kLeastFirstHidden, kLeastFirstUnder,
+                                       kLeadersRoom,    kLeastUnder,       kMostShown};
 /// A view held on a floor of rooms need not show as many of the places around as the lean aimed at.
 constexpr std::array kHeldOnRooms{kMostFirstShown, kLeastFirstHidden, kLeadersRoom, kLeastUnder};
 

@@ -274,6 +274,36 @@ Watched alongItsWay(const Map& map, const Monster& monster, const std::optional<
     return {{monster.position()}, kFightWeight, true, joined(*drawn, {drawn->origin() + onward, drawn->size()})};
 }
 
+/// How far the figure's walk takes it at its step of the frame: none for one that stands, hops or jumps.
+MapPoint stepOfTheFrame(const Unit& figure) {
+    if (!figure.moving || !figure.moveData || figure.jumpData || figure.speed <= 0) return {};
+    const Unit::MoveData& leg = *figure.moveData;
+    const double frames = std::min(leg.step + 1, leg.maxStep) - leg.step;
+    return MapPoint{std::cos(figure.moveAngle), std::sin(figure.moveAngle)} * (figure.speed * frames);
+}
+
+/// A monster near the party at `at`, as the camera weighs it. The camera looks before the figures take their step of
+/// the frame, and the view follows the party's: the monster is drawn where its own step takes it from where the
+/// party's takes the view. Judged where it stood, a boss that the party walked past, kept a few pixels clear of the
+/// corner map, was drawn under it. Where it will stand from the party a moment later is kept from under the panels as
+/// well: once it is on the tile that it heads for, as a boss that paces its room; and once a walking party is on the
+/// tile that it heads for, since the view follows the party and a monster that it walks past moves across the view.
+/// The view that leaves it under no panel there keeps it clear on the way, and need not glide after it. A monster that
+/// stands is where it will be, so what the camera weighs does not change as one sets off or stops.
+std::array<Watched, 3> asItMoves(const Map& map, const Monster& monster, const Player& party, MapPoint at,
+                                 bool isOfRooms) {
+    const std::optional<engine::Rect> drawn = drawnAtMost(map, monster, ownIdleActionOf(monster));
+    const bool isOnItsWay = monster.moving && !monster.path.empty() && monster.tile;
+    const MapPoint next =
+        isOnItsWay ? monster.position() + (map.tileToMap(*monster.path.front()) - map.tileToMap(*monster.tile))
+                   : monster.position();
+    const MapPoint onward = party.moving && !party.path.empty() ? at - map.tileToMap(*party.path.front()) : MapPoint{};
+    Watched near = alongItsWay(map, monster, drawn, isOfRooms);
+    near.points = {monster.position() + stepOfTheFrame(monster) - stepOfTheFrame(party)};
+    return {std::move(near), Watched{{next}, kFightWeight, false, drawn},
+            Watched{{monster.position() + onward}, kFightWeight, false, drawn}};
+}
+
 /// Whether the item is the rune that floats over a rune stone: the stone's, weighed with it as a map object, and no
 /// loot. Weighed as loot, it came before all else on a map of one piece, and the view went where its float happened
 /// to leave it clear of the panels, with the gate of naraka's court under the quick bar.
@@ -433,23 +463,10 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
         const std::optional<int> room = rooms->roomAt(pack.x, pack.y);
         return room && std::ranges::find(*ahead, *room) == ahead->end();
     };
-    // Where a monster near will stand from the party a moment later is kept from under the panels as well: once it is
-    // on the tile that it heads for, as a boss that paces its room; and once a walking party is on the tile that it
-    // heads for, since the view follows the party and a monster that it walks past moves across the view. The view
-    // that leaves it under no panel there keeps it clear on the way, and need not glide after it. A monster that
-    // stands is where it will be, so what the camera weighs does not change as one sets off or stops.
-    const MapPoint onward = party.moving && !party.path.empty() ? at - map.tileToMap(*party.path.front()) : MapPoint{};
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         const bool isNear = party.getRange(monster->position()) < kNearTiles * map.ptPerTile;
         if (!isNear || monster->isDead() || monster->map.lock().get() != &map || isOfARoomLeft(*monster)) continue;
-        const std::optional<engine::Rect> drawn = drawnAtMost(map, *monster, ownIdleActionOf(*monster));
-        const bool isOnItsWay = monster->moving && !monster->path.empty() && monster->tile;
-        const MapPoint next =
-            isOnItsWay ? monster->position() + (map.tileToMap(*monster->path.front()) - map.tileToMap(*monster->tile))
-                       : monster->position();
-        watched.push_back(alongItsWay(map, *monster, drawn, rooms != nullptr));
-        watched.push_back({{next}, kFightWeight, false, drawn});
-        watched.push_back({{monster->position() + onward}, kFightWeight, false, drawn});
+        std::ranges::move(asItMoves(map, *monster, party, at, rooms != nullptr), std::back_inserter(watched));
     }
     std::ranges::move(thePartyDrawn(map, party, at, rooms != nullptr), std::back_inserter(watched));
     return watched;
