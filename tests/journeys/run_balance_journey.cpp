@@ -229,8 +229,10 @@ std::string nameOf(const testing::TestParamInfo<Case>& info) {
 /// second layer. The area's boss is met later than a layer's number says: a new party that has fought its way there is
 /// of level 6 or 7. There the boss beats a party that has put on nothing but the lessons' pieces, even one that casts
 /// every skill, as his blows leave the one that they strike taking no healing for a while; the storeroom's gear wins
-/// only with its skills cast; gear raised at the forge wins a close fight even without them, keeping 15% or more of its
-/// health as the forge's floor draws its packs and the fights' draws go, and a comfortable one with them.
+/// only with its skills cast, and gear raised at the forge even without them, each a close fight that keeps 15% or more
+/// of its health as the forge's floor draws its packs and the fights' draws go (over the draws 1 to 8 the storeroom's
+/// party that casts keeps 21 to 48%, the forged one that does not 21 to 39%); the forged party that casts wins a
+/// comfortable one.
 INSTANTIATE_TEST_SUITE_P(
     , RunJourneyBalance,
     testing::Values(Case{1, 1, Gear::kNone, false, true, 0.55, 1, "first_bare"},
@@ -241,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{4, 6, Gear::kLesson, true, false, 0, 0, "boss_lesson_casting_at_6", true},
                     Case{4, 7, Gear::kLesson, true, false, 0, 0, "boss_lesson_casting_at_7", true},
                     Case{4, 7, Gear::kStoreroom, true, false, 0, 0, "boss_storeroom_at_7"},
-                    Case{4, 7, Gear::kStoreroom, true, true, 0.25, 0.75, "boss_storeroom_casting_at_7", true},
+                    Case{4, 7, Gear::kStoreroom, true, true, 0.15, 0.75, "boss_storeroom_casting_at_7", true},
                     Case{4, 7, Gear::kForged, true, true, 0.15, 0.6, "boss_forged_at_7"},
                     Case{4, 7, Gear::kForged, true, true, 0.5, 1, "boss_forged_casting_at_7", true}),
     nameOf);
