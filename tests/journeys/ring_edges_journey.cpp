@@ -446,3 +446,60 @@ TEST_P(RingJourneyEdgesShapes, AButtonShownOnceTheRingIsOpenStaysClearOfTheHud) 
         }
     }
 }
+
+namespace {
+
+struct CostView {
+    int width;
+    int height;
+    const char* lang;
+};
+
+std::string costName(const testing::TestParamInfo<CostView>& info) {
+    return fmt::format("{}x{}_{}", info.param.width, info.param.height, info.param.lang);
+}
+
+class RingJourneyEdgesCost : public RingJourneyEdges, public testing::WithParamInterface<CostView> {
+protected:
+    bool withBanner() const override { return true; }
+};
+
+INSTANTIATE_TEST_SUITE_P(, RingJourneyEdgesCost,
+                         testing::Values(CostView{960, 640, "en"}, CostView{960, 640, "cn"}, CostView{1136, 640, "en"},
+                                         CostView{1136, 640, "cn"}, CostView{1280, 720, "en"},
+                                         CostView{1280, 720, "cn"}, CostView{720, 720, "en"}, CostView{720, 720, "cn"}),
+                         costName);
+
+}
+
+/// With the activities' banner under the row of offers, the build cost's bubble stands beside its Build button, whole
+/// in the view, over no part of the HUD and over no hero: it does not slide along the row of offers to the far side of
+/// the view.
+TEST_P(RingJourneyEdgesCost, TheBuildCostStandsBesideItsButton) {
+    // Nearer than this the bubble is seen to belong to the button.
+    constexpr double kBeside = 24;
+    const CostView size = GetParam();
+    setViewSize(size.width, size.height);
+    standInCamp();
+    choose(size.lang);
+    walkUpTo(kFurnaceSite);
+    settle();
+    shot(fmt::format("ring_build_cost_{}x{}_{}", size.width, size.height, size.lang));
+    ASSERT_TRUE(isShown("frame_dungeon.nav_build.info"));
+    const engine::Rect bubble = boxOf("frame_dungeon.nav_build.info.bg");
+    const engine::Rect button = boxOf("frame_dungeon.nav_build.button_1");
+    const engine::Size view = engine::Director::viewSize();
+    EXPECT_TRUE(bubble.x >= 0 && bubble.right() <= view.width && bubble.y >= 0 && bubble.top() <= view.height)
+        << "the bubble at " << bubble.x << "," << bubble.y << " " << bubble.width << "x" << bubble.height;
+    EXPECT_LE(apart(bubble, button), kBeside)
+        << "the bubble at " << bubble.x << "," << bubble.y << ", the button at " << button.x << "," << button.y;
+    for (const engine::Rect& part : MapHud::shownArea().parts) {
+        EXPECT_FALSE(overlap(bubble, part)) << "a part at " << part.x << ", " << part.y;
+    }
+    for (const engine::Rect& head : FRAME_dungeon::instance->headUI->shownBoxes()) {
+        EXPECT_FALSE(overlap(bubble, head)) << "a head at " << head.x << ", " << head.y;
+    }
+    for (const auto& hero : TeamManager::getTeam()) {
+        EXPECT_FALSE(overlap(bubble, *hero->figureOnScreen(0))) << "a hero at " << hero->drawX;
+    }
+}

@@ -1292,19 +1292,53 @@ void NAV_base::keepOff(const Ref<engine::Node>& panel) {
     }
 }
 
-/// A bubble stands above its button, flush with the button's right side, unless the HUD's column would then lie under
-/// it: then it slides left until the column is clear.
+/// A bubble stands beside its button: above it, flush with its right side, where it lies whole in the view and over no
+/// part of the HUD nor any other button of the ring; else at the first such place left of it, under it, above it flush
+/// with its left side, or right of it. The party is not in the way: the map slides it clear of the bubble afterwards.
+/// Where no place is clear it stands above the button and slides left until the column is clear, but no further than
+/// the view's left edge.
 void NAV_base::keepBubblesClear(const std::vector<engine::Rect>& column, double scale) {
+    const std::vector<engine::Rect> parts = MapHud::shownArea(HudArea::Only::Parts).parts;
+    const engine::Size view = engine::Director::viewSize();
+    const double toLocal = 1 / (scale > 0 ? scale : 1) / size_;
+    const std::vector<engine::Rect> buttons = buttonBoxes();
+    const auto inView = [&](const engine::Rect& box) {
+        return box.x >= 0 && box.right() <= view.width && box.y >= 0 && box.top() <= view.height;
+    };
+    const auto meetsAny = [](const engine::Rect& box, const std::vector<engine::Rect>& others) {
+        return std::ranges::any_of(others, [&](const engine::Rect& other) { return overlaps(box, other); });
+    };
     for (const Button& entry : buttons_) {
         if (!entry.info || !entry.button->isVisible()) continue;
         const engine::Size button = entry.button->getContentSize();
-        const engine::Vec2 home{button.width - entry.info->width, button.height};
-        entry.info->setPosition(home);
+        const double width = entry.info->width;
+        const double height = entry.info->component("bg")->height;
+        const double gap = kClearGap * toLocal;
         // The button may still be popping out, so its box is worked out from its place rather than drawn.
         const engine::Vec2 corner =
             entry.button->getPosition() - engine::Vec2{button.width / 2, button.height / 2} * size_;
-        const engine::Rect box = boxOf(*this, {corner.x + home.x * size_, corner.y + home.y * size_,
-                                               entry.info->width * size_, entry.info->component("bg")->height * size_});
+        const auto boxAt = [&](engine::Vec2 at) {
+            return boxOf(*this, {corner.x + at.x * size_, corner.y + at.y * size_, width * size_, height * size_});
+        };
+        const engine::Vec2 home{button.width - width, button.height};
+        const double middle = (button.height - height) / 2;
+        const std::array<engine::Vec2, 5> places{
+            home, engine::Vec2{-width - gap, middle}, engine::Vec2{button.width - width, -height - gap},
+            engine::Vec2{0, button.height}, engine::Vec2{button.width + gap, middle}};
+        const engine::Rect own = boxAt({0, 0});
+        const auto clear = [&](engine::Vec2 at) {
+            const engine::Rect box = boxAt(at);
+            if (!inView(box) || meetsAny(box, parts) || meetsAny(box, column)) return false;
+            return std::ranges::none_of(buttons, [&](const engine::Rect& other) {
+                const bool isOwn = std::abs(other.x - own.x) < 1 && std::abs(other.y - own.y) < 1;
+                return !isOwn && overlaps(box, other);
+            });
+        };
+        if (const auto found = std::ranges::find_if(places, clear); found != places.end()) {
+            entry.info->setPosition(*found);
+            continue;
+        }
+        const engine::Rect box = boxAt(home);
         // Sliding clear of one part may bring the bubble over the next one to its left, as along the row of offers.
         double shift = 0;
         for (bool moved = true; moved;) {
@@ -1316,7 +1350,8 @@ void NAV_base::keepBubblesClear(const std::vector<engine::Rect>& column, double 
                 moved = true;
             }
         }
-        if (shift > 0) entry.info->setPosition(home.x - shift / (scale > 0 ? scale : 1) / size_, home.y);
+        shift = std::min(shift, std::max(0.0, box.x));
+        entry.info->setPosition(home.x - shift * toLocal, home.y);
     }
 }
 
