@@ -38,9 +38,9 @@ struct Shown {
     long under = 0;
     long pushedOut = 0;
     long firstHidden = 0;
+    long roomLacking = 0;
     /// Of what weighs first and is left under a panel or cut by the view's edge, how much of its box, in square pixels.
     long firstUnderArea = 0;
-    long roomLacking = 0;
 };
 /// One of the criteria by which the camera ranks two leans: what it asks, and the figure of a lean's tally that it
 /// weighs, the higher the better.

@@ -18,6 +18,7 @@ constexpr std::string_view kUnder = "the least left under a panel or pushed out 
 constexpr std::string_view kShown = "the most shown clear";
 constexpr std::string_view kFirstHidden = "the least of what weighs first left under a panel or pushed out of the view";
 constexpr std::string_view kRoom = "the leader's room from the view's edges and the panels";
+constexpr std::string_view kFirstUnder = "the least of what weighs first drawn under a panel or past the view's edge";
 
 TEST(MapFramingRanking, EachChoiceRanksTheLeansByItsCriteriaInTheirOrder) {
     struct Case {
@@ -83,6 +84,12 @@ TEST(MapFramingRanking, EachChoiceRanksTheLeansByItsCriteriaInTheirOrder) {
          {1'001'001, 1'001'000, 1000, 0, 1000, 0},
          Choice::NoneUnder,
          kFirstHidden,
+         ""},
+        {"where no lean keeps a monster near clear, the least of it drawn under before the leader's room",
+         {1'001'001, 1'000'000, 1000, 0, 1000, 40, 900},
+         {1'001'001, 1'000'000, 1000, 0, 1000, 0, 6000},
+         Choice::NoneUnder,
+         kFirstUnder,
          ""},
         {"a map of one piece keeps no room for the leader",
          {1'000'031, 1'000'000, 0, 0, 0, 40},
