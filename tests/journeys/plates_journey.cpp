@@ -26,6 +26,11 @@
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 bool overlap(const engine::Rect& one, const engine::Rect& other) {
@@ -459,4 +464,99 @@ TEST_P(PlatesJourney, PlatesAndWordsTakeTheLightOfTheMapUnderAScreensFocus) {
         }
     }
     Unit::focusUnit = followed;
+}
+
+/// Wherever another player stands in the camp's view, its plate, where it shows, stands over its figure, and the
+/// figure shows: the plate of a player whom the heroes' panel, the banner or a row of buttons hides goes under them
+/// with it, where it had stood below them over the grass with nobody under it. In both languages, whose words make the
+/// HUD's parts of other sizes.
+TEST_P(PlatesJourney, APlateThatShowsStandsOverItsFigureInSight) {
+    constexpr double kStepAcross = 64;
+    constexpr double kStepUp = 48;
+    // Of the figure's box beside the plate, whose colour the figure changes: its picture leaves much of it bare, and in
+    // the open it changes 1 to 3 percent; where the HUD hides it, none.
+    constexpr double kLeastShown = 0.005;
+    constexpr double kBeyondItsGap = 10;
+    for (const std::string lang : {"en", "cn"}) {
+        setLanguage(lang);
+        campWithRobots();
+        // The view holds still, so that the walker can stand anywhere in it, and the other players wait out of it,
+        // and the party shows no plate, so that no plate rises over another's.
+        const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+        const engine::Size view = engine::Director::viewSize();
+        const Ref<OnlinePlayer> walker = OnlineCamp::shownPlayers().begin()->second;
+        const auto others = [&] {
+            for (const auto& [userId, leader] : OnlineCamp::shownPlayers()) {
+                if (leader != walker) standAt(*leader, {-view.width, -view.height});
+            }
+        };
+        Player::current.lock()->clearTitle();
+        std::vector<engine::Rect> party;
+        for (const ClipOnMap* hero : ClipOnMap::viewUnitList({UnitType::kHero}))
+            party.push_back(engine::drawnBox(*hero));
+        const double height = walker->toScreen({0, walker->getTotalHeight()}).y - walker->toScreen({}).y;
+        // Its own gap over the head, where nothing of the HUD is near.
+        others();
+        standAt(*walker, {view.width / 2, view.height / 2 - height});
+        frames(2);
+        ASSERT_TRUE(walker->titleLabel && walker->titleLabel->isShown());
+        const double gap = walker->titleLabel->getScreenBox().y - engine::drawnBox(*walker).top();
+        const HudArea hud = MapHud::shownArea();
+        std::vector<engine::Rect> covers = hud.drawn;
+        for (const auto* more : {&hud.strips, &hud.bottomRow}) std::ranges::copy(*more, std::back_inserter(covers));
+        std::vector<std::string> faults;
+        int hidden = 0;
+        for (double x = kStepAcross / 2; x < view.width; x += kStepAcross) {
+            for (double y = 0; y < view.height; y += kStepUp) {
+                others();
+                standAt(*walker, {x, y});
+                frames(2);
+                if (!walker->titleLabel->isShown()) {
+                    ++hidden;
+                    continue;
+                }
+                const engine::Rect plate = walker->titleLabel->getScreenBox();
+                if (plate.right() <= 0 || plate.x >= view.width || plate.top() <= 0 || plate.y >= view.height) continue;
+                const engine::Rect figure = engine::drawnBox(*walker);
+                const std::string where =
+                    fmt::format("{}: the figure at {}, its plate at {}", lang, boxText(figure), boxText(plate));
+                if (plate.right() <= figure.x || plate.x >= figure.right() || plate.center().y < figure.y ||
+                    plate.y > figure.top() + gap + kBeyondItsGap) {
+                    faults.push_back(where + ": not over it");
+                    if (faults.size() == 1) shot("plates_off_the_figure_" + suffix());
+                    continue;
+                }
+                // Only where the HUD may hide the figure, and the party does not: a walker in the open shows.
+                const auto meets = [&](const engine::Rect& part) { return overlap(part, figure); };
+                if (!std::ranges::any_of(covers, meets) || std::ranges::any_of(party, meets)) continue;
+                const engine::Rect below{figure.x, figure.y, figure.width, std::max(0.0, plate.y - figure.y)};
+                const engine::Rect above{figure.x, plate.top(), figure.width,
+                                         std::max(0.0, figure.top() - plate.top())};
+                const engine::Rect sight{0, 0, view.width - 1, view.height - 1};
+                const auto shown = [&] {
+                    double most = 0;
+                    for (const engine::Rect& beside : {below.intersection(sight), above.intersection(sight)}) {
+                        if (beside.height >= 2 && beside.width >= 2)
+                            most = std::max(most, shareShownOf(*walker, beside, "plates_over_the_figure"));
+                    }
+                    return most;
+                };
+                const double share = shown();
+                if (share >= kLeastShown) continue;
+                // A prop of the map in front of it, as a tree or a stall, hides it as well as the HUD would; the plate
+                // stands over the props, as the party's does.
+                const Ref<FRAME_dungeon> hud = FRAME_dungeon::instance.lock();
+                hud->setVisible(false);
+                const double withoutHud = shown();
+                hud->setVisible(true);
+                if (withoutHud >= kLeastShown) {
+                    faults.push_back(fmt::format("{}: {:.0f}% of it shows", where, share * 100));
+                    if (faults.size() == 1) shot("plates_over_no_figure_" + suffix());
+                }
+            }
+        }
+        Unit::focusUnit = followed;
+        EXPECT_THAT(faults, testing::IsEmpty());
+        EXPECT_GT(hidden, 0) << lang << ": no plate went under the HUD with its figure";
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "engine/director.h"
+#include "engine/drawn_box.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/guide/info_guide.h"
 #include "model/home/info_home.h"
@@ -130,6 +131,58 @@ engine::Rect boxInView(const OnlinePlayer& leader) {
     return box;
 }
 
+/// Over how many points across and up a figure is asked where the HUD leaves it in sight.
+constexpr int kFigureColumns = 8;
+constexpr int kFigureRows = 12;
+/// A figure of which less than this share is in sight beside its plate stands under the HUD: its plate goes under with
+/// it.
+constexpr double kLeastInSight = 0.25;
+/// How far above the figure's part in sight a plate that the HUD moved may stand, beyond its own gap over the head.
+constexpr double kOverFigure = 8;
+
+bool inside(const engine::Rect& box, engine::Vec2 point) {
+    return point.x >= box.x && point.x <= box.right() && point.y >= box.y && point.y <= box.top();
+}
+
+/// Whether the plate at `box` stands over its figure, and that figure is in sight: not wholly under what the HUD draws
+/// over the map, and, where the HUD moved the plate from `own` to keep its name clear, still over or on a part of the
+/// figure that is in sight. A plate brought down below a strip, or raised above the buttons, from over a figure that
+/// the strip or the buttons hide, stood in the grass with no one under it.
+bool standsOverItsFigure(const OnlinePlayer& leader, const engine::Rect& own, const engine::Rect& box,
+                         const std::vector<engine::Rect>& covers) {
+    // The middle half of the picture's width: its sides are mostly bare.
+    const engine::Rect drawn = engine::drawnBox(leader);
+    const engine::Rect figure{drawn.x + drawn.width / 4, drawn.y, drawn.width / 2, drawn.height};
+    // Nor does it hang at the figure's feet.
+    if (figure.width <= 0 || figure.height <= 0 || box.center().y < figure.y) return false;
+    const engine::Size view = engine::Director::viewSize();
+    const engine::Rect sight{0, 0, view.width, view.height};
+    const double reach = std::max(0.0, own.y - figure.top()) + kOverFigure;
+    const bool moved = box.x != own.x || box.y != own.y;
+    int inSight = 0;
+    bool underPlate = !moved;
+    for (int column = 0; column < kFigureColumns; ++column) {
+        for (int row = 0; row < kFigureRows; ++row) {
+            const engine::Vec2 point{figure.x + figure.width * (column + 0.5) / kFigureColumns,
+                                     figure.y + figure.height * (row + 0.5) / kFigureRows};
+            if (!inside(sight, point)) continue;
+            if (std::ranges::any_of(covers, [&](const engine::Rect& part) { return inside(part, point); })) continue;
+            if (point.x >= box.x && point.x <= box.right() && point.y >= box.y - reach && point.y <= box.top())
+                underPlate = true;
+            // What the plate itself lies on is not seen either.
+            if (!inside(box, point)) ++inSight;
+        }
+    }
+    return underPlate && inSight >= kLeastInSight * kFigureColumns * kFigureRows;
+}
+
+/// Shows or hides the plate with its flag and medals.
+void showPlate(OnlinePlayer& leader, bool shown) {
+    for (const Ref<engine::Node>& part : {leader.titleLabel, leader.titleMedals, leader.titleUnion}) {
+        if (part && part->isVisible() != shown) part->setVisible(shown);
+    }
+}
+
 /// Plates that would overlap on the screen stand one above the other, as a list of names does: the plate of the
 /// player nearer the viewer keeps its place, and each one further back rises just clear of those in front of it. A
 /// plate that would lie past the view's top or under a strip of the HUD comes down below it, where its name can be
@@ -143,6 +196,7 @@ void stackPlates() {
     std::vector<Plate> plates;
     const auto take = [&plates](OnlinePlayer& figure, Lift& lift) {
         if (!figure.titleLabel || !figure.isVisible()) return;
+        showPlate(figure, true);
         liftPlate(figure, lift, 0);
         plates.push_back({&figure, &lift, boxInView(figure)});
     };
@@ -158,15 +212,23 @@ void stackPlates() {
     // The buttons of an open ring, drawn over the map as the strips are, are kept clear of as the strips are.
     HudArea hud = ports::hudArea();
     std::ranges::copy(ports::openRingBoxes(), std::back_inserter(hud.strips));
+    // All that the HUD draws over a figure under it, that hides it.
+    std::vector<engine::Rect> covers = hud.drawn;
+    for (const auto* more : {&hud.strips, &hud.bottomRow}) std::ranges::copy(*more, std::back_inserter(covers));
     for (Plate& plate : plates) {
         // Clear of those in front and below the strips, then above the buttons along the bottom, where its name and
         // their counts would run together; where too little room is left between them and a strip, the plate slides
         // across beside the strip, or else goes under it, which hides it, rather than over the buttons' words.
         using ClearPlace::broughtDownClearOf, ClearPlace::raisedClearOf;
-        plate.box = raisedClearOf(
-            broughtDownClearOf(raisedClearOf(plate.box, inFront), hud.strips, inFront, kBelowStrip), hud.bottomRow);
+        const engine::Rect own = raisedClearOf(plate.box, inFront);
+        plate.box = raisedClearOf(broughtDownClearOf(own, hud.strips, inFront, kBelowStrip), hud.bottomRow);
         if (const auto slid = slidClearOf(plate.box, hud, inFront)) plate.box = *slid;
         movePlateTo(*plate.leader, *plate.lift, plate.box);
+        // The plate goes under the HUD with a figure that it hides, and does not stand clear of it over no one.
+        if (!standsOverItsFigure(*plate.leader, own, plate.box, covers)) {
+            showPlate(*plate.leader, false);
+            continue;
+        }
         inFront.push_back(plate.box);
     }
 }
