@@ -7,10 +7,12 @@
 #include "model/item/info_item.h"
 #include "model/shop/shop_provider.h"
 #include "model/sigil/info_sigil.h"
+#include "proto/dungeon.h"
 #include "proto/hero.h"
 #include "proto/sigil.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
+#include "runtime/ports/hud.h"
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "standin/item.h"
@@ -34,6 +36,7 @@
 #include "world/map/map_framing.h"
 #include "world/unit/figure_veil.h"
 #include "world/unit/npc.h"
+#include "world/unit/player.h"
 
 #include <gmock/gmock.h>
 
@@ -804,6 +807,84 @@ TEST_P(CardsJourneySigilsAltar, TheAltarStandsWholeInSightBesideThePartyAndItsWa
     EXPECT_LT(framed.right(), find("frame_sigil.bg")->getScreenBox().x) << "the altar under the warehouse's panel";
     EXPECT_GE(framed.x, 0) << "the altar off the view's edge";
     shot("sigil_altar_warehouse_" + suffix());
+}
+
+/// What keeps the building from being seen whole: the view's edge or a part of the HUD over it; nothing where it is
+/// drawn whole, clear of the HUD.
+std::optional<std::string> cutOf(const Npc& building) {
+    const std::optional<engine::Rect> box = building.buildingOnScreen();
+    if (!box) return "not drawn";
+    const engine::Size view = engine::Director::viewSize();
+    const std::string drawn =
+        fmt::format("drawn at {:.0f},{:.0f} {:.0f}x{:.0f}", box->x, box->y, box->width, box->height);
+    if (box->x < 0 || box->y < 0 || box->right() > view.width || box->top() > view.height)
+        return drawn + " past the view's edge";
+    for (const engine::Rect& part : ports::hudArea().parts) {
+        const engine::Rect both = part.intersection(*box);
+        if (both.width > 0 && both.height > 0)
+            return drawn + fmt::format(" under the HUD's part at {:.0f},{:.0f} {:.0f}x{:.0f}", part.x, part.y,
+                                       part.width, part.height);
+    }
+    return std::nullopt;
+}
+
+/// The artifacts' altar, down the row from the sigils' altar, and the deepest layer passed once it stands.
+constexpr int kArtifactAltar = 10021;
+constexpr int kArtifactLayer = 4;
+
+// Beside the sigils' altar, its ring open, the artifacts' urn down the row stands whole and clear of the HUD, in either
+// language: at 960 in Chinese it lay partly under the emote button, four tiles from the party.
+TEST_P(CardsJourneySigilsAltar, TheArtifactsAltarStaysClearOfTheHudWhileTheSigilsRingIsOpen) {
+    hireParty(kBoardLevel);
+    account().state<proto::abyssProgress>().abyss_max_layer = kArtifactLayer;
+    config.set("lang_multi", false); // the language of the test, not the device's
+    setLanguage("cn");
+    standInCamp();
+    for (const char* lang : {"cn", "en"}) {
+        SCOPED_TRACE(lang);
+        inLanguage(lang);
+        walkUpTo(kAltar);
+        ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+        settle();
+        ASSERT_TRUE(isShown("frame_dungeon.nav_sigil")) << "the sigils' altar's ring is not open";
+        shot(fmt::format("artifact_altar_beside_sigils_{}_{}", lang, suffix()));
+        const Ref<Npc> urn = Npc::getInstance(kArtifactAltar);
+        ASSERT_TRUE(urn && urn->bmp) << "no artifacts' altar";
+        const std::optional<std::string> why = cutOf(*urn);
+        EXPECT_FALSE(why) << "the artifacts' altar " << why.value_or("") << ", the party at "
+                          << Player::current->tile->x << "," << Player::current->tile->y;
+    }
+}
+
+// Beside the artifacts' altar, its ring open, the sigils' altar up the row stands whole in the view and clear of the
+// offers along the top. It stood under the Red Moon, four tiles from the party where a walk to the urn ends.
+TEST_P(CardsJourneySigilsAltar, TheSigilsAltarStaysClearOfTheTopWhileTheArtifactsAltarsRingIsOpen) {
+    hireParty(kBoardLevel);
+    account().state<proto::abyssProgress>().abyss_max_layer = kArtifactLayer;
+    setLanguage("en");
+    standInCamp();
+    walkUpTo(kArtifactAltar);
+    ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+    settle();
+    ASSERT_TRUE(isShown("frame_dungeon.mainTaskUI.bt_union_pve")) << "the Red Moon is not among the offers";
+    ASSERT_TRUE(isShown("frame_dungeon.nav_artifact")) << "the artifacts' altar's ring is not open";
+    shot("sigil_altar_beside_artifacts_" + suffix());
+    const Ref<Npc> altar = Npc::getInstance(kAltar);
+    ASSERT_TRUE(altar && altar->bmp) << "no sigils' altar";
+    const std::optional<engine::Rect> drawn = altar->buildingOnScreen();
+    ASSERT_TRUE(drawn);
+    const engine::Size view = engine::Director::viewSize();
+    EXPECT_TRUE(drawn->x >= 0 && drawn->y >= 0 && drawn->right() <= view.width && drawn->top() <= view.height)
+        << "the sigils' altar at " << testing::PrintToString(*drawn) << " past the view's edge";
+    const auto strip = screen("frame_dungeon.mainTaskUI").as<FRAME_main_task>();
+    ASSERT_TRUE(strip);
+    for (const engine::Rect& offer : strip->shownBoxes()) {
+        const engine::Rect both = drawn->intersection(offer);
+        EXPECT_TRUE(both.width <= 0 || both.height <= 0)
+            << "the sigils' altar at " << testing::PrintToString(*drawn) << " under an offer along the top at "
+            << testing::PrintToString(offer) << ", the party at " << Player::current->tile->x << ","
+            << Player::current->tile->y;
+    }
 }
 
 /// The market's stall, which stands along the row from the sigils' altar.

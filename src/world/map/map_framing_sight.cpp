@@ -374,14 +374,39 @@ std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint
 /// round it.
 constexpr int kBesideTiles = 3;
 
+/// How many tiles lie between the nearest of the tiles that the two cover, across or along the map.
+int tilesApart(const Tile& one, int oneSize, const Tile& other, int otherSize) {
+    const auto apart = [](int from, int fromSize, int to, int toSize) {
+        return std::max(0, std::max(from - (to + toSize - 1), to - (from + fromSize - 1)));
+    };
+    return std::max(apart(one.x, oneSize, other.x, otherSize), apart(one.y, oneSize, other.y, otherSize));
+}
+
 /// In the camp, the buildings that the party stands beside, each drawn whole, as a thing that a player taps in view
 /// on a run's map: the view, which follows the party, would leave one under the rows along the top on a narrow view,
-/// as the bonfire beside the way in.
-std::vector<Watched> buildingsBeside(const Map& map, const Tile& at) {
+/// as the bonfire beside the way in. Beside a building that the party has come to, whose ring opens, so are those that
+/// stand beside that building, by the nearest of the tiles of both: the player looks at what stands around it. The
+/// sigils' altar four tiles from a party at the artifacts' altar lay under the Red Moon, and the artifacts' urn four
+/// tiles from a party at the sigils' altar under the emote button.
+std::vector<Watched> buildingsBeside(const Map& map, const Player& party) {
+    const Tile& at = *party.tile;
+    std::vector<const Npc*> cameTo;
+    for (const Ref<Unit>& near : party.nearNpcStack) {
+        const auto building = near.as<Npc>();
+        if (building && building->tile && building->data.isSet("building") && building->map.lock().get() == &map)
+            cameTo.push_back(building.get());
+    }
+    const auto isBesideOneCameTo = [&](const Npc& npc) {
+        return std::ranges::any_of(cameTo, [&](const Npc* building) {
+            return tilesApart(*building->tile, std::max(1, building->size), *npc.tile, std::max(1, npc.size)) <=
+                   kBesideTiles;
+        });
+    };
     std::vector<Watched> beside;
     for (const Ref<Npc>& npc : Npc::all()) {
         if (npc->map.lock().get() != &map || !npc->tile || !npc->data.isSet("building")) continue;
-        if (std::max(std::abs(npc->tile->x - at.x), std::abs(npc->tile->y - at.y)) > kBesideTiles) continue;
+        const bool isNear = std::max(std::abs(npc->tile->x - at.x), std::abs(npc->tile->y - at.y)) <= kBesideTiles;
+        if (!isNear && !isBesideOneCameTo(*npc)) continue;
         const std::optional<engine::Rect> whole = isFadedAway(*npc) ? std::nullopt : npc->buildingOnScreen();
         if (!whole) continue;
         const engine::Rect drawn(whole->origin() - map.mapToScreen(npc->position()), whole->size());
@@ -443,7 +468,7 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
         const std::optional<int> beside = hasFought ? std::optional(kBesideTheFightTiles) : std::nullopt;
         std::ranges::move(toTapInView(map, at, hasFought ? 1 : kAheadWeight, beside), std::back_inserter(watched));
     } else if (InfoDungeon::isCamp() && walker->tile) {
-        std::ranges::move(buildingsBeside(map, *walker->tile), std::back_inserter(watched));
+        std::ranges::move(buildingsBeside(map, *walker), std::back_inserter(watched));
         std::ranges::move(charactersBeside(map, *walker->tile), std::back_inserter(watched));
     }
     for (Watched& left : leftByTheFight(map, hasFought ? 1 : kFightWeight, hasFought ? 1 : kAheadWeight)) {

@@ -66,10 +66,10 @@ public:
     /// The box of a character's figure on the screen with the marks of its task over it, at least `leastWidth` across;
     /// absent while it is off the map or not shown.
     std::optional<engine::Rect> figureWithMarks(double leastWidth) const;
-    /// The box that a building of more than one tile is drawn in on the screen, with the scenery that the map stands
-    /// on its own ground straight behind its middle, up to two tiles back, as the crystal over the camp gate's arch on
-    /// its dais, which is seen as part of it; its picture's box alone for anything else. Absent while it is off the
-    /// map or not shown.
+    /// The box that a building of more than one tile is drawn in on the screen, by the part of its picture that has
+    /// pixels, with the scenery that the map stands on its own ground straight behind its middle, up to two tiles
+    /// back, as the crystal over the camp gate's arch on its dais, which is seen as part of it; its picture's box alone
+    /// for anything else. Absent while it is off the map or not shown.
     std::optional<engine::Rect> buildingOnScreen() const;
     /// The object seen and ready to be used (a character, a chest, a shrine, the bonfire, a building ...) and not one
     /// that is walked over (a door), whose figure, or the rune that floats over it, covers that point of the screen; of

@@ -244,9 +244,14 @@ std::optional<engine::Rect> Npc::figureWithMarks(double leastWidth) const {
 std::optional<engine::Rect> Npc::buildingOnScreen() const {
     const Ref<Map> on = map.lock();
     if (!bmp || !isShown() || !on) return std::nullopt;
-    std::optional<engine::Rect> drawn = bmp->getScreenBox();
+    if (size <= 1 || !tile) {
+        const engine::Rect whole = bmp->getScreenBox();
+        if (whole.width <= 0 || whole.height <= 0) return std::nullopt;
+        return whole;
+    }
+    // The part of its picture that has pixels: a building's picture leaves room over and beside it.
+    std::optional<engine::Rect> drawn = bmp->getPaintedScreenBox();
     if (drawn->width <= 0 || drawn->height <= 0) return std::nullopt;
-    if (size <= 1 || !tile) return drawn;
     // The tiles behind the building's back corner, in the column of its middle, on its own ground: a tree behind a
     // house on the meadow is no part of it.
     for (int back = 1; back <= 2; ++back) {
