@@ -88,6 +88,26 @@ TEST_F(RingJourneyEdges, TheForgeRingSpeaksTheLanguageChosenInTheGame) {
     }
 }
 
+/// With the forge's ring open the view rests, as the smoke over the forge rises and falls and the storehouse beside it
+/// stands where no view shows it clear with the forge and the party: the view that pulled to and fro took the ring's
+/// buttons over whoever strolled beside them.
+TEST_F(RingJourneyEdges, TheViewRestsAtTheForgeWhileItsRingIsOpen) {
+    constexpr int kFrames = 600;
+    for (const engine::Size view : {engine::Size{960, 640}, engine::Size{1136, 640}}) {
+        SCOPED_TRACE(view.width);
+        setViewSize(view.width, view.height);
+        standInCamp();
+        walkUpTo(kForge);
+        settle();
+        ASSERT_TRUE(FRAME_dungeon::instance->npcUI.lock()) << "the forge's ring is not open";
+        const Ref<Map> camp = Map::current.lock();
+        const engine::Vec2 rests{camp->x, camp->y};
+        frames(kFrames);
+        EXPECT_NEAR(camp->x, rests.x, 0.5) << "the view moved across";
+        EXPECT_NEAR(camp->y, rests.y, 0.5) << "the view moved up or down";
+    }
+}
+
 /// The panel behind a ring's buttons darkens the ground by degrees from its left edge, so that no hard line runs down
 /// the map: just inside the edge the ground is all but as bright as without the panel, and further in it is darkened.
 TEST_F(RingJourneyEdges, TheSidePanelFadesInFromItsLeftEdge) {

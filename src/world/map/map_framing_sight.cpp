@@ -402,6 +402,14 @@ std::vector<Watched> buildingsBeside(const Map& map, const Player& party) {
                    kBesideTiles;
         });
     };
+    // Each as it was drawn when the party stopped beside it, while it stands there: the forge's smoke, which rises and
+    // falls, had the view look again at every frame and pull to and fro.
+    static Weak<const Map> heldOn;
+    static std::unordered_map<int, engine::Rect> held;
+    if (party.moving || heldOn.lock().get() != &map) {
+        held.clear();
+        heldOn = weakOf(&map);
+    }
     std::vector<Watched> beside;
     for (const Ref<Npc>& npc : Npc::all()) {
         if (npc->map.lock().get() != &map || !npc->tile || !npc->data.isSet("building")) continue;
@@ -410,7 +418,7 @@ std::vector<Watched> buildingsBeside(const Map& map, const Player& party) {
         const std::optional<engine::Rect> whole = isFadedAway(*npc) ? std::nullopt : npc->buildingOnScreen();
         if (!whole) continue;
         const engine::Rect drawn(whole->origin() - map.mapToScreen(npc->position()), whole->size());
-        beside.push_back({{npc->position()}, kAheadWeight, true, drawn});
+        beside.push_back({{npc->position()}, kAheadWeight, true, held.try_emplace(npc->id, drawn).first->second});
     }
     return beside;
 }
