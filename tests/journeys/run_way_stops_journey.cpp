@@ -9,6 +9,7 @@
 #include "model/dungeon/info_dungeon.h"
 #include "rules/room_plan.h"
 #include "runtime/json_parser.h"
+#include "runtime/ports/hud.h"
 #include "runtime/random.h"
 #include "standin/dungeon.h"
 #include "view/dungeon/dungeon_scene.h"
@@ -366,6 +367,52 @@ TEST_P(RunWayJourneyStops, ThePartyAndWhatItWalksUpToStandClearOfTheHudOnTheWayT
     EXPECT_GT(stops, 4);
     EXPECT_GT(seen.doorways, 1);
     EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+/// The forge's crossing, where the pack before the boss's room waits: once the party has beaten it, the view that
+/// frames what the fight left shows the doorway on toward the boss's room in reach of a tap, so that the player sees
+/// where the way goes on. At 960x640 it lay beyond the quick bar, and the player walked the crossing tap by tap to
+/// find it.
+TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingTheDoorwayOnIsInReachOfATap) {
+    hireVeterans(kLevel * 3);
+    standin::reachLayer(account(), kForgeLayer, kForgeLayer);
+    standInAbyss(kForgeLayer);
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_TRUE(map->top && map->top->rooms) << "the forge is no floor of rooms";
+    const Path way = wayToTheLastDoorway(*map);
+    ASSERT_GT(way.size(), 10U);
+    bool fought = false;
+    for (std::size_t step = 2; step < way.size() && !fought; step += 3) {
+        walkOnto(way[step]);
+        if (!map->isBattle() && !map->isBattlePrepare()) continue;
+        winBattle();
+        fought = true;
+    }
+    ASSERT_TRUE(fought) << "no pack met the party on its way to the boss's room";
+    settle();
+    frames(60);
+    ASSERT_TRUE(waitUntil([&] { return !MapFraming::isGliding(); }));
+    const Ref<Tile> stand = Player::current->tile;
+    const std::string where = fmt::format("the party at {},{}", stand->x, stand->y);
+    const std::vector<MapPoint> doorway = nextDoorway(*map, wayToTheLastDoorway(*map));
+    ASSERT_FALSE(doorway.empty()) << "no doorway on from the crossing, " << where;
+    // A tap's reach, judged by the parts that the HUD lays over the map, as the boss's checks judge it.
+    const std::vector<engine::Rect> panels = ports::hudArea().parts;
+    const engine::Size view = engine::Director::viewSize();
+    const auto isInReach = [&](MapPoint point) {
+        const engine::Vec2 at = map->mapToScreen(point);
+        const engine::Rect finger(at.x - kTapRoom, at.y - kTapRoom, 2 * kTapRoom, 2 * kTapRoom);
+        return finger.x >= 0 && finger.y >= 0 && finger.right() <= view.width && finger.top() <= view.height &&
+               std::ranges::none_of(panels, [&](const engine::Rect& panel) {
+                   const engine::Rect both = panel.intersection(finger);
+                   return both.width > 0 && both.height > 0;
+               });
+    };
+    const engine::Vec2 first = map->mapToScreen(doorway.front());
+    const bool isReached = std::ranges::any_of(doorway, isInReach);
+    if (!isReached) shot(fmt::format("run_way_crossing_after_the_fight_{}", suffix()));
+    EXPECT_TRUE(isReached) << "the doorway on at " << first.x << "," << first.y << " out of a tap's reach, " << where;
 }
 
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1422, 640}, {720, 720, true}};
