@@ -40,6 +40,11 @@ bool overlaps(const engine::Rect& first, const engine::Rect& second, double room
 engine::Vec2 mostShift(Choice choice) {
     if (choice == Choice::MostShown) return kMostShift;
     if (choice == Choice::MostShownAfterAFight) return {kMostShift.x, kMostShift.x};
+    if (choice == Choice::MostShownAfterAFightMidView) {
+        const engine::Size view = engine::Director::viewSize();
+        const auto sixth = [](double side) { return std::floor(side / 6 / kShiftStep) * kShiftStep; };
+        return {std::min(kMostShift.x, sixth(view.width)), std::min(kMostShift.x, sixth(view.height))};
+    }
     return {kMostShift.x + std::max(0.0, kWideView - engine::Director::viewSize().width) / 2,
             kMostShift.y + (choice == Choice::NoneUnderStanding ? kStandingLift : 0)};
 }
@@ -250,6 +255,15 @@ bool internal::showsAsClear(const Map& map, MapPoint followed, const std::vector
     const Shown atHeld = weightShownWith(drawnShift(map, followed, held), places, watched, panels);
     const Shown atAimed = weightShownWith(drawnShift(map, followed, aimedAt), places, watched, panels);
     return keepsAll(atHeld, atAimed, keptByAHeldView(map.top && map.top->rooms));
+}
+
+bool internal::showsAsMuch(const Map& map, MapPoint followed, const std::vector<Watched>& watched, engine::Vec2 shift,
+                           engine::Vec2 than, Choice choice) {
+    const std::vector<engine::Rect> panels = outermost(ports::hudArea(HudArea::Only::Drawn).drawn);
+    const auto places = placesOnScreen(map, followed, watched, std::nullopt);
+    const Shown atShift = weightShownWith(drawnShift(map, followed, shift), places, watched, panels);
+    const Shown atThan = weightShownWith(drawnShift(map, followed, than), places, watched, panels);
+    return ranksAbove(atThan, atShift, rankingOf(choice)) == nullptr;
 }
 
 bool isLookingAway(const Map& map, MapPoint party) {

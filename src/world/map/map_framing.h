@@ -41,8 +41,9 @@ struct Watched {
 /// edges and the panels, and of the rest after it, and then the most shown, with the party let further aside on a
 /// view narrower than a wide screen's; for a party that stands there, the same, with the party let a little further up
 /// or down as well; or, as a fight ends, the most weight shown with the party let as far up or down as aside, since
-/// what the fight left and what there is to tap beside its ground may lie in a corner of the view.
-enum class Choice { MostShown, NoneUnder, NoneUnderStanding, MostShownAfterAFight };
+/// what the fight left and what there is to tap beside its ground may lie in a corner of the view; or the same with
+/// the party kept in the middle third of the view, to bring in the doorway on as well.
+enum class Choice { MostShown, NoneUnder, NoneUnderStanding, MostShownAfterAFight, MostShownAfterAFightMidView };
 /// The same, clear of those panels, for the shortest shift of those that the choice puts first; or the shift held,
 /// where that shows as much.
 engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& panels, const Map& map, MapPoint followed,

@@ -95,12 +95,23 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
 }
 
 /// Where the camera stands a party that has ended a fight, for what it weighs; or the shift held, where that shows as
-/// much.
+/// much. On a floor of rooms it leans to bring in the room's doorway on toward the way out too, where that leaves the
+/// party in the middle third of the view and shows as much clear of what the fight left: the player who has beaten a
+/// room's pack looks for where the way goes on.
 engine::Vec2 aimAfterAFight(const Map& map, MapPoint party, const std::vector<Watched>& watched,
                             std::optional<engine::Vec2> held = {}) {
     if (watched.size() <= 1) return {};
-    return shiftToShowClearOf(ports::hudArea(HudArea::Only::Drawn).drawn, map, party, watched, std::nullopt,
-                              Choice::MostShownAfterAFight, held);
+    const std::vector<engine::Rect> panels = ports::hudArea(HudArea::Only::Drawn).drawn;
+    const engine::Vec2 aim =
+        shiftToShowClearOf(panels, map, party, watched, std::nullopt, Choice::MostShownAfterAFight, held);
+    const Ref<Tile> stands = map.top && map.top->rooms ? map.mapToTile(party) : nullptr;
+    std::optional<Watched> onward = stands ? doorwayOnward(map, *map.top->rooms, *stands, 1) : std::nullopt;
+    if (!onward) return aim;
+    std::vector<Watched> withIt = watched;
+    withIt.push_back(std::move(*onward));
+    const engine::Vec2 toIt =
+        shiftToShowClearOf(panels, map, party, withIt, std::nullopt, Choice::MostShownAfterAFightMidView, held);
+    return showsAsMuch(map, party, watched, toIt, aim, Choice::MostShownAfterAFight) ? toIt : aim;
 }
 
 }

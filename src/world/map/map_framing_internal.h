@@ -65,6 +65,11 @@ bool keepsAll(const Shown& held, const Shown& aimedAt, std::span<const Criterion
 bool showsAsClear(const Map& map, MapPoint followed, const std::vector<Watched>& watched, engine::Vec2 held,
                   engine::Vec2 aimedAt);
 
+/// Whether the view at the shift shows as much of the watched things as the view at the other shift, by what the
+/// choice ranks first.
+bool showsAsMuch(const Map& map, MapPoint followed, const std::vector<Watched>& watched, engine::Vec2 shift,
+                 engine::Vec2 than, Choice choice);
+
 /// What weighs this much, as the party and the monsters that it fights, is shown clear before anything is kept from
 /// under the panels: a shrine or a chest that the view would leave under one does not push a fight out of the view.
 inline constexpr long kFirstWeight = 1000;
@@ -96,6 +101,9 @@ std::vector<Place> placesOfTheFloor(const Map& map);
 
 /// The room that a doorway of a room opens into, if it is joined to one.
 std::optional<int> roomBeyond(const RoomPlan& rooms, int room, const TileRect& doorway);
+/// The doorway of the room that the party stands in at `at` that leads on toward the floor's way out, as a thing to
+/// watch of that weight, by its tiles; none in the room of the way out, or on a floor without one.
+std::optional<Watched> doorwayOnward(const Map& map, const RoomPlan& rooms, const Tile& at, long weight);
 /// Whether the room is joined to the others by one doorway alone, as the lair of an area's boss is.
 bool isDeadEnd(const RoomPlan& rooms, int room, const std::vector<Place>& places);
 /// The rooms that a party at `at` walks up to: the one that it stands in, those that its way goes through, and for a

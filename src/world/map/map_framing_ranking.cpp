@@ -35,7 +35,8 @@ constexpr std::array kHeldOnRooms{kMostFirstShown, kLeastFirstHidden, kLeadersRo
 std::span<const Criterion> rankingOf(Choice choice) {
     switch (choice) {
     case Choice::MostShown:
-    case Choice::MostShownAfterAFight: return kMostShownRanking;
+    case Choice::MostShownAfterAFight:
+    case Choice::MostShownAfterAFightMidView: return kMostShownRanking;
     case Choice::NoneUnder:
     case Choice::NoneUnderStanding: return kNoneUnderRanking;
     }

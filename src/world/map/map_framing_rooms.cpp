@@ -145,6 +145,24 @@ std::vector<Watched> lookingOut(const Map& map, const RoomPlan& rooms, const Til
     return watched;
 }
 
+std::optional<Watched> internal::doorwayOnward(const Map& map, const RoomPlan& rooms, const Tile& at, long weight) {
+    const std::optional<int> standsIn = rooms.roomAt(at.x, at.y);
+    const std::optional<int> onward = roomOnward(rooms, standsIn);
+    if (!onward) return std::nullopt;
+    for (const Place& place : placesOfTheFloor(map)) {
+        const TileRect& area = place.area;
+        if (!place.isDoorway || rooms.roomAt(area.x, area.y) != standsIn ||
+            roomBeyond(rooms, *standsIn, area) != onward)
+            continue;
+        Watched doorway{{}, weight, true};
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            for (int y = area.y; y < area.y + area.h; ++y) doorway.points.push_back(map.tileToMap(x, y));
+        }
+        return doorway;
+    }
+    return std::nullopt;
+}
+
 bool internal::isDeadEnd(const RoomPlan& rooms, int room, const std::vector<Place>& places) {
     return std::ranges::count_if(places, [&](const Place& place) {
                const TileRect& area = place.area;
