@@ -13,8 +13,10 @@
 #include "world/map/map_framing.h"
 #include "world/map/map_switch.h"
 #include "world/map/tile.h"
+#include "world/unit/hero.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
 
@@ -47,6 +49,106 @@ protected:
         if (under == parts.end()) return std::nullopt;
         return drawn + fmt::format(" under the HUD's part at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x, under->y,
                                    under->width, under->height);
+    }
+
+    /// The ring's buttons that lie over a hero's picture or name plate, each with where it stands and what it covers.
+    static std::vector<std::string> buttonsOverTheParty(const NAV_base& ring) {
+        std::vector<std::string> found;
+        const std::vector<Ref<Hero>> party = TeamManager::getTeam();
+        for (std::size_t index = 0; index < party.size(); ++index) {
+            const Ref<Hero>& hero = party[index];
+            std::vector<engine::Rect> boxes;
+            if (const std::optional<engine::Rect> figure = hero->figureOnScreen(0)) boxes.push_back(*figure);
+            if (hero->titleLabel && hero->titleLabel->isShown()) boxes.push_back(hero->titleLabel->getScreenBox());
+            for (const engine::Rect& box : boxes) {
+                for (const engine::Rect& button : ring.buttonBoxes()) {
+                    if (testing_geometry::diamondOverlaps(button, box))
+                        found.push_back(fmt::format("a button at {:.0f},{:.0f} over hero {} ({:.0f},{:.0f} "
+                                                    "{:.0f}x{:.0f})",
+                                                    button.x, button.y, index, box.x, box.y, box.width, box.height));
+                }
+            }
+        }
+        return found;
+    }
+
+    /// Once the whole party stands still and the view has come to rest, and while the gatekeeper's ring is open,
+    /// counts the look and notes each of its buttons that lies over one of the party.
+    void judgeKeepersRing(const std::string& how, std::set<std::string>& over, int& judged) {
+        ASSERT_TRUE(waitUntil([] {
+            return std::ranges::none_of(TeamManager::getTeam(), [](const Ref<Hero>& hero) { return hero->moving; });
+        }));
+        settle();
+        ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+        frames(30);
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        if (!ring || ring->npc.get() != Npc::getInstance(kGatekeeper).get()) return;
+        ++judged;
+        for (const std::string& one : buttonsOverTheParty(*ring)) {
+            if (over.empty()) shot("camp_view_keeper_ring_over_party_" + suffix());
+            over.insert(fmt::format("{}, {} to {},{}", one, how, Player::current->tile->x, Player::current->tile->y));
+        }
+    }
+
+    /// Walks the party up to the gatekeeper from tiles on each side of him, and on to every tile within two of him
+    /// while his task's ring is open, and expects no button of the ring over a hero's picture or name plate once the
+    /// whole party stands still and the view has come to rest.
+    void keepersRingOffTheParty(const std::string& lang) {
+        // How far from the keeper the party starts its walks up to him.
+        constexpr int kFrom = 5;
+        config.set("lang_multi", false); // the language of the test, not the device's
+        setLanguage(lang);
+        serverOptions.pastFirstHour = true;
+        standInCamp();
+        walkUpTo(kGatekeeper);
+        const Ref<Map> map = Map::current.lock();
+        const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+        ASSERT_TRUE(keeper && keeper->tile) << "no gatekeeper";
+        const Ref<Tile> post = keeper->tile;
+        std::set<std::string> over;
+        std::map<std::string, int> judged;
+        const auto judge = [&](const std::string& how) {
+            judgeKeepersRing(lang + ", the party " + how, over, judged[how]);
+        };
+        const MapSwitch unseenToo(Map::walkOnVislble, false);
+        const auto reachable = [&](int dx, int dy) -> const Tile* {
+            const Tile* tile = map->tileAt(post->x + dx, post->y + dy);
+            if (!tile || !tile->getWalkable() ||
+                map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
+                return nullptr;
+            return tile;
+        };
+        const auto walkOnTo = [&](const Tile* tile) {
+            walkTo(map->tileToMap(*tile),
+                   [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
+        };
+        for (const auto [dx, dy] : {std::pair{kFrom, 0},
+                                    {-kFrom, 0},
+                                    {0, kFrom},
+                                    {0, -kFrom},
+                                    {kFrom, kFrom},
+                                    {-kFrom, -kFrom},
+                                    {kFrom, -kFrom},
+                                    {-kFrom, kFrom}}) {
+            const Tile* from = reachable(dx, dy);
+            if (!from) continue;
+            tapOutside();
+            walkOnTo(from);
+            settle();
+            walkUpTo(kGatekeeper);
+            judge("walked up");
+        }
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                if (const Tile* tile = reachable(dx, dy)) {
+                    walkOnTo(tile);
+                    judge("walked on beside him");
+                }
+            }
+        }
+        EXPECT_GE(judged["walked up"], 3) << "judged where the party walked up to the keeper";
+        EXPECT_GE(judged["walked on beside him"], 4) << "judged where the party walked on beside the keeper";
+        EXPECT_THAT(over, testing::IsEmpty());
     }
 };
 
@@ -196,6 +298,17 @@ TEST_P(CampJourneyView, TheGateStandsWholeWhereverItsRingIsOpen) {
     }
     EXPECT_GE(judged, 6) << "judged where the gate's ring was open";
     EXPECT_THAT(cut, testing::IsEmpty());
+}
+
+/// Walked up to from each side, in each language, the keeper's task ring has no button over one of the party or its
+/// name plate once the view has come to rest: the view no longer follows the party beside him, and the ring kept the
+/// place it opened at over the archer and the leader's plate at the keeper's lower right.
+TEST_P(CampJourneyView, TheKeepersRingStandsOffThePartyOnceTheViewRestsInEnglish) {
+    keepersRingOffTheParty("en");
+}
+
+TEST_P(CampJourneyView, TheKeepersRingStandsOffThePartyOnceTheViewRestsInChinese) {
+    keepersRingOffTheParty("cn");
 }
 
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1422, 640}, {720, 720, true}};

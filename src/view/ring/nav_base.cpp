@@ -988,6 +988,20 @@ bool slideCutsWhatItKeeps(const Ref<Unit>& unit) {
     });
 }
 
+/// Whether one of the buttons where they stand lies over the picture of one of the party or the name plate over it.
+/// A ring in the camp keeps the place it opened at while the party walks on beside it, and the party that comes to
+/// stand under it, as the archer under the keeper's task, is hidden by it.
+bool liesOverTheParty(const std::vector<engine::Rect>& buttons) {
+    const engine::Vec2 shift = currentShift();
+    return std::ranges::any_of(TeamManager::getTeam(), [&](const Ref<Hero>& hero) {
+        if (!hero->getParent()) return false;
+        const std::optional<engine::Rect> drawn = figureOf(*hero, hero->titleLabel.get()).drawn;
+        if (!drawn) return false;
+        const engine::Rect box{drawn->x + shift.x, drawn->y + shift.y, drawn->width, drawn->height};
+        return std::ranges::any_of(buttons, [&](const engine::Rect& button) { return diamondMeets(button, box); });
+    });
+}
+
 double quakeOf(double progress) {
     return 9 * std::pow(progress, 0.8) + 1;
 }
@@ -1031,7 +1045,7 @@ void NAV_base::init() {
     // again each time the view comes to rest with its object moved.
     // In the camp and the home a ring keeps its place after that, but where the party walks on beside it and the view
     // that follows it comes to rest with the map's slide that the ring holds cutting its unit or the party, as the
-    // gate's arch under the counters, it takes its place again.
+    // gate's arch under the counters, or with its buttons over one of the party, it takes its place again.
     placedOver_ = npc && npc->getParent() ? std::optional(unslid(*npc)) : std::nullopt;
     const bool followsTheView = !InfoDungeon::isCampHome();
     addEnterFrame(kClearOnceStill, [this, followsTheView, wasMoving = isViewMoving(),
@@ -1044,7 +1058,7 @@ void NAV_base::init() {
         const bool placesAgainOnceStill = followsTheView || std::exchange(isFirstRest, false);
         if (closed_ || !isHudShown() || HintManager::spotlights(*this)) return;
         if (!placesAgainOnceStill) {
-            if (slideCutsWhatItKeeps(npc)) stayClearOfHud();
+            if (slideCutsWhatItKeeps(npc) || liesOverTheParty(buttonBoxes())) stayClearOfHud();
             return;
         }
         const bool hasMoved = placedOver_ && npc->getParent() && distanceOf(unslid(*npc) - *placedOver_) >= 1;
