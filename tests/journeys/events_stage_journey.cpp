@@ -313,6 +313,46 @@ TEST_F(EventsJourneyStage, ATrialStageShowsEachHerosRewardAndDot) {
     EXPECT_TRUE(showsNoChinese());
 }
 
+/// A trial hero's portrait, the torchbearer with her torch, stands within its cell: nothing of it reaches the cell's
+/// sides, where a face cut at both sides stood beside a thin piece of the torch at the right edge of each cell.
+TEST_F(EventsJourneyStage, ATrialsPortraitsLeaveTheirCellsSidesClear) {
+    constexpr double kSide = 4;
+    setLanguage("en");
+    account().state<proto::actvStageRecords>().list.edit().push_back(
+        {.actv_id = kTrial, .current = 6002, .sp_reward_record = 0});
+    standInCamp();
+    openPage(kTrial);
+    for (int cell = 1; cell <= 2; ++cell) {
+        SCOPED_TRACE(cell);
+        const auto face = find(page(fmt::format("sp[{}]", cell))).as<UILayout>();
+        const Ref<engine::Node> portrait = face->getComponentByTag<engine::Node>("pic_mask__pic");
+        ASSERT_TRUE(portrait);
+        const engine::Rect box = face->getTransformToScreen().bounds(face->flag("pic_mask").rect());
+        std::vector<engine::Vec2> sides;
+        for (double y = box.y + 0.5; y < box.top(); ++y) {
+            for (double x = 0.5; x < kSide; ++x) {
+                sides.push_back({box.x + x, y});
+                sides.push_back({box.right() - x, y});
+            }
+        }
+        std::vector<engine::Color> shown;
+        for (const engine::Vec2 point : sides) shown.push_back(pixel(point));
+        if (cell == 1) shot("stage_trial_portraits_en");
+        portrait->setVisible(false);
+        frames(1);
+        int touched = 0;
+        std::string first;
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            if (pixel(sides[i]) == shown[i]) continue;
+            if (touched++ == 0) first = fmt::format("{:.0f},{:.0f}", sides[i].x, sides[i].y);
+        }
+        EXPECT_EQ(touched, 0) << "the portrait at " << box.x << "," << box.y << " " << box.width << "x" << box.height
+                              << " reaches its sides in " << touched << " pixels, the first at " << first;
+        portrait->setVisible(true);
+        frames(1);
+    }
+}
+
 /// The chosen torchbearer joins the party for the trial. The team is full, so its last member stands aside for the run;
 /// once the stage is handed in the torchbearer has gone and the member is back in its place.
 TEST_F(EventsJourneyStage, TheTrialsHeroJoinsThePartyForTheRun) {
