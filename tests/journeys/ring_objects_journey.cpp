@@ -13,6 +13,7 @@
 #include "view/hud/map_hud.h"
 #include "view/ring/nav_base.h"
 #include "view/ring/ring_parts.h"
+#include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_framing.h"
@@ -97,9 +98,9 @@ bool diamondMeets(const engine::Rect& face, const engine::Rect& box) {
 }
 
 /// What is wrong with where the open ring of `object` (of `event`) stands: a button's diamond over the picture of an
-/// object in sight, its own or one beside it, or of one of the party, or its nearest button further than a figure's
-/// width from the object, across or up and down: a ring that moved off the row of another object beside its own once
-/// stood 150 px under it.
+/// object in sight, its own or one beside it, of one of the party or of the loot on the ground, or its nearest button
+/// further than a figure's width from the object, across or up and down: a ring that moved off the row of another
+/// object beside its own once stood 150 px under it.
 void judgeTheRing(const NAV_base& ring, const Npc& object, const MapEventRef& event, std::set<std::string>& covered,
                   std::set<std::string>& far) {
     const std::optional<engine::Rect> own = object.figureOnScreen(0);
@@ -118,6 +119,13 @@ void judgeTheRing(const NAV_base& ring, const Npc& object, const MapEventRef& ev
     }
     for (const auto& hero : TeamManager::getTeam()) {
         if (const auto figure = hero->figureOnScreen(0)) figures.emplace_back(hero->data.text("name"), *figure);
+    }
+    // What a fight left on the ground beside the chest, a coin or a piece of meat, until it is picked up.
+    for (const auto& drop : ClipOnMap::getUnitList({"dropItem"})) {
+        const auto item = drop.as<DropItem>();
+        if (!item || item->alreadyRemoved || item->getLocked || !item->getParent() || !item->isShown()) continue;
+        if (const auto figure = item->figureOnScreen(0))
+            figures.emplace_back(fmt::format("the loot {} on the ground", item->dropInfo.base_id), *figure);
     }
     for (const auto& [name, figure] : figures) {
         for (int index = 1; index <= ring.countButtons(); ++index) {

@@ -17,6 +17,7 @@
 #include "view/hud/map_hud.h"
 #include "view/hud/pop_read.h"
 #include "view/ring/rings.h"
+#include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_effect.h"
 #include "world/map/map_framing.h"
@@ -270,6 +271,17 @@ std::optional<engine::Rect> mapObjectOf(const Npc& object) {
     return drawn;
 }
 
+/// The picture of a piece of loot that lies on the ground of the current map, not yet picked up. The rune that floats
+/// over a rune stone is the stone's.
+std::optional<engine::Rect> lootOnTheGround(const ClipOnMap& clip) {
+    const auto* item = dynamic_cast<const DropItem*>(&clip);
+    if (!item || item->alreadyRemoved || item->getLocked || !item->getParent() || !item->isShown()) return std::nullopt;
+    if (item->map.lock() != Map::current.lock()) return std::nullopt;
+    if (std::ranges::any_of(Npc::all(), [&](const Ref<Npc>& npc) { return npc->runeItem.get() == item; }))
+        return std::nullopt;
+    return item->figureOnScreen(0);
+}
+
 /// A character with no building and no round to walk stands where it stands.
 bool keepsAPost(const Npc& character) {
     return character.npcType == Npc::TYPE::NPC && character.isVisible() && character.getParent() &&
@@ -290,6 +302,11 @@ Figures figuresBeside(const Ref<Unit>& unit, engine::Vec2 shove = {}) {
             const engine::Rect unslidBox{drawn->x - shift.x, drawn->y - shift.y, drawn->width, drawn->height};
             (character->data.isSet("building") ? found.buildings : found.objects).push_back(unslidBox);
         }
+    }
+    // What a fight left on the ground, a coin or a piece of meat beside the chest, lies there until it is picked up.
+    for (const Ref<ClipOnMap>& clip : ClipOnMap::getUnitList({"dropItem"})) {
+        if (const std::optional<engine::Rect> drawn = lootOnTheGround(*clip))
+            found.objects.push_back({drawn->x - shift.x, drawn->y - shift.y, drawn->width, drawn->height});
     }
     // A hero fallen in a fight lies where it fell, out of the party's train, until the player drags a feather onto it.
     for (const Ref<ClipOnMap>& clip : ClipOnMap::getUnitList({"hero"})) {
