@@ -123,9 +123,9 @@ void judgeTheRing(const NAV_base& ring, const Npc& object, const MapEventRef& ev
     // What a fight left on the ground beside the chest, a coin or a piece of meat, until it is picked up.
     for (const auto& drop : ClipOnMap::getUnitList({"dropItem"})) {
         const auto item = drop.as<DropItem>();
-        if (!item || item->alreadyRemoved || item->getLocked || !item->getParent() || !item->isShown()) continue;
-        if (const auto figure = item->figureOnScreen(0))
-            figures.emplace_back(fmt::format("the loot {} on the ground", item->dropInfo.base_id), *figure);
+        if (!item || item->alreadyRemoved || item->getLocked) continue;
+        if (const auto picture = item->pictureOnScreen())
+            figures.emplace_back(fmt::format("the loot {} on the ground", item->dropInfo.base_id), *picture);
     }
     for (const auto& [name, figure] : figures) {
         for (int index = 1; index <= ring.countButtons(); ++index) {

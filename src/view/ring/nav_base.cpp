@@ -226,6 +226,9 @@ struct Figures {
     std::optional<Figure> unit;
     std::vector<engine::Vec2> posted;
     std::vector<engine::Rect> objects;
+    /// What a fight left on the ground, a coin or a piece of meat, kept off as the objects are; a ring that points at
+    /// its chest may stand closer to it, as its pictures are small.
+    std::vector<engine::Rect> loot;
     /// The camp's small buildings, which a ring only rises above.
     std::vector<engine::Rect> buildings;
     std::vector<engine::Rect> hud;
@@ -275,11 +278,11 @@ std::optional<engine::Rect> mapObjectOf(const Npc& object) {
 /// over a rune stone is the stone's.
 std::optional<engine::Rect> lootOnTheGround(const ClipOnMap& clip) {
     const auto* item = dynamic_cast<const DropItem*>(&clip);
-    if (!item || item->alreadyRemoved || item->getLocked || !item->getParent() || !item->isShown()) return std::nullopt;
+    if (!item || item->alreadyRemoved || item->getLocked || !item->getParent()) return std::nullopt;
     if (item->map.lock() != Map::current.lock()) return std::nullopt;
     if (std::ranges::any_of(Npc::all(), [&](const Ref<Npc>& npc) { return npc->runeItem.get() == item; }))
         return std::nullopt;
-    return item->figureOnScreen(0);
+    return item->pictureOnScreen();
 }
 
 /// A character with no building and no round to walk stands where it stands.
@@ -306,7 +309,7 @@ Figures figuresBeside(const Ref<Unit>& unit, engine::Vec2 shove = {}) {
     // What a fight left on the ground, a coin or a piece of meat beside the chest, lies there until it is picked up.
     for (const Ref<ClipOnMap>& clip : ClipOnMap::getUnitList({"dropItem"})) {
         if (const std::optional<engine::Rect> drawn = lootOnTheGround(*clip))
-            found.objects.push_back({drawn->x - shift.x, drawn->y - shift.y, drawn->width, drawn->height});
+            found.loot.push_back({drawn->x - shift.x, drawn->y - shift.y, drawn->width, drawn->height});
     }
     // A hero fallen in a fight lies where it fell, out of the party's train, until the player drags a feather onto it.
     for (const Ref<ClipOnMap>& clip : ClipOnMap::getUnitList({"hero"})) {
@@ -457,6 +460,7 @@ std::vector<engine::Rect> objectsUnder(const std::vector<engine::Rect>& buttons,
     const engine::Vec2 slide = slideFor(figures, leftmostOf(buttons), right, topmostOf(buttons));
     std::vector<engine::Rect> under;
     std::vector<engine::Rect> all = figures.objects;
+    all.insert(all.end(), figures.loot.begin(), figures.loot.end());
     if (buildingsToo) all.insert(all.end(), figures.buildings.begin(), figures.buildings.end());
     for (const engine::Rect& object : all) {
         const engine::Rect slid{object.x + slide.x, object.y + slide.y, object.width, object.height};
@@ -911,6 +915,7 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
     for (const engine::Rect& box : figures.objects) {
         if (!pointsAt || box != object) kept.pictures.push_back(grownBy(box, kDrift));
     }
+    for (const engine::Rect& box : figures.loot) kept.pictures.push_back(grownBy(box, pointsAt ? gap : kDrift));
     for (const engine::Rect& box : avoided) kept.pictures.push_back(grownBy(box, kDrift));
     kept.pictures.push_back(grownBy(object, pointsAt ? gap : kDrift));
     for (const Figure& figure : figures.party) {

@@ -86,6 +86,19 @@ void DropItem::loadPic(const std::string& path) {
     if (const auto content = IconManager::getImageRect(path)) yoff = height - (content->y + content->h);
 }
 
+std::optional<engine::Rect> DropItem::pictureOnScreen() const {
+    if (!bmp || !isShown()) return std::nullopt;
+    const engine::Rect box = bmp->getScreenBox();
+    const engine::Size size = bmp->getContentSize();
+    if (box.width <= 0 || box.height <= 0 || size.width <= 0 || size.height <= 0) return std::nullopt;
+    const std::optional<IconManager::ImageRect> content = IconManager::getImageRect(modelName);
+    if (!content) return box;
+    const double across = box.width / size.width;
+    const double up = box.height / size.height;
+    return engine::Rect{box.x + content->x * across, box.top() - (content->y + content->h) * up, content->w * across,
+                        content->h * up};
+}
+
 MapPoint DropItem::draw(std::optional<double> atX, std::optional<double> atY, bool setXY) {
     const MapPoint drawn = EffectHolder::draw(atX, atY, setXY);
     if (Unit::focusUnit.lock() == this && map && !map->isBattle()) {

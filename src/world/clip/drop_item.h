@@ -4,6 +4,7 @@
 #include "world/clip/effect_holder.h"
 
 #include <cstdint>
+#include <optional>
 
 struct rewardInfo;
 
@@ -32,6 +33,8 @@ public:
     void stopJump();
     /// Where it lies once it has landed: the end of its jump, or where it is.
     MapPoint restsAt() const;
+    /// The visible part of its picture on the screen, without the picture's empty margin; none while it is not drawn.
+    std::optional<engine::Rect> pictureOnScreen() const;
 
     /// Rises, shaking ever more, and takes the view up with it.
     void flyShake(double time, double riseHeight, double shakeRange, double waitTime, const Done& onComplete = {});
