@@ -861,6 +861,67 @@ TEST_P(ChallengesJourneyNarakaHollow, TheWyrmStandsWholeClearOfTheHudInItsHollow
     expectTheBossClearInItsHollow(kWyrmsAreaBeaten, kWyrmsCourt);
 }
 
+/// What a ring keeps between its diamonds and the HUD, and between its buttons and the party or the other objects.
+constexpr double kHudGap = 6;
+constexpr double kFiguresMargin = 30;
+/// A place nearer by less than a step of the search counts as no nearer.
+constexpr double kRingSearchStep = 8;
+
+/// How near the nearest of the ring's diamonds stands to the nearest of `things`.
+double diamondsApart(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& things) {
+    double apart = std::numeric_limits<double>::infinity();
+    for (const engine::Rect& button : buttons) {
+        for (const engine::Rect& thing : things) apart = std::min(apart, testing_geometry::diamondApart(button, thing));
+    }
+    return apart;
+}
+
+/// The nearest place to `things` for the ring's buttons, moved together, that keeps clear of what it keeps off.
+double nearestClearPlace(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& things,
+                         const std::vector<engine::Rect>& keptOff) {
+    constexpr double kReach = 300;
+    const engine::Size view = engine::Director::viewSize();
+    const std::vector<engine::Rect> hud = ports::hudArea().parts;
+    const auto grown = [](const engine::Rect& box, double by) {
+        return engine::Rect{box.x - by, box.y - by, box.width + 2 * by, box.height + 2 * by};
+    };
+    double nearest = std::numeric_limits<double>::infinity();
+    for (double dx = -kReach; dx <= kReach; dx += kRingSearchStep) {
+        for (double dy = -kReach; dy <= kReach; dy += kRingSearchStep) {
+            std::vector<engine::Rect> at;
+            for (const engine::Rect& button : buttons)
+                at.push_back({button.x + dx, button.y + dy, button.width, button.height});
+            const bool isClear = std::ranges::all_of(at, [&](const engine::Rect& button) {
+                const bool inView = button.x >= kHudGap && button.y >= kHudGap &&
+                                    button.right() <= view.width - kHudGap && button.top() <= view.height - kHudGap;
+                const auto meets = [&](const engine::Rect& box) {
+                    return testing_geometry::diamondOverlaps(button, box);
+                };
+                return inView &&
+                       std::ranges::none_of(hud, [&](const auto& part) { return meets(grown(part, kHudGap)); }) &&
+                       std::ranges::none_of(keptOff,
+                                            [&](const auto& box) { return meets(grown(box, kFiguresMargin)); }) &&
+                       std::ranges::none_of(things, [&](const auto& box) { return meets(grown(box, kHudGap)); });
+            });
+            if (isClear) nearest = std::min(nearest, diamondsApart(at, things));
+        }
+    }
+    return nearest;
+}
+
+/// The party's figures and those of the map's other objects, as the ring of `own` keeps off them.
+std::vector<engine::Rect> keptOffBy(const Npc& own) {
+    std::vector<engine::Rect> kept;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (const auto drawn = hero->figureOnScreen(0)) kept.push_back(*drawn);
+    }
+    for (const Ref<Npc>& other : Npc::all()) {
+        if (other.get() == &own || !other->eventData || other->isHidden()) continue;
+        if (const auto drawn = other->figureOnScreen(0)) kept.push_back(*drawn);
+    }
+    return kept;
+}
+
 /// The ring of a shrine or a rune stone of the court points at it wherever the party stands beside it: its nearest
 /// diamond within 40 px of the shrine, or of the stone or the rune that floats over it, once the view is at rest. Where
 /// the HUD and the party leave no such place, as by the shrine in the corner of the heroes' panel with the leader at
@@ -870,67 +931,6 @@ TEST_P(ChallengesJourneyNarakaHollow, TheWyrmStandsWholeClearOfTheHudInItsHollow
 class ChallengesJourneyNarakaCourtRings : public ShapedJourney<ChallengesJourney> {
 protected:
     static constexpr double kByIt = 40;
-    /// What a ring keeps between its diamonds and the HUD, and between its buttons and the party or the other picks.
-    static constexpr double kHudGap = 6;
-    static constexpr double kFiguresMargin = 30;
-    /// A place nearer by less than a step of the search counts as no nearer.
-    static constexpr double kStep = 8;
-
-    static double diamondsApart(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& things) {
-        double apart = std::numeric_limits<double>::infinity();
-        for (const engine::Rect& button : buttons) {
-            for (const engine::Rect& thing : things)
-                apart = std::min(apart, testing_geometry::diamondApart(button, thing));
-        }
-        return apart;
-    }
-
-    /// The nearest place to `things` for the ring's buttons, moved together, that keeps clear of what it keeps off.
-    static double nearestClearPlace(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& things,
-                                    const std::vector<engine::Rect>& keptOff) {
-        constexpr double kReach = 300;
-        const engine::Size view = engine::Director::viewSize();
-        const std::vector<engine::Rect> hud = ports::hudArea().parts;
-        const auto grown = [](const engine::Rect& box, double by) {
-            return engine::Rect{box.x - by, box.y - by, box.width + 2 * by, box.height + 2 * by};
-        };
-        double nearest = std::numeric_limits<double>::infinity();
-        for (double dx = -kReach; dx <= kReach; dx += kStep) {
-            for (double dy = -kReach; dy <= kReach; dy += kStep) {
-                std::vector<engine::Rect> at;
-                for (const engine::Rect& button : buttons)
-                    at.push_back({button.x + dx, button.y + dy, button.width, button.height});
-                const bool isClear = std::ranges::all_of(at, [&](const engine::Rect& button) {
-                    const bool inView = button.x >= kHudGap && button.y >= kHudGap &&
-                                        button.right() <= view.width - kHudGap && button.top() <= view.height - kHudGap;
-                    const auto meets = [&](const engine::Rect& box) {
-                        return testing_geometry::diamondOverlaps(button, box);
-                    };
-                    return inView &&
-                           std::ranges::none_of(hud, [&](const auto& part) { return meets(grown(part, kHudGap)); }) &&
-                           std::ranges::none_of(keptOff,
-                                                [&](const auto& box) { return meets(grown(box, kFiguresMargin)); }) &&
-                           std::ranges::none_of(things, [&](const auto& box) { return meets(grown(box, kHudGap)); });
-                });
-                if (isClear) nearest = std::min(nearest, diamondsApart(at, things));
-            }
-        }
-        return nearest;
-    }
-
-    /// The party's figures and those of the court's other picks, as the ring of `pick` keeps off them.
-    static std::vector<engine::Rect> keptOffBy(const Npc& pick) {
-        std::vector<engine::Rect> kept;
-        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
-            if (const auto drawn = hero->figureOnScreen(0)) kept.push_back(*drawn);
-        }
-        for (const Ref<Npc>& other : Npc::all()) {
-            if (other.get() == &pick || !other->eventData || other->isHidden()) continue;
-            if (const auto drawn = other->figureOnScreen(0)) kept.push_back(*drawn);
-        }
-        return kept;
-    }
-
     void expectEachPicksRingByIt(int abyssLayer) {
         enterCourt(abyssLayer);
         const Ref<Map> map = Map::current.lock();
@@ -961,7 +961,7 @@ protected:
                     const double apart = diamondsApart(ring->buttonBoxes(), things);
                     if (apart <= kByIt) continue;
                     const double nearer = nearestClearPlace(ring->buttonBoxes(), things, keptOffBy(*pick));
-                    if (nearer > apart - kStep) continue;
+                    if (nearer > apart - kRingSearchStep) continue;
                     if (faults.empty()) shot(fmt::format("naraka_court_ring_far_{}", suffix()));
                     faults.insert(fmt::format("the {} at {},{} with the leader at {},{}: its ring {:.0f} px from it, "
                                               "where a place {:.0f} px from it is clear",
@@ -983,6 +983,84 @@ TEST_P(ChallengesJourneyNarakaCourtRings, EachPicksRingStandsByItInTheGiantsCour
 
 TEST_P(ChallengesJourneyNarakaCourtRings, EachPicksRingStandsByItInTheWyrmsCourt) {
     expectEachPicksRingByIt(kWyrmsAreaBeaten);
+}
+
+/// The court's boss once beaten leaves its chest in the hollow: the chest's ring points at it as the fight ends, as the
+/// party walks up to it and from each tile beside it, its Take's diamond within 40 px of the chest's picture, or where
+/// the HUD and the party leave no such place, at the nearest place that keeps off them, as a pick's ring does.
+class ChallengesJourneyNarakaSpoils : public ShapedJourney<ChallengesJourney> {
+protected:
+    static constexpr double kByIt = 40;
+
+    void expectTheChestsTakeByIt(int abyssLayer) {
+        enterCourt(abyssLayer);
+        ASSERT_NO_FATAL_FAILURE(passTheCourtsGate());
+        ASSERT_TRUE(InfoNaraka::inNarakaBoss());
+        settle();
+        engage(MapEventManager::getEventByTagOne("monster"));
+        winBattle();
+        settle();
+        std::set<std::string> faults;
+        // Where the fight ends beside the chest its ring is open at once; elsewhere the party walks up to it.
+        const auto judge = [&](const Ref<Npc>& chest, const std::string& when) {
+            const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+            if (!ring || ring->ui_title != "nav_relic" || ring->npc != chest) return false;
+            const std::optional<engine::Rect> drawn = chest->figureOnScreen(0);
+            if (!drawn) return false;
+            double apart = std::numeric_limits<double>::infinity();
+            for (const engine::Rect& button : ring->buttonBoxes())
+                apart = std::min(apart, testing_geometry::diamondApart(button, *drawn));
+            if (apart <= kByIt) return true;
+            const double nearer = nearestClearPlace(ring->buttonBoxes(), {*drawn}, keptOffBy(*chest));
+            if (nearer > apart - kRingSearchStep) return true;
+            if (faults.empty()) shot(fmt::format("naraka_hollow_chest_far_{}_{}", abyssLayer, suffix()));
+            faults.insert(fmt::format("the chest at {},{} {}: its Take {:.0f} px from it, where a place {:.0f} px from "
+                                      "it is clear",
+                                      chest->tile->x, chest->tile->y, when, apart, nearer));
+            return true;
+        };
+        std::vector<Ref<Npc>> chests;
+        for (const Ref<Npc>& npc : Npc::all()) {
+            if (npc->npcType == Npc::TYPE::RELIC && !npc->isHidden() && npc->isInteractive()) chests.push_back(npc);
+        }
+        ASSERT_FALSE(chests.empty()) << "the boss left no chest";
+        shot(fmt::format("naraka_hollow_chest_{}_{}", abyssLayer, suffix()));
+        for (const Ref<Npc>& chest : chests) judge(chest, "as the fight ends");
+        const Ref<Map> map = Map::current.lock();
+        for (const Ref<Npc>& chest : chests) {
+            walkUpTo(chest);
+            if (!judge(chest, "walked up to"))
+                faults.insert(
+                    fmt::format("the chest at {},{}: no ring opened beside it", chest->tile->x, chest->tile->y));
+            // And from each tile beside it, where a fight may end.
+            const int x = chest->tile->x, y = chest->tile->y;
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const Ref<Tile> beside = map->getTile(x + dx, y + dy);
+                    if ((dx == 0 && dy == 0) || !beside || !beside->getWalkable() ||
+                        map->findPath(Player::current->tile, beside).empty())
+                        continue;
+                    walkOnto(beside);
+                    settle();
+                    ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+                    settle();
+                    judge(chest, fmt::format("with the leader at {},{}", beside->x, beside->y));
+                }
+            }
+        }
+        EXPECT_THAT(faults, testing::IsEmpty());
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, ChallengesJourneyNarakaSpoils,
+                         testing::Values(Shape{1280, 720}, Shape{960, 640}, Shape{1136, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+TEST_P(ChallengesJourneyNarakaSpoils, TheGiantsChestsTakeStandsByIt) {
+    expectTheChestsTakeByIt(kNarakaLayer);
+}
+
+TEST_P(ChallengesJourneyNarakaSpoils, TheWyrmsChestsTakeStandsByIt) {
+    expectTheChestsTakeByIt(kWyrmsAreaBeaten);
 }
 
 TEST_F(ChallengesJourney, TheReclaimKeeperSellsTheNarakaShop) {
