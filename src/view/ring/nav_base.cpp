@@ -32,6 +32,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace action = engine::action;
 using engine::Ease;
@@ -982,6 +983,31 @@ double distanceOf(engine::Vec2 step) {
     return std::hypot(step.x, step.y);
 }
 
+/// Whether the view holds still on its way while a lesson's words show: neither the party nor the camera moves it.
+bool isOnlyHeldForWords() {
+    const Ref<Player> party = Player::current.lock();
+    return MapFraming::isHeldForWords() && !(party && party->moving) && !MapFraming::isGliding();
+}
+
+/// Where two points of the current map far apart stand on the screen, without the rings' slide of the map: they move
+/// as the view pans or zooms.
+std::optional<std::pair<engine::Vec2, engine::Vec2>> mapOnScreen() {
+    constexpr double kApart = 1000;
+    const Ref<Map> map = Map::current.lock();
+    if (!map) return std::nullopt;
+    const engine::Vec2 shift = currentShift();
+    return std::pair{map->mapToScreen(0, 0) - shift, map->mapToScreen(kApart, kApart) - shift};
+}
+
+/// Whether the map stands elsewhere on the screen than it did: the view zooms back from a fight a few frames after the
+/// party and the camera have come to rest, and carries the map under a ring placed before.
+bool hasMapMoved(const std::optional<std::pair<engine::Vec2, engine::Vec2>>& before,
+                 const std::optional<std::pair<engine::Vec2, engine::Vec2>>& now) {
+    constexpr double kStill = 0.5;
+    if (!before || !now) return before.has_value() != now.has_value();
+    return distanceOf(now->first - before->first) >= kStill || distanceOf(now->second - before->second) >= kStill;
+}
+
 /// Whether the box is cut by the view's edge or lies under a part of the HUD.
 bool isCutOnScreen(const engine::Rect& box, const std::vector<engine::Rect>& hud) {
     const engine::Size view = engine::Director::viewSize();
@@ -1064,15 +1090,22 @@ void NAV_base::init() {
     // words hold the view on the way, and the ring waits for the glide that goes on once they close. A lesson whose
     // spotlight stands on one of its buttons keeps it where it points. Away from the camp and the home the ring stands
     // by its object, and the camera may look again while it is open, as at a chest that a fight left: it is placed
-    // again each time the view comes to rest with its object moved.
+    // again each time the view comes to rest with its object moved. There the map moving under the ring, as the view
+    // zooms back from a fight, counts as the view moving too, and a view held by a lesson's words counts as at rest
+    // once the map stands still under them: the ring stands by its object while the player reads them, and takes its
+    // place again once the view has glided on.
     // In the camp and the home a ring keeps its place after that, but where the party walks on beside it and the view
     // that follows it comes to rest with the map's slide that the ring holds cutting its unit or the party, as the
     // gate's arch under the counters, or with its buttons over one of the party, it takes its place again.
     placedOver_ = npc && npc->getParent() ? std::optional(unslid(*npc)) : std::nullopt;
     const bool followsTheView = !InfoDungeon::isCampHome();
-    addEnterFrame(kClearOnceStill, [this, followsTheView, wasMoving = isViewMoving(),
-                                    isFirstRest = isViewMoving()](double) mutable {
-        if (isViewMoving()) {
+    addEnterFrame(kClearOnceStill, [this, followsTheView, wasMoving = isViewMoving(), isFirstRest = isViewMoving(),
+                                    mapWas = mapOnScreen()](double) mutable {
+        const auto mapIs = mapOnScreen();
+        const bool mapMoves = followsTheView && hasMapMoved(mapWas, mapIs);
+        mapWas = mapIs;
+        const bool isHeldStill = followsTheView && !mapMoves && isOnlyHeldForWords();
+        if ((isViewMoving() && !isHeldStill) || mapMoves) {
             wasMoving = true;
             return;
         }
