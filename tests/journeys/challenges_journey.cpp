@@ -861,54 +861,6 @@ TEST_P(ChallengesJourneyNarakaHollow, TheWyrmStandsWholeClearOfTheHudInItsHollow
     expectTheBossClearInItsHollow(kWyrmsAreaBeaten, kWyrmsCourt);
 }
 
-/// What a ring keeps between its diamonds and the HUD, and between its buttons and the party or the other objects.
-constexpr double kHudGap = 6;
-constexpr double kFiguresMargin = 30;
-/// A place nearer by less than a step of the search counts as no nearer.
-constexpr double kRingSearchStep = 8;
-
-/// How near the nearest of the ring's diamonds stands to the nearest of `things`.
-double diamondsApart(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& things) {
-    double apart = std::numeric_limits<double>::infinity();
-    for (const engine::Rect& button : buttons) {
-        for (const engine::Rect& thing : things) apart = std::min(apart, testing_geometry::diamondApart(button, thing));
-    }
-    return apart;
-}
-
-/// The nearest place to `things` for the ring's buttons, moved together, that keeps clear of what it keeps off.
-double nearestClearPlace(const std::vector<engine::Rect>& buttons, const std::vector<engine::Rect>& things,
-                         const std::vector<engine::Rect>& keptOff) {
-    constexpr double kReach = 300;
-    const engine::Size view = engine::Director::viewSize();
-    const std::vector<engine::Rect> hud = ports::hudArea().parts;
-    const auto grown = [](const engine::Rect& box, double by) {
-        return engine::Rect{box.x - by, box.y - by, box.width + 2 * by, box.height + 2 * by};
-    };
-    double nearest = std::numeric_limits<double>::infinity();
-    for (double dx = -kReach; dx <= kReach; dx += kRingSearchStep) {
-        for (double dy = -kReach; dy <= kReach; dy += kRingSearchStep) {
-            std::vector<engine::Rect> at;
-            for (const engine::Rect& button : buttons)
-                at.push_back({button.x + dx, button.y + dy, button.width, button.height});
-            const bool isClear = std::ranges::all_of(at, [&](const engine::Rect& button) {
-                const bool inView = button.x >= kHudGap && button.y >= kHudGap &&
-                                    button.right() <= view.width - kHudGap && button.top() <= view.height - kHudGap;
-                const auto meets = [&](const engine::Rect& box) {
-                    return testing_geometry::diamondOverlaps(button, box);
-                };
-                return inView &&
-                       std::ranges::none_of(hud, [&](const auto& part) { return meets(grown(part, kHudGap)); }) &&
-                       std::ranges::none_of(keptOff,
-                                            [&](const auto& box) { return meets(grown(box, kFiguresMargin)); }) &&
-                       std::ranges::none_of(things, [&](const auto& box) { return meets(grown(box, kHudGap)); });
-            });
-            if (isClear) nearest = std::min(nearest, diamondsApart(at, things));
-        }
-    }
-    return nearest;
-}
-
 /// The party's figures and those of the map's other objects, as the ring of `own` keeps off them.
 std::vector<engine::Rect> keptOffBy(const Npc& own) {
     std::vector<engine::Rect> kept;
@@ -958,10 +910,11 @@ protected:
                     if (const auto drawn = pick->figureOnScreen(0)) things.push_back(*drawn);
                     if (pick->runeItem && pick->runeItem->bmp && pick->runeItem->isShown())
                         things.push_back(pick->runeItem->bmp->getScreenBox());
-                    const double apart = diamondsApart(ring->buttonBoxes(), things);
+                    const double apart = testing_geometry::diamondsApart(ring->buttonBoxes(), things);
                     if (apart <= kByIt) continue;
-                    const double nearer = nearestClearPlace(ring->buttonBoxes(), things, keptOffBy(*pick));
-                    if (nearer > apart - kRingSearchStep) continue;
+                    const double nearer = testing_geometry::nearestClearPlace(
+                        ring->buttonBoxes(), things, {.hud = ports::hudArea().parts, .figures = keptOffBy(*pick)});
+                    if (nearer > apart - testing_geometry::kRingSearchStep) continue;
                     if (faults.empty()) shot(fmt::format("naraka_court_ring_far_{}", suffix()));
                     faults.insert(fmt::format("the {} at {},{} with the leader at {},{}: its ring {:.0f} px from it, "
                                               "where a place {:.0f} px from it is clear",
@@ -1011,8 +964,9 @@ protected:
             for (const engine::Rect& button : ring->buttonBoxes())
                 apart = std::min(apart, testing_geometry::diamondApart(button, *drawn));
             if (apart <= kByIt) return true;
-            const double nearer = nearestClearPlace(ring->buttonBoxes(), {*drawn}, keptOffBy(*chest));
-            if (nearer > apart - kRingSearchStep) return true;
+            const double nearer = testing_geometry::nearestClearPlace(
+                ring->buttonBoxes(), {*drawn}, {.hud = ports::hudArea().parts, .figures = keptOffBy(*chest)});
+            if (nearer > apart - testing_geometry::kRingSearchStep) return true;
             if (faults.empty()) shot(fmt::format("naraka_hollow_chest_far_{}_{}", abyssLayer, suffix()));
             faults.insert(fmt::format("the chest at {},{} {}: its Take {:.0f} px from it, where a place {:.0f} px from "
                                       "it is clear",

@@ -75,6 +75,30 @@ protected:
         return left;
     }
 
+    /// What the ring of `own` keeps clear of: the HUD, the party, the map's other objects and the loot on the ground.
+    static testing_geometry::KeptClear keptClearBy(const Npc& own) {
+        testing_geometry::KeptClear kept{.hud = ports::hudArea().parts};
+        // Each of the party by its figure and by its whole picture, a raised staff and the name plate over it.
+        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+            if (const auto drawn = hero->figureOnScreen(0)) kept.figures.push_back(*drawn);
+            if (!hero->bmp || !hero->isShown()) continue;
+            engine::Rect picture = hero->bmp->getScreenBox();
+            if (hero->titleLabel && hero->titleLabel->isShown())
+                picture.height = std::max(picture.top(), hero->titleLabel->getScreenBox().top()) - picture.y;
+            kept.figures.push_back(picture);
+        }
+        for (const Ref<Npc>& other : Npc::all()) {
+            if (other.get() == &own || !other->eventData || other->isHidden()) continue;
+            if (const auto drawn = other->figureOnScreen(0)) kept.figures.push_back(*drawn);
+        }
+        for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
+            const auto drop = clip.as<DropItem>();
+            if (!drop || drop->alreadyRemoved || drop->getLocked) continue;
+            if (const auto picture = drop->pictureOnScreen()) kept.loot.push_back(*picture);
+        }
+        return kept;
+    }
+
     /// The chests that the fight left for the party to open, by a tap on their ring.
     static std::vector<Ref<Npc>> chestsLeftBy(const MapEvent& pack) {
         std::vector<Ref<Npc>> chests;
@@ -145,6 +169,8 @@ TEST_P(RunWayJourneyAfterFights, NoFollowerStopsOnTheLoot) {
 /// The ring of each chest that a fight leaves points at the chest once the party stands by it and the view is at rest,
 /// its Take's diamond beside the chest's picture: its box once stood a figure's width off, 90 to 190 px from the chest
 /// to the eye. Where the fight ends beside its chest the ring is open at once; elsewhere the party walks up to it.
+/// Where the party stands about the chest and the loot lies around it, the Take stands at the nearest place that keeps
+/// off them and the HUD.
 TEST_P(RunWayJourneyAfterFights, TheChestsTakeStandsByTheChest) {
     std::set<std::string> faults;
     int chests = 0;
@@ -161,12 +187,14 @@ TEST_P(RunWayJourneyAfterFights, TheChestsTakeStandsByTheChest) {
             }
             const std::optional<engine::Rect> drawn = chest->figureOnScreen(0);
             ASSERT_TRUE(drawn);
-            double apart = std::numeric_limits<double>::infinity();
-            for (const engine::Rect& button : ring->buttonBoxes())
-                apart = std::min(apart, testing_geometry::diamondApart(button, *drawn));
+            const double apart = testing_geometry::diamondsApart(ring->buttonBoxes(), {*drawn});
             if (apart <= kByIt) continue;
+            const double nearer =
+                testing_geometry::nearestClearPlace(ring->buttonBoxes(), {*drawn}, keptClearBy(*chest));
+            if (nearer > apart - testing_geometry::kRingSearchStep) continue;
             if (faults.empty()) shot("run_after_fight_take_far_" + suffix());
-            faults.insert(fmt::format("{}: its Take {:.0f} px from it", which, apart));
+            faults.insert(fmt::format("{}: its Take {:.0f} px from it, where a place {:.0f} px from it is clear", which,
+                                      apart, nearer));
         }
     });
     EXPECT_GT(chests, 0);

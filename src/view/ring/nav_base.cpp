@@ -826,12 +826,25 @@ struct NearPlace {
     RingPlace place;
 };
 
+/// The steps from `from` to `to`, and those of `edges` between them, in order.
+std::vector<double> stepsWith(double from, double to, double step, std::vector<double> edges) {
+    for (double at = from; at <= to; at += step) edges.push_back(at);
+    std::erase_if(edges, [&](double at) { return at < from || at > to; });
+    std::ranges::sort(edges);
+    const auto [first, last] = std::ranges::unique(edges);
+    edges.erase(first, last);
+    return edges;
+}
+
 /// The places of the ring at `place`, its box moved in steps over the view, that bring its nearest button within a
 /// figure's width of `target`: the nearest first, by the buttons' boxes or, `byDiamond`, by the diamonds that fill
-/// them, and of those at the same distance the one the least moved.
+/// them, and of those at the same distance the one the least moved. Besides the steps it tries the box just beside
+/// each of `edges`, on each of its sides: the room between the party and a strip of the HUD may be narrower than a
+/// step, and the nearest place clear lies there.
 std::vector<NearPlace> placesNear(const std::vector<engine::Rect>& buttons, const RingPlace& place,
-                                  const engine::Rect& target, bool byDiamond) {
+                                  const engine::Rect& target, bool byDiamond, const std::vector<engine::Rect>& edges) {
     constexpr double kStep = 8;
+    constexpr double kBesideAnEdge = 0.5;
     // Beyond this the place would be no nearer than a figure's width and the drift.
     constexpr double kReach = kBesideIt + kDrift;
     const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
@@ -844,11 +857,17 @@ std::vector<NearPlace> placesNear(const std::vector<engine::Rect>& buttons, cons
     const double left = leftmostOf(placed);
     const double width = rightmostOf(placed) - left;
     const double height = highest - lowest;
+    std::vector<double> besideX;
+    std::vector<double> besideY;
+    for (const engine::Rect& edge : edges) {
+        besideX.insert(besideX.end(), {edge.x - width - kBesideAnEdge, edge.right() + kBesideAnEdge});
+        besideY.insert(besideY.end(), {edge.y - height - kBesideAnEdge, edge.top() + kBesideAnEdge});
+    }
     const engine::Size view = engine::Director::viewSize();
     std::vector<NearPlace> found;
-    for (double x = target.x - width - kReach; x <= target.right() + kReach; x += kStep) {
+    for (const double x : stepsWith(target.x - width - kReach, target.right() + kReach, kStep, besideX)) {
         if (x < kClearGap || x + width > view.width - kClearGap) continue;
-        for (double y = target.y - height - kReach; y <= target.top() + kReach; y += kStep) {
+        for (const double y : stepsWith(target.y - height - kReach, target.top() + kReach, kStep, besideY)) {
             if (y < kClearGap || y + height > view.height - kClearGap) continue;
             const RingPlace at{.slide = place.slide + left - x, .drop = place.drop + lowest - y};
             const std::vector<engine::Rect> there = moved(buttons, at.slide, at.drop);
@@ -924,7 +943,12 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
         kept.feet.push_back(figure.feet);
     }
     if (figures.unit) kept.feet.push_back(figures.unit->feet);
-    for (const NearPlace& candidate : placesNear(buttons, place, target, pointsAt.has_value())) {
+    // A ring that points at a run's object looks for the nearest place beside the pictures that it keeps off as well.
+    const bool besideEdgesToo = pointsAt && !InfoDungeon::isCampHome();
+    std::vector<engine::Rect> edges;
+    for (const engine::Rect& box : besideEdgesToo ? kept.pictures : std::vector<engine::Rect>{})
+        edges.push_back({box.x + asked.x, box.y + asked.y, box.width, box.height});
+    for (const NearPlace& candidate : placesNear(buttons, place, target, pointsAt.has_value(), edges)) {
         const std::vector<engine::Rect> at = moved(buttons, candidate.place.slide, candidate.place.drop);
         if (shiftLeftOf(at, parts, gap) > 0 || kept.isMetBy(at)) continue;
         // A ring that points at its object from its own place stays there, where no place nearer keeps all clear.
