@@ -39,6 +39,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <gmock/gmock.h>
 #include <iterator>
 #include <map>
@@ -1301,7 +1302,64 @@ TEST_P(RunWayJourneyWalk, TheBossAtWhoseDoorThePartyStopsIsDrawnWholeClearOfTheH
 }
 
 /// The forge's layer walked on foot at every shape of view, and in a square window.
-class RunWayJourneyPacing : public RunWayJourneyWalk {};
+class RunWayJourneyPacing : public RunWayJourneyWalk {
+protected:
+    /// What a glide of the view takes to come within a few pixels of where it goes.
+    static constexpr int kGlideFrames = 40;
+
+    /// The party stands on the forge, its packs still and its doors open, and walks to each doorway of the room of the
+    /// way down, where the stone giant paces: `inTheRoom` walks it about from there.
+    void
+    fromEachDoorOfTheGiantsRoom(const std::function<void(const MapEventRef& pack, const Ref<Tile>& door)>& inTheRoom) {
+        standOnTheForge(30);
+        const MapSwitch still(global.ignore, true);
+        const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
+        const Ref<Map> map = Map::current.lock();
+        ASSERT_TRUE(map->top && map->top->rooms);
+        const RoomPlan& rooms = *map->top->rooms;
+        const std::optional<MapEventRef> pack = packByTheWayDown(rooms);
+        ASSERT_TRUE(pack) << "no pack waits in the room of the way down";
+        for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
+            if (rooms.roomAt(doorway->x, doorway->y) != rooms.roomAt((*pack)->x, (*pack)->y)) continue;
+            const Ref<Tile> door = map->getTile(doorway->x, doorway->y);
+            walkTo(map->tileToMap(door), [&] { return Player::current->tile == door && !Player::current->moving; });
+            inTheRoom(*pack, door);
+            if (HasFatalFailure()) return;
+        }
+    }
+
+    /// Whether the boss has been near the party and in the view for the time that the view takes to glide, counted in
+    /// `inSightFor` frame by frame: from then on it is judged.
+    static bool hasBeenInSight(const Monster& boss, int& inSightFor) {
+        const Ref<Map> map = Map::current.lock();
+        const bool isNear = Player::current->getRange(boss.position()) < kNearTiles * map->ptPerTile;
+        inSightFor = isNear && boss.isShown() && isInView(boss.bmp->getScreenBox().center()) ? inSightFor + 1 : 0;
+        return inSightFor >= kGlideFrames;
+    }
+
+    /// Where the boss is drawn, and what cuts it: past the view's edge or under a panel of the HUD; nothing where it is
+    /// drawn whole clear of them.
+    static std::optional<std::string> cutOf(const Monster& boss) {
+        const engine::Size view = engine::Director::viewSize();
+        const std::vector<engine::Rect> panels = ports::hudArea().parts;
+        const engine::Rect box = boss.bmp->getScreenBox();
+        const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+        const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
+            const engine::Rect both = panel.intersection(box);
+            return both.width > 0 && both.height > 0;
+        });
+        if (isWhole && under == panels.end()) return std::nullopt;
+        return fmt::format("drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}", box.x, box.y, box.width, box.height,
+                           isWhole ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x, under->y,
+                                                 under->width, under->height)
+                                   : std::string("past the view's edge"));
+    }
+
+    static std::string partyNow() {
+        return fmt::format("the party {} at {},{}", Player::current->moving ? "walking" : "standing",
+                           Player::current->tile->x, Player::current->tile->y);
+    }
+};
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyPacing,
                          testing::Values(ViewSize{960, 640}, kView, ViewSize{1280, 720}, ViewSize{1422, 640},
                                          ViewSize{720, 720}),
@@ -1315,55 +1373,27 @@ INSTANTIATE_TEST_SUITE_P(, RunWayJourneyPacing,
 /// by the largest picture that it had been drawn in so far: at 960 wide, where the room under the corner map is
 /// narrowest, a larger picture shown for the first time, or one turned the other way, reached under it.
 TEST_P(RunWayJourneyPacing, ThePacingBossIsDrawnWholeClearOfTheHudAtEveryFrame) {
-    standOnTheForge(30);
-    const MapSwitch still(global.ignore, true);
-    const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
-    const Ref<Map> map = Map::current.lock();
-    ASSERT_TRUE(map->top && map->top->rooms);
-    const RoomPlan& rooms = *map->top->rooms;
-    const std::optional<MapEventRef> pack = packByTheWayDown(rooms);
-    ASSERT_TRUE(pack) << "no pack waits in the room of the way down";
-    // What a glide of the view takes to come within a few pixels of where it goes.
-    constexpr int kGlideFrames = 40;
-    const engine::Size view = engine::Director::viewSize();
     std::set<std::string> cut;
     int judged = 0, inSightFor = 0;
     // How far the boss's feet ranged over the frames judged.
     std::optional<engine::Rect> paced;
-    const auto look = [&](const Ref<Tile>& goal) {
-        const Ref<Monster> boss = bossOf(*pack);
-        if (!boss || !boss->isShown()) return;
-        const std::vector<engine::Rect> panels = ports::hudArea().parts;
-        const engine::Rect box = boss->bmp->getScreenBox();
-        const bool isNear = Player::current->getRange(boss->position()) < kNearTiles * map->ptPerTile;
-        inSightFor = isNear && isInView(box.center()) ? inSightFor + 1 : 0;
-        if (inSightFor < kGlideFrames) return;
-        ++judged;
-        const engine::Rect at(boss->x, boss->y, 0, 0);
-        paced = !paced ? at
-                       : engine::Rect(std::min(paced->x, at.x), std::min(paced->y, at.y),
-                                      std::max(paced->right(), at.x) - std::min(paced->x, at.x),
-                                      std::max(paced->top(), at.y) - std::min(paced->y, at.y));
-        const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
-        const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
-            const engine::Rect both = panel.intersection(box);
-            return both.width > 0 && both.height > 0;
-        });
-        if (isWhole && under == panels.end()) return;
-        if (cut.empty()) shot(fmt::format("run_way_pacing_boss_cut_{}", GetParam().width));
-        cut.insert(fmt::format("the boss drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party {} at {},{} for {},{}",
-                               box.x, box.y, box.width, box.height,
-                               isWhole ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x,
-                                                     under->y, under->width, under->height)
-                                       : std::string("past the view's edge"),
-                               Player::current->moving ? "walking" : "standing", Player::current->tile->x,
-                               Player::current->tile->y, goal->x, goal->y));
-    };
-    for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
-        if (rooms.roomAt(doorway->x, doorway->y) != rooms.roomAt((*pack)->x, (*pack)->y)) continue;
-        const Ref<Tile> door = map->getTile(doorway->x, doorway->y);
-        walkTo(map->tileToMap(door), [&] { return Player::current->tile == door && !Player::current->moving; });
-        Path in = map->findPath(door, map->getTile((*pack)->x, (*pack)->y));
+    fromEachDoorOfTheGiantsRoom([&](const MapEventRef& pack, const Ref<Tile>& door) {
+        const auto look = [&](const Ref<Tile>& goal) {
+            const Ref<Monster> boss = bossOf(pack);
+            if (!boss || !boss->isShown() || !hasBeenInSight(*boss, inSightFor)) return;
+            ++judged;
+            const engine::Rect at(boss->x, boss->y, 0, 0);
+            paced = !paced ? at
+                           : engine::Rect(std::min(paced->x, at.x), std::min(paced->y, at.y),
+                                          std::max(paced->right(), at.x) - std::min(paced->x, at.x),
+                                          std::max(paced->top(), at.y) - std::min(paced->y, at.y));
+            const std::optional<std::string> where = cutOf(*boss);
+            if (!where) return;
+            if (cut.empty()) shot(fmt::format("run_way_pacing_boss_cut_{}", GetParam().width));
+            cut.insert(fmt::format("the boss {}, {} for {},{}", *where, partyNow(), goal->x, goal->y));
+        };
+        const Ref<Map> map = Map::current.lock();
+        Path in = map->findPath(door, map->getTile(pack->x, pack->y));
         // To and fro inside the room, and a while standing at each end.
         ASSERT_GT(in.size(), 5U);
         for (int leg = 0; leg < 3; ++leg) {
@@ -1378,11 +1408,11 @@ TEST_P(RunWayJourneyPacing, ThePacingBossIsDrawnWholeClearOfTheHudAtEveryFrame) 
                 }
             }
         }
-    }
+    });
     shot(fmt::format("run_way_pacing_boss_{}", GetParam().width));
     EXPECT_GT(judged, 300);
     ASSERT_TRUE(paced);
-    EXPECT_GE(paced->width + paced->height, map->ptPerTile) << "the boss hardly paced";
+    EXPECT_GE(paced->width + paced->height, Map::current.lock()->ptPerTile) << "the boss hardly paced";
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
@@ -1986,47 +2016,21 @@ INSTANTIATE_TEST_SUITE_P(, RunWayJourneyReveal, testing::ValuesIn(kViews), nameO
 /// the corner map as the party walked past him; and where no lean kept his largest picture wholly clear, at the far
 /// corner of his ground, it let him go deep under the corner map rather than leave the least of him there.
 TEST_P(RunWayJourneyPacing, TheBossWhoPacesHisWholeGroundIsDrawnWholeClearOfTheHud) {
-    standOnTheForge(30);
-    const MapSwitch still(global.ignore, true);
-    const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
-    const Ref<Map> map = Map::current.lock();
-    ASSERT_TRUE(map->top && map->top->rooms);
-    const RoomPlan& rooms = *map->top->rooms;
-    const std::optional<MapEventRef> pack = packByTheWayDown(rooms);
-    ASSERT_TRUE(pack) << "no pack waits in the room of the way down";
-    constexpr int kGlideFrames = 40;
     // Every tile of his ground, this many times over.
     constexpr int kRounds = 2;
-    const engine::Size view = engine::Director::viewSize();
     std::set<std::string> cut;
     int judged = 0, inSightFor = 0;
     const auto look = [&](const Monster& boss) {
-        const engine::Rect box = boss.bmp->getScreenBox();
-        const bool isNear = Player::current->getRange(boss.position()) < kNearTiles * map->ptPerTile;
-        inSightFor = isNear && boss.isShown() && isInView(box.center()) ? inSightFor + 1 : 0;
-        if (inSightFor < kGlideFrames) return;
+        if (!hasBeenInSight(boss, inSightFor)) return;
         ++judged;
-        const std::vector<engine::Rect> panels = ports::hudArea().parts;
-        const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
-        const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
-            const engine::Rect both = panel.intersection(box);
-            return both.width > 0 && both.height > 0;
-        });
-        if (isWhole && under == panels.end()) return;
+        const std::optional<std::string> where = cutOf(boss);
+        if (!where) return;
         if (cut.empty()) shot(fmt::format("run_way_paced_boss_cut_{}", GetParam().width));
-        cut.insert(fmt::format("the boss at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}, the party {} at {},{}",
-                               boss.tile->x, boss.tile->y, box.x, box.y, box.width, box.height,
-                               isWhole ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x,
-                                                     under->y, under->width, under->height)
-                                       : std::string("past the view's edge"),
-                               Player::current->moving ? "walking" : "standing", Player::current->tile->x,
-                               Player::current->tile->y));
+        cut.insert(fmt::format("the boss at {},{} {}, {}", boss.tile->x, boss.tile->y, *where, partyNow()));
     };
-    for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
-        if (rooms.roomAt(doorway->x, doorway->y) != rooms.roomAt((*pack)->x, (*pack)->y)) continue;
-        const Ref<Tile> door = map->getTile(doorway->x, doorway->y);
-        walkTo(map->tileToMap(door), [&] { return Player::current->tile == door && !Player::current->moving; });
-        const Ref<Monster> boss = bossOf(*pack);
+    fromEachDoorOfTheGiantsRoom([&](const MapEventRef& pack, const Ref<Tile>& door) {
+        const Ref<Map> map = Map::current.lock();
+        const Ref<Monster> boss = bossOf(pack);
         ASSERT_TRUE(boss && boss->patrolData && boss->patrolData->area) << "the boss stands without his ground";
         const std::vector<Ref<Tile>> ground = boss->patrolData->area->tiles();
         ASSERT_GT(ground.size(), 4U);
@@ -2044,7 +2048,7 @@ TEST_P(RunWayJourneyPacing, TheBossWhoPacesHisWholeGroundIsDrawnWholeClearOfTheH
                 if (way.size() > 1 && boss->goPath(std::move(way))) return;
             }
         };
-        Path in = map->findPath(door, map->getTile((*pack)->x, (*pack)->y));
+        Path in = map->findPath(door, map->getTile(pack->x, pack->y));
         ASSERT_GT(in.size(), 5U);
         const auto step = [&] {
             pace();
@@ -2063,7 +2067,7 @@ TEST_P(RunWayJourneyPacing, TheBossWhoPacesHisWholeGroundIsDrawnWholeClearOfTheH
                 }
             }
         }
-    }
+    });
     shot(fmt::format("run_way_paced_boss_{}", GetParam().width));
     EXPECT_GT(judged, 1000);
     EXPECT_THAT(cut, testing::IsEmpty());
