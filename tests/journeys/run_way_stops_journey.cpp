@@ -415,6 +415,6 @@ TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingTheDoorwayOnIsInReach
     EXPECT_TRUE(isReached) << "the doorway on at " << first.x << "," << first.y << " out of a tap's reach, " << where;
 }
 
-constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1422, 640}, {720, 720, true}};
+constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1280, 720}, {1422, 640}, {720, 720, true}};
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyStops, testing::ValuesIn(kShapes), nameOf);
 }
