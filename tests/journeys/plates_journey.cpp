@@ -162,6 +162,49 @@ TEST_P(PlatesJourney, APlateBehindTheCampsFireIsDrawnOverIt) {
     Unit::focusUnit = followed;
 }
 
+/// So is a torch of the camp, the scenery of its map: a walker just before the nearest torch, its plate over the flame,
+/// shows its name whole, alone and with a hero of the party behind the torch whose figure reaches the plate, where the
+/// plate went under that hero and so behind the torch, whose flame was drawn over it.
+TEST_P(PlatesJourney, APlateOverATorchsFlameIsDrawnOverIt) {
+    campWithRobots();
+    const Ref<OnlinePlayer> walker = OnlineCamp::shownPlayers().begin()->second;
+    ASSERT_TRUE(walker->titleLabel);
+    const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    Map::current->setFrameShift({});
+    const MapPoint middle = Map::current->framed(Player::current->position());
+    Map::current->scrollTo(middle.x, middle.y);
+    // The torch nearest the party, by the flame over it.
+    const Tile& at = *Player::current->tile;
+    std::optional<engine::Rect> flame;
+    engine::Vec2 foot;
+    for (int reach = 1; reach < 12 && !flame; ++reach) {
+        for (int x = at.x - reach; x <= at.x + reach && !flame; ++x) {
+            for (int y = at.y - reach; y <= at.y + reach && !flame; ++y) {
+                flame = Map::current->flameOnScreen(x, y);
+                foot = Map::current->mapToScreen(Map::current->tileToMap(x, y));
+            }
+        }
+    }
+    ASSERT_TRUE(flame) << "a torch near the way in";
+    const Ref<Hero> passer = TeamManager::getTeam().at(1);
+    for (const bool isPassed : {false, true}) {
+        SCOPED_TRACE(isPassed ? "with a hero behind the torch" : "alone");
+        // Before the torch, so far that the plate's line crosses the middle of the flame.
+        standAt(*walker, {foot.x, foot.y - 4});
+        settle();
+        const double rise = walker->titleLabel->getScreenBox().center().y - walker->toScreen({}).y;
+        const engine::Vec2 feet{foot.x, std::min(foot.y - 4, flame->center().y - rise)};
+        standAt(*walker, feet);
+        standAt(*passer, isPassed ? foot + engine::Vec2{24, 6} : foot + engine::Vec2{300, -200});
+        settle();
+        const engine::Rect plate = walker->titleLabel->getScreenBox();
+        ASSERT_TRUE(overlap(plate, *flame))
+            << "the plate at " << boxText(plate) << " beside the flame at " << boxText(*flame);
+        expectDrawnWhole(*walker, fmt::format("plates_over_a_torch_{}_{}", isPassed ? "passed" : "alone", suffix()));
+    }
+    Unit::focusUnit = followed;
+}
+
 /// A walker who stands behind the buttons of an open ring shows its plate clear of them, where its name was written
 /// under a button: the tavern's ring open, the walker under each of its buttons in turn.
 TEST_P(PlatesJourney, APlateStaysClearOfTheButtonsOfAnOpenRing) {

@@ -17,6 +17,11 @@ constexpr float kWallShade = 0.5F;
 constexpr double kVeilTransparency = 0.6;
 /// How far, in draw pixels, a cell's pictures may reach from its centre.
 constexpr double kPictureReach = 200;
+/// A flame grows and shrinks by these shares of its width and height as it flickers, and leans this far, in draw
+/// pixels.
+constexpr double kFlameWidthFlicker = 0.06;
+constexpr double kFlameHeightFlicker = 0.12;
+constexpr double kFlameLean = 2.5;
 
 Ref<const SpriteFrame> frameNamed(const std::string& name) {
     if (name.empty()) return {};
@@ -206,6 +211,19 @@ std::optional<Rect> TilePainter::uprightBox(TileStack stack, Place place) const 
     return Rect{left - kind->sway, bottom.y + kept.y * scale, kept.width * scale + 2 * kind->sway, kept.height * scale};
 }
 
+std::optional<Rect> TilePainter::flameBox(TileStack stack, Place place) const {
+    const TileKind* kind = grid_.kindAt(stack, place);
+    if (!kind) return std::nullopt;
+    const Look& look = lookOf(stack, place);
+    if (!look.flame) return std::nullopt;
+    // As `drawFire` stands it on the object's foot, at its widest, tallest and most leaning.
+    const Vec2 shift = Vec2(2 * whimOf(place, 2) - 1, whimOf(place, 3) - 0.5) * kind->jitter;
+    const Vec2 source = centerOf(place) + shift + Vec2(0, kind->lightHeight);
+    const Size size = look.flame->size;
+    const double width = size.width * kind->scale * (1 + kFlameWidthFlicker) + 2 * kFlameLean;
+    return Rect{source.x - width / 2, source.y, width, size.height * kind->scale * (1 + kFlameHeightFlicker)};
+}
+
 void TilePainter::drawUpright(Renderer& renderer, TileStack stack, Place place) const {
     const TileKind& kind = *grid_.kindAt(stack, place);
     const Look& look = lookOf(stack, place);
@@ -238,8 +256,9 @@ void TilePainter::drawFire(Renderer& renderer, const TileKind& kind, const Look&
         const Size size = look.flame->size;
         const Color color = colorOf({1, 1, 1}, 0, 0.5 + strength / 2);
         drawPicture(renderer, *look.flame,
-                    standing(source, size.width * kind.scale * (1 - 0.06 * flicker),
-                             size.height * kind.scale * (1 + 0.12 * flicker), 2.5 * std::sin(seconds_ * 7 + phase)),
+                    standing(source, size.width * kind.scale * (1 - kFlameWidthFlicker * flicker),
+                             size.height * kind.scale * (1 + kFlameHeightFlicker * flicker),
+                             kFlameLean * std::sin(seconds_ * 7 + phase)),
                     {color, color, color, color});
     }
     if (look.halo) {

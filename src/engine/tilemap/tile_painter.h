@@ -45,6 +45,8 @@ public:
     /// The part of the object's picture on the place that has pixels, in a layer, with the room that its sway takes;
     /// none where no object stands.
     std::optional<Rect> uprightBox(TileStack stack, Place place) const;
+    /// The most that the flame over the object on the place takes as it flickers, in a layer; none without one.
+    std::optional<Rect> flameBox(TileStack stack, Place place) const;
 
     /// Cliffs, grounds and decals.
     void drawGround(Renderer& renderer);

@@ -23,6 +23,8 @@ public:
         first_ = first;
         count_ = count;
     }
+    size_t first() const { return first_; }
+    size_t count() const { return count_; }
 
 protected:
     void draw(Renderer& renderer) override {
@@ -47,6 +49,32 @@ std::optional<Rect> Tilemap::objectOnScreen(TileGrid::Place place) const {
     const std::optional<Rect> box = painter_->uprightBox(kObjectStack, place);
     if (!box) return box;
     return getBaseLayer()->getTransformToScreen().bounds(*box);
+}
+
+std::optional<Rect> Tilemap::flameOnScreen(TileGrid::Place place) const {
+    if (!grid_.getTile(place.x, place.y)) return std::nullopt;
+    const std::optional<Rect> box = painter_->flameBox(kObjectStack, place);
+    if (!box) return box;
+    return getBaseLayer()->getTransformToScreen().bounds(*box);
+}
+
+bool Tilemap::coversInFront(int depth, const Rect& onScreen) const {
+    const auto places = grid_.drawnPlaces();
+    const auto toScreen = getBaseLayer()->getTransformToScreen();
+    const auto covers = [&](const std::optional<Rect>& box) {
+        if (!box) return false;
+        const Rect common = toScreen.bounds(*box).intersection(onScreen);
+        return common.width > 0 && common.height > 0;
+    };
+    for (const Ref<Strip>& row : rows_) {
+        if (row->getDepth() <= depth || row->first() + row->count() > places.size()) continue;
+        for (const TileGrid::Place place : places.subspan(row->first(), row->count())) {
+            for (const TileStack stack : {kObjectStack, kOrnamentStack}) {
+                if (covers(painter_->uprightBox(stack, place)) || covers(painter_->flameBox(stack, place))) return true;
+            }
+        }
+    }
+    return false;
 }
 
 Tilemap::Tilemap(double viewWidth, double viewHeight)

@@ -26,6 +26,11 @@ public:
     TileGrid& grid() { return grid_; }
     /// The part of the picture of the object on the place that has pixels, on the screen; none where none stands.
     std::optional<Rect> objectOnScreen(TileGrid::Place place) const;
+    /// The most that the flame over the object on the place takes on the screen; none without one.
+    std::optional<Rect> flameOnScreen(TileGrid::Place place) const;
+    /// Whether an object drawn in front of a node of that depth in the base layer, or its flame, covers part of the
+    /// box on the screen.
+    bool coversInFront(int depth, const Rect& onScreen) const;
 
     const TileGrid::Scroll& scrollTo(double x, double y, bool refresh);
     /// The picture's scale is the product of the two.

@@ -143,6 +143,15 @@ std::optional<engine::Rect> Map::objectOnScreen(int x, int y) const {
     return tilemap->objectOnScreen({x, y});
 }
 
+std::optional<engine::Rect> Map::flameOnScreen(int x, int y) const {
+    if (!tilemap || !isLegalTile(x, y)) return std::nullopt;
+    return tilemap->flameOnScreen({x, y});
+}
+
+bool Map::isSceneryOver(int depth, const engine::Rect& onScreen) const {
+    return tilemap && tilemap->coversInFront(depth, onScreen);
+}
+
 bool Map::isOfOneGround(int x, int y, int otherX, int otherY) const {
     if (!tilemap || !isLegalTile(x, y) || !isLegalTile(otherX, otherY)) return false;
     const engine::TileGrid& grid = tilemap->grid();

@@ -118,6 +118,11 @@ public:
     /// The part of the picture of the scenery object on the tile that has pixels, on the screen; none where none
     /// stands.
     std::optional<engine::Rect> objectOnScreen(int x, int y) const;
+    /// The most that the flame over the scenery object on the tile takes on the screen; none without one.
+    std::optional<engine::Rect> flameOnScreen(int x, int y) const;
+    /// Whether a scenery object drawn in front of a unit of that depth in the base layer, as a torch or its flame,
+    /// covers part of the box on the screen.
+    bool isSceneryOver(int depth, const engine::Rect& onScreen) const;
     /// Whether both tiles are of one ground, as the paving of a building's dais.
     bool isOfOneGround(int x, int y, int otherX, int otherY) const;
     /// Between tiles and the grid of a diamond map whose rows follow the screen.

@@ -211,7 +211,8 @@ std::optional<int> Hero::depthUnderOthers(const Map& onMap) const {
     if (!depth) return std::nullopt;
     --*depth;
     // Just behind that hero the plate lies behind all that stands in front of it too: where a prop of the map there, as
-    // the camp's fire, would cover the plate's line, the plate stays over the props, as plates do, and over the hero.
+    // the camp's fire or a torch's flame, would cover the plate's line, the plate stays over the props, as plates do,
+    // and over the hero.
     const engine::Vec2 low = layer->toScreen({at.x - halfWidth, bottom});
     const engine::Vec2 high = layer->toScreen({at.x + halfWidth, top});
     const engine::Rect line{std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
@@ -223,6 +224,7 @@ std::optional<int> Hero::depthUnderOthers(const Map& onMap) const {
         const engine::Rect common = engine::drawnBox(*child).intersection(line);
         if (common.width > 0 && common.height > 0) return std::nullopt;
     }
+    if (onMap.isSceneryOver(*depth, line)) return std::nullopt;
     return depth;
 }
 
