@@ -127,6 +127,7 @@ void FRAME_dungeon_battle::initUI() {
     mainUI->removeLabelOnFlag("flag_timecount");
     mainUI->widgetOnFlag<POP_combo>("flag_combo")->setPosition(mainUI->flag("flag_combo").center());
     initDeveloperButtons(*mainUI);
+    initMapTaps();
     initSpeedup();
     initRetry();
     initTimeUsed();
@@ -135,6 +136,8 @@ void FRAME_dungeon_battle::initUI() {
 
 void FRAME_dungeon_battle::subscribe() {
     notify::safeRegister(this, WarMachine::kBattleOver, [this] { onBattleOver(); });
+    // From the last blow the walking HUD keeps a tap on the map, until the fight's closing play lets the party go.
+    notify::safeRegister(this, WarMachine::kOver, [this] { mainUI->show("bg"); });
     // A retry whose request goes down with the line is never answered: the battle that it paused goes on.
     notify::safeRegister(this, Connection::kStateChanged, [](const std::string& state) {
         if (state == "Closed") MapFrameManager::resume(kRetryPause);
@@ -165,6 +168,8 @@ void FRAME_dungeon_battle::ready() {
 
 void FRAME_dungeon_battle::out() {
     clearBattleFreeze();
+    mainUI->hide("bg");
+    mapTouchStart_.reset();
     monsterUI->stopWaveCountdown();
     removeEnterFrame("battle_retry_loop");
     manaBar_->clearModaoBlock();
@@ -173,6 +178,7 @@ void FRAME_dungeon_battle::out() {
 
 void FRAME_dungeon_battle::onBattleReady() {
     isBattle = true;
+    mainUI->hide("bg");
     playBattleMusic();
     InfoModao::initDungeon(true);
     InfoDungeon::prepareRune();

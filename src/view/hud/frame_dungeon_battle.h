@@ -127,6 +127,9 @@ private:
     void releaseTouch();
     void releaseDrag();
     void clearBattleFreeze();
+    /// Once the fight is won, a tap on the map, on none of the HUD's parts, is handed to the walking HUD.
+    void initMapTaps();
+    void touchMap(engine::TouchPhase phase, engine::Vec2 point);
 
     std::optional<ManaBar> manaBar_;
     double sharpCurrentMp_ = -1;
@@ -141,6 +144,7 @@ private:
     Ref<DragAim> finger_;
     Ref<SkillAim> aim_;
     std::optional<TouchData> touchData_;
+    std::optional<engine::Vec2> mapTouchStart_;
     const char* cancelFlag_ = nullptr;
     bool castDisabled_ = false;
     bool cancelDisabled_ = false;

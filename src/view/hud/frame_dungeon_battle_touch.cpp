@@ -4,12 +4,15 @@
 #include "runtime/icon_manager.h"
 #include "runtime/localization.h"
 #include "runtime/time.h"
+#include "ui/ui_layout.h"
 #include "view/hud/drag_aim.h"
 #include "view/hud/dungeon_slot.h"
+#include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_dungeon_battle.h"
 #include "view/hud/pop_control_tip.h"
 #include "view/hud/pop_read.h"
 #include "view/hud/skill_aim.h"
+#include "view/hud/steering.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map_frame_manager.h"
 #include "world/unit/hero.h"
@@ -24,7 +27,29 @@ constexpr double kDragThreshold = 30;
 constexpr double kLongPressFrom = 0.5;
 constexpr double kLongPressUntil = 1.2;
 constexpr const char* kTouchPause = "battle_touch_freeze";
+/// As far as a finger may move in a tap on the map, as the walking HUD's steering has it.
+constexpr double kMapTapThreshold = 10;
 
+}
+
+void FRAME_dungeon_battle::initMapTaps() {
+    const auto surface = mainUI->blockTouches("bg");
+    surface->setOpacity(0);
+    surface->setDepth(-1);
+    surface->setVisible(false);
+    surface->addTouch([this](TouchPhase phase, Vec2 point) { touchMap(phase, point); });
+}
+
+void FRAME_dungeon_battle::touchMap(TouchPhase phase, Vec2 point) {
+    if (phase == TouchPhase::Began) {
+        mapTouchStart_ = point;
+        return;
+    }
+    if (phase == TouchPhase::Moved || !mapTouchStart_) return;
+    const Vec2 start = *std::exchange(mapTouchStart_, std::nullopt);
+    if (phase != TouchPhase::Ended || std::hypot(point.x - start.x, point.y - start.y) > kMapTapThreshold) return;
+    if (const auto walking = FRAME_dungeon::instance.lock(); walking && walking->steering)
+        walking->steering->keepTap(start);
 }
 
 void FRAME_dungeon_battle::setToLeft() {

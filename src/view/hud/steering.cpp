@@ -8,6 +8,7 @@
 #include "ui/ui_manager.h"
 #include "view/guide/hint_manager.h"
 #include "view/login/pop_conn.h"
+#include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/story/drama_manager.h"
 #include "world/unit/monster.h"
@@ -40,6 +41,15 @@ constexpr double kRumorFrames = 120;
 /// party must not walk on, into a fight, beneath it.
 bool mapTakesSteering() {
     return !HintManager::opening() && !DramaManager::opening && PopManager::isPopClear();
+}
+
+/// From the last blow of a won fight until its followers stand in line again: the slow motion, the view coming back
+/// and the regroup, while nothing else (a story, a hint, a pop-up) holds the party.
+bool isFightClosing() {
+    const Ref<Player> player = Player::current.lock();
+    const bool isHeldByTheRegroup = !player->isGoDirectionLocked() || player->checkGoDirectionLocked("regroupTrain");
+    return !WarMachine::on() && WarMachine::mapLocked() && !WarMachine::locked() && isHeldByTheRegroup &&
+           mapTakesSteering();
 }
 
 std::optional<int> directionOf(Key key) {
@@ -146,7 +156,17 @@ void Steering::stopControl() {
     global.freemove ? Player::current->stopFreeDirection(true) : Player::current->stopDirection(true);
 }
 
+void Steering::keepTap(Vec2 point) {
+    if (!Player::current || !Map::current) return;
+    press(point);
+    touching = false;
+    if (const std::optional<Gesture> gesture = std::exchange(controlV_, std::nullopt); gesture && isFightClosing())
+        return keep(*gesture);
+    removeMarks();
+}
+
 void Steering::press(Vec2 point) {
+    kept_.reset();
     removeMarks();
     touching = true;
     // A tap on the figure of a character or an object is a tap on the tile it stands on, which the figure mostly hides.
@@ -187,10 +207,34 @@ void Steering::release() {
     if (!touching || !gesture) return removeMarks();
     stopControl();
     if (!gesture->isTap) return fadeAway(joystick_);
-    if (const Ref<Monster> pack = gesture->pack.lock(); pack && !pack->isDead() && pack->tile) return walkUpTo(*pack);
-    if (const Ref<Npc> object = gesture->object.lock(); object && object->tile) return walkBeside(object);
-    if (gesture->tapTile) return walkTo(*gesture->tapTile, gesture->isBeyond);
-    gesture->isBeyond ? refuse() : removeMarks();
+    if (isFightClosing()) return keep(*gesture);
+    carryOut(*gesture);
+}
+
+void Steering::carryOut(const Gesture& gesture) {
+    if (const Ref<Monster> pack = gesture.pack.lock(); pack && !pack->isDead() && pack->tile) return walkUpTo(*pack);
+    if (const Ref<Npc> object = gesture.object.lock(); object && object->tile) return walkBeside(object);
+    if (gesture.tapTile) return walkTo(*gesture.tapTile, gesture.isBeyond);
+    gesture.isBeyond ? refuse() : removeMarks();
+}
+
+void Steering::keep(Gesture gesture) {
+    if (!gesture.tapTile && !gesture.isBeyond) return removeMarks();
+    if (!marker_ && gesture.tapTile && !gesture.isBeyond) showMarker(Map::current->tileToMap(gesture.tapTile));
+    kept_ = std::move(gesture);
+    if (std::exchange(listensForRelease_, true)) return;
+    notify::safeRegister(this, Player::kRecoverGoDirection, [this] { walkKept(); });
+}
+
+/// Each release of the steering lock looks: the regroup's end frees the party, and clears whatever else held it.
+void Steering::walkKept() {
+    if (!kept_ || !Player::current || !Map::current) return;
+    const bool isFree =
+        !Player::current->isGoDirectionLocked() && !Map::current->isBattle() && !WarMachine::on() && mapTakesSteering();
+    if (!isFree && isFightClosing()) return;
+    const Gesture gesture = *std::exchange(kept_, std::nullopt);
+    if (!isFree) return removeMarks();
+    carryOut(gesture);
 }
 
 void Steering::showMarker(MapPoint center) {

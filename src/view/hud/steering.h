@@ -24,6 +24,8 @@ public:
     void onKey(const engine::KeyEvent& event);
     /// The rest of the touch under way is ignored.
     void stopControl();
+    /// A tap on the map that the battle's HUD took once its fight was won: it counts as one given here.
+    void keepTap(engine::Vec2 point);
 
     /// A touch or a key is steering.
     bool touching = false;
@@ -48,6 +50,10 @@ private:
     void press(engine::Vec2 point);
     void slide(engine::Vec2 point);
     void release();
+    void carryOut(const Gesture& gesture);
+    /// A tap given while a won fight's closing play holds the party is walked once it lets the party go.
+    void keep(Gesture gesture);
+    void walkKept();
     void showMarker(MapPoint center);
     void showJoystick();
     void steer(engine::Vec2 offset);
@@ -58,6 +64,8 @@ private:
     void removeMarks();
 
     std::optional<Gesture> controlV_;
+    std::optional<Gesture> kept_;
+    bool listensForRelease_ = false;
     Weak<UILayout> joystick_;
     Weak<UILayout> marker_;
     /// The directions of the keys that are held, the latest last.
