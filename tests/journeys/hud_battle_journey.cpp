@@ -463,6 +463,32 @@ protected:
     }
 };
 
+/// Before the furnace is built the camp collects no gold and stores none: the gold's tip says nothing of collecting,
+/// as the farm's says nothing of growing before the farm, and says it once the furnace stands.
+TEST_F(HudJourneyStrips, TheGoldsTipTellsOfCollectingOnlyOnceTheFurnaceIsBuilt) {
+    const std::string gold = counter(GameConfig::coin_item) + ".bg1";
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::FURNACE, 0);
+    standInCamp();
+    settle();
+    tap(gold);
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_hint_resource");
+    EXPECT_FALSE(showsText("收集速度")) << "a rate of collecting before there is anything to collect it";
+    EXPECT_FALSE(showsText("最大储量"));
+    tapOutside();
+    settle();
+
+    standin::setBuildingLevel(account(), InfoBuilding::TAG::FURNACE, 1);
+    reload();
+    standInCamp();
+    settle();
+    tap(gold);
+    settle();
+    ASSERT_EQ(topPopUp(), "pop_hint_resource");
+    EXPECT_TRUE(showsText("收集速度"));
+    EXPECT_TRUE(showsText("最大储量"));
+}
+
 TEST_F(HudJourneyStrips, TheCampShowsThePartyTheResourcesAndTheNotices) {
     standin::reachLayer(account(), 2, 2);
     patchSheet("abyss_preview", "4", "desc", Cell(R"(Layer 4\nThe giant)"));

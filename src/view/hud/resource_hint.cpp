@@ -52,6 +52,8 @@ std::optional<GrowthLines> growthOf(int itemID) {
                            static_cast<double>(InfoItem::getGrowthMax(itemID).value_or(0))};
     }
     if (itemID == GameConfig::coin_item) {
+        // Before the furnace is built nothing is collected or stored: as the farm's, its lines wait for it.
+        if (InfoBuilding::getBuildingLevel(TAG::FURNACE).effective <= 0) return std::nullopt;
         const auto cash = InfoFurnace::getCash();
         return GrowthLines{"收集速度", static_cast<double>(cash.speed), "最大储量", static_cast<double>(cash.max)};
     }
