@@ -21,7 +21,9 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -265,9 +267,13 @@ TEST_P(CampJourneyView, TheGatekeeperBesideThePartyStandsClearOfTheHud) {
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
-/// On every tile from which the gate's ring opens, walked to from the keeper's side, the gate is drawn whole clear of
-/// the HUD while its ring is open: beside the keeper the arch's crystal lay under the counters at the top.
-TEST_P(CampJourneyView, TheGateStandsWholeWhereverItsRingIsOpen) {
+/// On every tile from which the gate's ring opens, or the ring of one who stands near the gate, as the keeper's task,
+/// walked to from the keeper's side, the gate is drawn whole clear of the HUD while the ring is open: beside the keeper
+/// the arch's crystal lay under the counters at the top, and with the keeper's ring open the arch was cut by the
+/// view's top.
+TEST_P(CampJourneyView, TheGateStandsWholeWhereverItsRingOrOneNearItIsOpen) {
+    // How near the gate, in tiles, one stands whose ring is judged with it.
+    constexpr int kNearTheGate = 3;
     serverOptions.beforeFirstBoss = true;
     serverOptions.liveEvents = true;
     standInCamp();
@@ -275,28 +281,46 @@ TEST_P(CampJourneyView, TheGateStandsWholeWhereverItsRingIsOpen) {
     const Ref<Map> map = Map::current.lock();
     const Ref<Npc> gate = Npc::getInstance(kTheGate);
     ASSERT_TRUE(gate && gate->tile && gate->bmp);
+    // The gate, then those who stand near it with a ring of their own.
+    std::vector<Ref<Npc>> near{gate};
+    const auto offTheGate = [&](int at, int first) {
+        return at < first ? first - at : std::max(0, at - (first + gate->size - 1));
+    };
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (npc == gate || !npc->tile || npc->map.lock() != map || !npc->isInteractive()) continue;
+        if (std::max(offTheGate(npc->tile->x, gate->tile->x), offTheGate(npc->tile->y, gate->tile->y)) <= kNearTheGate)
+            near.push_back(npc);
+    }
+    ASSERT_TRUE(std::ranges::any_of(near, [](const Ref<Npc>& npc) { return npc->data.id() == kGatekeeper; }))
+        << "the keeper stands near the gate";
     std::set<std::string> cut;
-    int judged = 0;
-    for (int dy = -2; dy <= gate->size + 1; ++dy) {
-        for (int dx = -2; dx <= gate->size + 1; ++dx) {
-            // Every walkable tile about the gate is reached by the walk, the dais before its arch too, where a path
-            // looked for from the far side of the gate finds none.
-            const Tile* tile = map->tileAt(gate->tile->x + dx, gate->tile->y + dy);
-            if (!tile || !tile->getWalkable()) continue;
-            walkTo(map->tileToMap(*tile),
-                   [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
-            settle();
-            ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
-            const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
-            if (!ring || ring->npc != gate) continue;
-            ++judged;
-            if (const std::optional<std::string> why = cutOf(*gate)) {
-                if (cut.empty()) shot("camp_view_gate_cut_" + suffix());
-                cut.insert(fmt::format("the gate {}, the party at {},{}", *why, tile->x, tile->y));
+    std::set<std::pair<int, int>> walked;
+    std::map<int, int> judged;
+    for (const Ref<Npc>& one : near) {
+        for (int dy = -2; dy <= one->size + 1; ++dy) {
+            for (int dx = -2; dx <= one->size + 1; ++dx) {
+                // Every walkable tile about it is reached by the walk, the gate's dais before its arch too, where a
+                // path looked for from the far side of the gate finds none.
+                const Tile* tile = map->tileAt(one->tile->x + dx, one->tile->y + dy);
+                if (!tile || !tile->getWalkable() || !walked.insert({tile->x, tile->y}).second) continue;
+                walkTo(map->tileToMap(*tile),
+                       [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
+                settle();
+                ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+                const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+                const auto whose = ring ? std::ranges::find(near, ring->npc) : near.end();
+                if (whose == near.end()) continue;
+                ++judged[(*whose)->data.id()];
+                if (const std::optional<std::string> why = cutOf(*gate)) {
+                    if (cut.empty()) shot("camp_view_gate_cut_" + suffix());
+                    cut.insert(fmt::format("the gate {}, the ring of {} open, the party at {},{}", *why,
+                                           (*whose)->data.id(), tile->x, tile->y));
+                }
             }
         }
     }
-    EXPECT_GE(judged, 6) << "judged where the gate's ring was open";
+    EXPECT_GE(judged[kTheGate], 6) << "judged where the gate's ring was open";
+    EXPECT_GE(judged[kGatekeeper], 4) << "judged where the keeper's ring was open";
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 

@@ -89,7 +89,11 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
                     std::optional<engine::Vec2> held = {}) {
     if (watched.size() <= 1) return {};
     const bool isOfRooms = map.top && map.top->rooms;
-    const Choice choice = !isOfRooms ? Choice::MostShown : party.moving ? Choice::NoneUnder : Choice::NoneUnderStanding;
+    const bool stands = !party.moving;
+    const Choice choice = isOfRooms ? (stands ? Choice::NoneUnderStanding : Choice::NoneUnder)
+                          : stands && InfoDungeon::isCamp() && !party.nearNpcStack.empty()
+                              ? Choice::MostShownAtARingInTheCamp
+                              : Choice::MostShown;
     return shiftToShowClearOf(ports::hudArea(HudArea::Only::Drawn).drawn, map, party.position(), watched, std::nullopt,
                               choice, held);
 }

@@ -382,24 +382,29 @@ int tilesApart(const Tile& one, int oneSize, const Tile& other, int otherSize) {
     return std::max(apart(one.x, oneSize, other.x, otherSize), apart(one.y, oneSize, other.y, otherSize));
 }
 
+/// Whether the character keeps a post, as the gate's keeper, rather than strolling about the camp.
+bool keepsAPost(const Npc& character) {
+    return !character.data.isSet("patrol_step");
+}
+
 /// In the camp, the buildings that the party stands beside, each drawn whole, as a thing that a player taps in view
 /// on a run's map: the view, which follows the party, would leave one under the rows along the top on a narrow view,
-/// as the bonfire beside the way in. Beside a building that the party has come to, whose ring opens, so are those that
-/// stand beside that building, by the nearest of the tiles of both: the player looks at what stands around it. The
-/// sigils' altar four tiles from a party at the artifacts' altar lay under the Red Moon, and the artifacts' urn four
-/// tiles from a party at the sigils' altar under the emote button.
+/// as the bonfire beside the way in. Beside one that the party has come to, whose ring opens, a building or a character
+/// at its post, so are those that stand beside that one, by the nearest of the tiles of both: the player looks at what
+/// stands around it. The sigils' altar four tiles from a party at the artifacts' altar lay under the Red Moon, the
+/// artifacts' urn four tiles from a party at the sigils' altar under the emote button, and the gate's arch beside its
+/// keeper, whose task the party had come to, was cut by the view's top.
 std::vector<Watched> buildingsBeside(const Map& map, const Player& party) {
     const Tile& at = *party.tile;
     std::vector<const Npc*> cameTo;
     for (const Ref<Unit>& near : party.nearNpcStack) {
-        const auto building = near.as<Npc>();
-        if (building && building->tile && building->data.isSet("building") && building->map.lock().get() == &map)
-            cameTo.push_back(building.get());
+        const auto one = near.as<Npc>();
+        if (!one || !one->tile || one->map.lock().get() != &map) continue;
+        if (one->data.isSet("building") || keepsAPost(*one)) cameTo.push_back(one.get());
     }
     const auto isBesideOneCameTo = [&](const Npc& npc) {
-        return std::ranges::any_of(cameTo, [&](const Npc* building) {
-            return tilesApart(*building->tile, std::max(1, building->size), *npc.tile, std::max(1, npc.size)) <=
-                   kBesideTiles;
+        return std::ranges::any_of(cameTo, [&](const Npc* one) {
+            return tilesApart(*one->tile, std::max(1, one->size), *npc.tile, std::max(1, npc.size)) <= kBesideTiles;
         });
     };
     // Each as it was drawn when the party stopped beside it, while it stands there: the forge's smoke, which rises and
