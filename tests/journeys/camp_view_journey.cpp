@@ -336,6 +336,52 @@ TEST_P(CampJourneyView, TheKeepersRingStandsOffThePartyOnceTheViewRestsInChinese
 }
 
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1422, 640}, {720, 720, true}};
+/// Lily strolls about the camp with a task to give, and keeps the mark over her head out from under the HUD as she
+/// keeps her figure: at 960x640 her "!" stood under the goal's chip while her figure stood clear of it.
+TEST_P(CampJourneyView, LilysMarkStrollsOutFromUnderTheHud) {
+    constexpr int kLily = 10052, kWalkOutFrames = 600, kStrollFrames = 1800;
+    serverOptions.pastFirstHour = true;
+    standInCamp();
+    settle();
+    const Ref<Npc> lily = Npc::getInstance(kLily);
+    ASSERT_TRUE(lily && lily->patrolData && lily->patrolData->area) << "Lily does not stroll";
+    const std::vector<engine::Rect> covers = ports::hudArea().parts;
+    const auto isUnder = [&](const std::optional<engine::Rect>& box) {
+        return box && std::ranges::any_of(covers, [&](const engine::Rect& cover) {
+                   const engine::Rect common = cover.intersection(*box);
+                   return common.width > 0 && common.height > 0;
+               });
+    };
+    const Ref<Map> map = Map::current.lock();
+    const auto placeOn = [&](const Ref<Tile>& tile) {
+        const MapPoint at = map->tileToMap(tile->x, tile->y);
+        lily->draw(at.x, at.y, true);
+        frames(2);
+    };
+    // Her feet on a tile of her round where her mark lies under the HUD and her figure clear of it.
+    Ref<Tile> markUnder;
+    for (const Ref<Tile>& tile : *lily->patrolData->area) {
+        if (tile->getWalk() != 0 || markUnder) continue;
+        placeOn(tile);
+        const std::optional<engine::Rect> marked = lily->figureWithMarks(0);
+        const std::optional<engine::Rect> figure = lily->figureOnScreen(0);
+        if (!marked || !figure) continue;
+        ASSERT_GT(marked->top(), figure->top()) << "Lily shows no mark over her head";
+        if (isUnder(marked) && !isUnder(figure)) markUnder = tile;
+    }
+    ASSERT_TRUE(markUnder) << "no tile of Lily's round puts her mark alone under the HUD";
+    placeOn(markUnder);
+    shot("camp_view_lily_mark_under_" + suffix());
+    std::set<std::string> under;
+    for (int frame = 0; frame < kWalkOutFrames + kStrollFrames; ++frame) {
+        frames(1);
+        if (frame < kWalkOutFrames || !isUnder(lily->figureWithMarks(0))) continue;
+        if (under.empty()) shot("camp_view_lily_mark_again_" + suffix());
+        under.insert(fmt::format("her mark under the HUD at {},{}", lily->tile->x, lily->tile->y));
+    }
+    EXPECT_THAT(under, testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(, CampJourneyView, testing::ValuesIn(kShapes), nameOf);
 
 /// The notice board, the gatekeeper and Lily, each with a ring of its own: the board's, and a task's for the other two.

@@ -6,6 +6,7 @@
 #include "world/map/map_frame_manager.h"
 #include "world/map/tile.h"
 #include "world/story/pop_hint.h"
+#include "world/unit/npc.h"
 #include "world/unit/unit.h"
 
 #include <algorithm>
@@ -51,10 +52,23 @@ std::vector<engine::Rect> boxesStrollersKeepOutFrom(std::vector<engine::Rect> bo
     return boxes;
 }
 
+/// The unit's picture on the screen, and a character's with the marks of its tasks over its head: the mark that the
+/// player looks for keeps out from under what covers it as the figure does.
+std::optional<engine::Rect> strollerOnScreen(const Unit& unit) {
+    const std::optional<engine::Rect> figure = unit.figureWherever(0);
+    const auto* character = dynamic_cast<const Npc*>(&unit);
+    const std::optional<engine::Rect> marked = character ? character->figureWithMarks(0) : std::nullopt;
+    if (!figure || !marked) return figure;
+    const double left = std::min(figure->x, marked->x);
+    const double bottom = std::min(figure->y, marked->y);
+    return engine::Rect{left, bottom, std::max(figure->right(), marked->right()) - left,
+                        std::max(figure->top(), marked->top()) - bottom};
+}
+
 /// How much of the unit's picture, were it standing on `at` rather than on its own tile, these boxes would cover on
 /// the screen.
 double coveredOn(const Unit& unit, const Map& map, const Tile& at, const std::vector<engine::Rect>& boxes) {
-    const std::optional<engine::Rect> figure = unit.figureWherever(0);
+    const std::optional<engine::Rect> figure = strollerOnScreen(unit);
     if (!figure || !unit.tile || !unit.getParent()) return 0;
     const MapPoint from = map.tileToMap(*unit.tile);
     const MapPoint to = map.tileToMap(at);
