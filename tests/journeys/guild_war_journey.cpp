@@ -6,6 +6,7 @@
 #include "driver/guild_founding.h"
 #include "driver/ring_geometry.h"
 #include "engine/director.h"
+#include "engine/drawn_box.h"
 #include "engine/label.h"
 #include "model/union/info_union.h"
 #include "model/union/info_union_war.h"
@@ -139,6 +140,25 @@ protected:
             const bool apart = box.x >= panel.x + panel.width || panel.x >= box.x + box.width ||
                                box.y >= panel.y + panel.height || panel.y >= box.y + box.height;
             EXPECT_TRUE(apart) << button;
+        }
+    }
+
+    /// Of the ring and its state panel, only the buttons stand outside the panel's frame: its shade and all it shows
+    /// lie within it.
+    void expectNothingBeyondThePanel() {
+        const engine::Rect frame = find(kPanel + ".bg")->getScreenBox();
+        const auto inside = [&](const engine::Rect& box) {
+            return box.x >= frame.x - 1 && box.right() <= frame.right() + 1 && box.y >= frame.y - 1 &&
+                   box.top() <= frame.top() + 1;
+        };
+        for (const std::string& layout : {kRing, kPanel}) {
+            for (const auto& [tag, part] : screen(layout)->getComponentMap()) {
+                if (tag.starts_with("button_") || tag.starts_with("shadow_") || !part->isShown()) continue;
+                const engine::Rect box = engine::drawnBox(*part);
+                EXPECT_TRUE(inside(box)) << layout << "." << tag << " drawn at " << box.x << "," << box.y << " "
+                                         << box.width << "x" << box.height << " beyond the panel at " << frame.x << ","
+                                         << frame.y << " " << frame.width << "x" << frame.height;
+            }
         }
     }
 
@@ -585,9 +605,10 @@ TEST_P(GuildWarJourneyShapes, EveryNameInTheBracketReadsWholeInItsCell) {
     }
 }
 
-// The war hall's ring keeps off its own state panel at the foot of the view, as it keeps off the HUD, and still stands
-// by the war hall and over no other building: its buttons once stood over "Guild war · Season N", the enrolment's form
-// and the rounds' wider one alike.
+// The war hall's ring keeps off its own state panel at the foot of the view, as it keeps off the HUD and the chat
+// strip, and still stands by the war hall and over no other building: its buttons once stood over "Guild war · Season
+// N", the enrolment's form and the rounds' wider one alike, and "History" reached down onto the chat strip. Its shade
+// lies under the panel alone: it once darkened a band across the whole view.
 TEST_P(GuildWarJourneyShapes, TheWarHallsRingLeavesItsStatePanelInSight) {
     constexpr double kBesideIt = 120;
     setWindowSize(GetParam().width, GetParam().height);
@@ -602,11 +623,16 @@ TEST_P(GuildWarJourneyShapes, TheWarHallsRingLeavesItsStatePanelInSight) {
             ASSERT_TRUE(ring);
             const std::vector<engine::Rect> buttons = ring->buttonBoxes();
             ASSERT_GE(buttons.size(), 2U);
+            ASSERT_TRUE(isShown("frame_main_bard.bg"));
+            const engine::Rect chat = find("frame_main_bard.bg")->getScreenBox();
             for (std::size_t which = 0; which < buttons.size(); ++which) {
                 const engine::Rect& button = buttons[which];
                 EXPECT_FALSE(testing_geometry::diamondOverlaps(button, panel))
                     << "button " << which + 1 << " at " << button.x << "," << button.y << " over the panel at "
                     << panel.x << "," << panel.y << " " << panel.width << "x" << panel.height << " (" << lang << ")";
+                EXPECT_FALSE(testing_geometry::diamondOverlaps(button, chat))
+                    << "button " << which + 1 << " at " << button.x << "," << button.y << " over the chat strip at "
+                    << chat.x << "," << chat.y << " " << chat.width << "x" << chat.height << " (" << lang << ")";
                 EXPECT_GE(button.x, 0);
                 EXPECT_LE(button.right(), engine::Director::viewSize().width);
                 EXPECT_GE(button.y, 0);
@@ -627,6 +653,7 @@ TEST_P(GuildWarJourneyShapes, TheWarHallsRingLeavesItsStatePanelInSight) {
                     << "the ring lies over " << other->data.text("name");
             }
             expectPanelClear();
+            expectNothingBeyondThePanel();
             shot(fmt::format("guild_war_ring_panel_{}_{}_{}", GetParam().name(),
                              when < moment(RT::UNION_WAR_ENROLL, 1) ? "enrol" : "round", lang));
         }
@@ -635,7 +662,7 @@ TEST_P(GuildWarJourneyShapes, TheWarHallsRingLeavesItsStatePanelInSight) {
 
 INSTANTIATE_TEST_SUITE_P(, GuildWarJourneyShapes,
                          testing::Values(WindowShape{1136, 640}, WindowShape{960, 640}, WindowShape{1422, 640},
-                                         WindowShape{720, 720}),
+                                         WindowShape{1280, 720}, WindowShape{720, 720}),
                          [](const auto& info) { return info.param.name(); });
 
 // A window narrower than the design's shape shows the war hall's ring, the bracket, a match and the history whole.

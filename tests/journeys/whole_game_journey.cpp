@@ -6,9 +6,11 @@
 #include "base/json.h"
 #include "driver/angler.h"
 #include "driver/client_process.h"
+#include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "engine/desktop_store.h"
 #include "engine/director.h"
+#include "engine/drawn_box.h"
 #include "engine/input.h"
 #include "model/abyss/info_abyss_gift.h"
 #include "model/arena/info_arena.h"
@@ -800,6 +802,19 @@ TEST_P(WholeGameJourneyGuild, AGuildWarThroughItsSeason) {
     settle();
     EXPECT_EQ(takeToasts(), std::vector<std::string>{getSrcText("报名成功")});
     picture("guild_war_enrolled");
+    // The ring keeps off the chat strip, and its shade backs the state panel alone: "History" once reached onto the
+    // strip, and the shade darkened a band across the whole view.
+    const engine::Rect chat = find("frame_main_bard.bg")->getScreenBox();
+    for (const engine::Rect& button : find(kWarRing).as<NAV_base>()->buttonBoxes()) {
+        EXPECT_FALSE(testing_geometry::diamondOverlaps(button, chat))
+            << "a button at " << button.x << "," << button.y << " over the chat strip at " << chat.x << "," << chat.y;
+    }
+    const engine::Rect panel = find(kWarRing + ".war_info.bg")->getScreenBox();
+    const engine::Rect shade = engine::drawnBox(*find(kWarRing + ".mask"));
+    EXPECT_TRUE(shade.x >= panel.x - 1 && shade.right() <= panel.right() + 1 && shade.y >= panel.y - 1 &&
+                shade.top() <= panel.top() + 1)
+        << "the shade at " << shade.x << "," << shade.y << " " << shade.width << "x" << shade.height
+        << " beyond the panel at " << panel.x << "," << panel.y << " " << panel.width << "x" << panel.height;
     // The season's own calendar is what passes: from the end of its rounds, when the bracket shows its final.
     setNow(moment(RT::UNION_WAR_ROUND_5, 2) + 1);
     walkUpTo(kGuildCentre);

@@ -14,6 +14,7 @@
 #include "ui/ui_manager.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/guide/hint_manager.h"
+#include "view/hud/frame_main_bard.h"
 #include "view/hud/map_hud.h"
 #include "view/hud/pop_read.h"
 #include "view/ring/rings.h"
@@ -128,6 +129,12 @@ RingObstacles ringObstacles() {
         if (part.x < view.width - kColumnBand) continue;
         if (part.top() >= view.height - kTopRows) found.top.push_back(part);
         found.shown.push_back(part);
+    }
+    // The chat strip along the foot, which a tap opens, is no part of the HUD's own, but a ring keeps off it as it
+    // keeps off the foot row.
+    if (const auto chat = FRAME_main_bard::main_bard.lock(); chat && chat->isShown()) {
+        if (const Ref<UIComponent> strip = chat->component("bg"); strip && strip->isShown())
+            found.all.push_back(strip->getScreenBox());
     }
     return found;
 }

@@ -12,6 +12,9 @@
 #include "view/union/war_info.h"
 #include "view/union/war_zone.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Rings {
 namespace {
 
@@ -34,6 +37,18 @@ void labelEnroll(const Ring& ring, const proto::unionWarSeason& season) {
     ring->setButtonName(kEnroll, getSrcText("报名"));
 }
 
+/// The ring's shade lies under the state panel, as its backing: over the panel's frame and nothing beyond it.
+void shadeUnder(const Ring& ring, const FRAME_union_war_info& panel) {
+    const Ref<UIComponent> mask = ring->component("mask");
+    const Ref<engine::Node> parent = mask->getParent();
+    if (!parent) return;
+    const engine::Rect frame = panel.component("bg")->getScreenBox();
+    const engine::Vec2 low = parent->toLocal(frame.origin());
+    const engine::Vec2 high = parent->toLocal({frame.right(), frame.top()});
+    mask->setSize(std::abs(high.x - low.x), std::abs(high.y - low.y));
+    mask->setPos(std::min(low.x, high.x), std::min(low.y, high.y));
+}
+
 /// Asks for the season, and with it shows the state panel, in place of the last one, and the buttons it allows.
 void refresh(const Ring& ring) {
     InfoUnion::warCheckSeason([ring](const proto::unionWarSeason& season) {
@@ -44,6 +59,7 @@ void refresh(const Ring& ring) {
         ring->addChild(panel);
         ring->expose("war_info", panel);
         ring->keepOff(panel->component("bg"));
+        shadeUnder(ring, *panel);
         panel->runAction(engine::action::fadeTo(kFadeSeconds, 255));
         const bool enrolled = season.enroll == 1;
         if (InfoUnion::checkPower("war_enroll")) {
