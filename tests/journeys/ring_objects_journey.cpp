@@ -227,6 +227,34 @@ TEST_P(RingObjectsJourney, ARingOpenedUnderALessonsWordsStandsByItsObjectOnceThe
     EXPECT_THAT(far, testing::IsEmpty());
 }
 
+/// Words that point at a hero's portrait, as the gear lesson's after the first fight, leave the ring of the object
+/// that the party stands by in sight: they once stood over an ore vein's "Mine", only the end of its name showing.
+TEST_P(RingObjectsJourney, WordsBesideAPortraitLeaveTheOpenRingInSight) {
+    const std::vector<MapEventRef> objects = enterAmongObjects();
+    std::set<std::string> underWords;
+    int seen = 0;
+    for (const MapEventRef& event : objects) {
+        const Ref<Npc> object = walkUpTo(event);
+        const auto ring = openedRing();
+        if (!object || !ring || ring->npc != object) continue;
+        HintManager::open("free_20_1", {}, {.isContinuous = true, .pointerReplace = {1}});
+        settle();
+        const auto words = POP_hint::shownBox();
+        if (words) ++seen;
+        for (int index = 1; words && index <= ring->countButtons(); ++index) {
+            const auto button = ring->component(fmt::format("button_{}", index));
+            if (!button->isShown() || !diamondMeets(button->getScreenBox(), *words)) continue;
+            if (underWords.empty()) shot("ring_object_under_words_" + suffix());
+            underWords.insert(fmt::format("button {} of {},{} under the words at {:.0f},{:.0f}", index, event->x,
+                                          event->y, words->x, words->y));
+        }
+        HintManager::close();
+        settle();
+    }
+    EXPECT_GE(seen, 3);
+    EXPECT_THAT(underWords, testing::IsEmpty());
+}
+
 /// The chest that a fight leaves opens its ring as the fight ends, while the camera still takes the view back to the
 /// party: once the view is at rest the ring's Take stands by the chest, as it does by a vein or a rune's pedestal. So
 /// it does while a lesson that points at nothing is under way, as the newcomer's words after the first fights are,

@@ -437,12 +437,14 @@ private:
         return panel;
     }
 
-    /// What a bubble beside its target leaves clear: the target, the HUD's strips, the party, what the words speak of
-    /// and what the screen on top keeps clear, as the wild map's counters and the names of its spots.
+    /// What a bubble beside its target leaves clear: the target, the HUD's strips, the party, the buttons of the ring
+    /// open beside them, what the words speak of and what the screen on top keeps clear, as the wild map's counters and
+    /// the names of its spots.
     static std::vector<Rect> besideObstacles(const Rect& target) {
         std::vector<Rect> boxes = ports::hudArea(HudArea::Only::Strips).strips;
         if (target.width > 0 && target.height > 0) boxes.push_back(target);
         std::ranges::move(partyInSight(), std::back_inserter(boxes));
+        std::ranges::move(ringInSight(), std::back_inserter(boxes));
         if (const auto subject = subjectInSight()) boxes.push_back(*subject);
         std::ranges::move(keptClearOnTop(), std::back_inserter(boxes));
         return boxes;
@@ -527,14 +529,21 @@ private:
 
     /// Unless it is on its way somewhere or shaking: moves the bubble beside what it points at once that has moved,
     /// lays an anchored bubble out again once another screen has come on top, and moves it to a clear place once the
-    /// party, the loot, what the words speak of or another character's head has come under it.
+    /// party, the loot, what the words speak of or another character's head has come under it, or, for one beside its
+    /// target, once an open ring's button has.
     void lookAgain() {
         if (!shown_ || !isShown()) return;
         const Vec2 now = getPosition();
         if (std::hypot(now.x - shown_->at.x, now.y - shown_->at.y) > kStillGap) return;
         if (hasTargetMoved())
             return moveTo(clearPlaceFor(shown_->target, shown_->row, shown_->options, shown_->growth));
-        if (!isAnchored(shown_->row, shown_->options)) return;
+        // A ring that opens under words beside their target sends them aside too.
+        if (!isAnchored(shown_->row, shown_->options)) {
+            const Rect box = boxAt(now);
+            if (std::ranges::any_of(ringInSight(), [&](const Rect& button) { return meets(box, button); }))
+                moveTo(clearPlaceFor(shown_->target, shown_->row, shown_->options, shown_->growth));
+            return;
+        }
         if (PopManager::topScreen() != shown_->over.lock()) return layOutAgain();
         const std::vector<Rect> moving = onTheMapInSight();
         const Rect box = boxAt(now);
