@@ -76,6 +76,11 @@ void RunFixture::markEveryStoryPlayed() {
 }
 
 void RunFixture::walkTo(MapPoint goal, const std::function<bool()>& hasArrived) {
+    walkTo([goal] { return goal; }, hasArrived);
+}
+
+void RunFixture::walkTo(const std::function<MapPoint()>& goalNow, const std::function<bool()>& hasArrived) {
+    const MapPoint goal = goalNow();
     if (walksByTaps) {
         walkByTapsTo(Map::current->mapToTile(goal.x, goal.y), hasArrived);
         if (hasArrived() || Map::current->isBattle() || Map::current->isBattlePrepare()) return;
@@ -86,20 +91,24 @@ void RunFixture::walkTo(MapPoint goal, const std::function<bool()>& hasArrived) 
     const auto step = [&] {
         if (hasArrived() || Map::current->isBattle() || Map::current->isBattlePrepare()) return true;
         if (Player::current->moving || Player::current->isGoDirectionLocked()) return false;
+        const MapPoint there = goalNow();
         const MapSwitch unseen(Map::walkOnVislble, false);
-        if (Player::current->go(goal.x, goal.y)) return false;
+        if (Player::current->go(there.x, there.y)) return false;
         const MapSwitch through(Map::NO_UNIT_BLOCK, true);
-        Player::current->go(goal.x, goal.y);
+        Player::current->go(there.x, there.y);
         return false;
     };
     if (waitUntil(step, kLongestWalk)) return;
     shot("run_stuck");
+    const MapPoint there = goalNow();
     fail("the party is stuck at {},{} on its way to {},{}; on top is '{}'", Player::current->x, Player::current->y,
-         goal.x, goal.y, topPopUp());
+         there.x, there.y, topPopUp());
 }
 
 void RunFixture::walkUpTo(const Ref<Npc>& npc) {
-    walkTo(npc->position(), [&] { return !Player::current->moving && openRing() && openRing()->npc == npc; });
+    // A character may stroll on while the party comes (a home's pets do): the party makes for where it stands now.
+    walkTo([&] { return npc->position(); },
+           [&] { return !Player::current->moving && openRing() && openRing()->npc == npc; });
     settle();
 }
 

@@ -26,6 +26,7 @@ protected:
     /// Finds its way also through what has not been seen, and stops when `hasArrived` or a battle begins. By taps, it
     /// goes as far as the party sees each time.
     void walkTo(MapPoint goal, const std::function<bool()>& hasArrived);
+    void walkTo(const std::function<MapPoint()>& goalNow, const std::function<bool()>& hasArrived);
     // Until its ring is open.
     using GameFixture::walkUpTo;
     void walkUpTo(const Ref<Npc>& npc);
