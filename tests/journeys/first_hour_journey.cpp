@@ -98,6 +98,7 @@ constexpr int kWildLesson = 11010;
 constexpr int kGateStep = 12010;
 constexpr int kGroveBoar = 101003;
 constexpr int kBonfire = 10061;
+constexpr int kTheGate = 10004;
 
 /// A newcomer, who only ever touches the screen.
 class FirstHourJourney : public RunFixture {
@@ -1108,6 +1109,35 @@ TEST_P(FirstHourJourneyTavern, TheOpeningKeepsTheHeadsUpDisplayBehindItsLetterbo
     tap("frame_nickname.confirm_pb");
     awaitHint("guide_1010_1");
     EXPECT_TRUE(isShown("frame_dungeon.resource")) << "the heads-up display stays hidden after the opening";
+}
+
+/// While the keeper names the gate of the abyss, the whole gate, the crystal over its arch too, stands between the
+/// letterbox's top bar and his words: the view centred the gate's foot, and the bar cut the crystal's point.
+TEST_P(FirstHourJourneyTavern, TheOpeningShowsTheGateWholeBetweenItsBars) {
+    const TavernCase& given = GetParam();
+    if (std::string(given.language) == "en") setLanguage("en");
+    takeSize(given);
+    arrive();
+    await("narration", [&] { return isShown("pop_aside"); });
+    for (int taps = 0; taps < 20 && !HintManager::opening(); ++taps) {
+        tap(kBlankSpot);
+        settle();
+    }
+    read("guide_1000_1");
+    for (const char* id : {"guide_1000_2", "guide_1000_3"}) {
+        awaitHint(id);
+        const Ref<Npc> gate = Npc::getInstance(kTheGate);
+        ASSERT_TRUE(gate && gate->bmp) << "no gate";
+        const std::optional<engine::Rect> whole = gate->buildingOnScreen();
+        ASSERT_TRUE(whole) << "the gate is not drawn";
+        const double barFoot = find("pop_curtain.top")->getScreenBox().y;
+        EXPECT_LE(whole->top(), barFoot) << id
+                                         << fmt::format(": the gate reaches {:.0f} px under the top bar",
+                                                        whole->top() - barFoot);
+        const engine::Rect words = find("pop_hint.bg")->getScreenBox();
+        EXPECT_GE(whole->y, words.top()) << id << ": the keeper's words cover the gate's foot";
+        tap(kBlankSpot);
+    }
 }
 
 TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
