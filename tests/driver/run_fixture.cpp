@@ -55,6 +55,12 @@ void RunFixture::hireVeterans(int level) {
     for (const proto::heroInfo& hero : standin::teamOf(account())) standin::heroOf(account(), hero.id).auto_skill = 1;
 }
 
+void RunFixture::standVeteransInAbyss(int layer, int level) {
+    hireVeterans(level);
+    standin::reachLayer(account(), layer, layer);
+    standInAbyss(layer);
+}
+
 void RunFixture::furnishLayers(int chanceID, const std::string& packInfo, const std::string& otherInfo) {
     std::string sheet = fmt::format("id,tag,info_1,power_1,depth_1\n202,chance,id={},1,0\n", chanceID);
     for (const int pack : {101, 102, 103, 104, 105}) sheet += fmt::format("{},monster,{},1,0\n", pack, packInfo);

@@ -16,6 +16,9 @@ protected:
 
     /// Before the login: a party of that level that casts by itself.
     void hireVeterans(int level);
+    /// Veterans of that level on that layer of the abyss, which the account has come down to: from before the login
+    /// until the party stands on the layer's first floor.
+    void standVeteransInAbyss(int layer, int level = 30);
     /// Before the login: every layer has one pack, of that info, and that chance event in place of its chest; its other
     /// events are gatherings of that info.
     void furnishLayers(int chanceID, const std::string& packInfo = "id=1", const std::string& otherInfo = "id=1004");

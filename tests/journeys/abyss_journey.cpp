@@ -566,9 +566,7 @@ protected:
     void SetUp() override {
         AbyssJourney::SetUp();
         setViewSize(GetParam().width, GetParam().height);
-        hireVeterans(30);
-        standin::reachLayer(account(), 1, 1);
-        standInAbyss(1);
+        standVeteransInAbyss(1);
         engage(MapEventManager::getEventByTagArray("monster").front());
         winBattle();
         settle();

@@ -55,9 +55,7 @@ class FirstHourJourneyRest : public RunFixture {
 protected:
     /// On the forge's layer, its boss fallen.
     void winTheForge() {
-        hireVeterans(30);
-        standin::reachLayer(account(), kForgeLayer, kForgeLayer);
-        standInAbyss(kForgeLayer);
+        standVeteransInAbyss(kForgeLayer);
         settle();
         clearLayer();
         ASSERT_TRUE(InfoDungeon::isLayerSafe());

@@ -263,9 +263,7 @@ TEST_P(RingObjectsJourney, WordsBesideAPortraitLeaveTheOpenRingInSight) {
 /// another seed, until three chests have been seen.
 TEST_P(RingObjectsJourney, TheRingOfAChestAFightLeftStandsByTheChest) {
     setLanguage("en");
-    hireVeterans(30);
-    standin::reachLayer(account(), 1, 1);
-    standInAbyss(1);
+    standVeteransInAbyss(1);
     std::set<std::string> covered;
     std::set<std::string> far;
     std::set<std::string> underWords;
@@ -326,9 +324,7 @@ TEST_P(RingObjectsJourney, TheRingOfAChestAFightLeftStandsByTheChest) {
 /// view and clear of the HUD, with the body in sight.
 TEST_P(RingObjectsJourney, TheChestsRingLeavesAFallenHeroInSight) {
     setLanguage("en");
-    hireVeterans(30);
-    standin::reachLayer(account(), 1, 1);
-    standInAbyss(1);
+    standVeteransInAbyss(1);
     engage(MapEventManager::getEventByTagArray("monster").front());
     const Ref<Hero> fallen = TeamManager::getUnit(3);
     fell(*fallen);

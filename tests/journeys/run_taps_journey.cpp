@@ -2,7 +2,6 @@
 #include "driver/run_fixture.h"
 #include "engine/director.h"
 #include "runtime/ports/hud.h"
-#include "standin/dungeon.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/map_hud.h"
 #include "world/battle/war_machine.h"
@@ -28,9 +27,7 @@ class RunJourneyTaps : public RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
-        hireVeterans(kLevel);
-        standin::reachLayer(account(), kLayer, kLayer);
-        standInAbyss(kLayer);
+        standVeteransInAbyss(kLayer, kLevel);
         settle();
     }
 

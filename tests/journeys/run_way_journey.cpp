@@ -741,9 +741,7 @@ protected:
     /// The forge's layer, where the first area's boss waits, in the case's shape of view, with veterans of the level.
     void standOnTheForge(int level) {
         shapeTheView();
-        hireVeterans(level);
-        standin::reachLayer(account(), kForgeLayer, kForgeLayer);
-        standInAbyss(kForgeLayer);
+        standVeteransInAbyss(kForgeLayer, level);
         settle();
     }
 

@@ -351,9 +351,7 @@ TEST_P(RunWayJourneyStops, TheLeaderHasRoomAndTheFollowersStandClearOfTheHudWher
 /// and its followers stand clear of the HUD, and the monsters, the map objects and the doorway on stand clear of it as
 /// they do in the Boar Wood.
 TEST_P(RunWayJourneyStops, ThePartyAndWhatItWalksUpToStandClearOfTheHudOnTheWayToTheForgesHeart) {
-    hireVeterans(kLevel * 3);
-    standin::reachLayer(account(), kForgeLayer, kForgeLayer);
-    standInAbyss(kForgeLayer);
+    standVeteransInAbyss(kForgeLayer, kLevel * 3);
     settle();
     ASSERT_TRUE(Map::current->top && Map::current->top->rooms) << "the forge is no floor of rooms";
     const Path way = wayToTheLastDoorway(*Map::current.lock());
@@ -374,9 +372,7 @@ TEST_P(RunWayJourneyStops, ThePartyAndWhatItWalksUpToStandClearOfTheHudOnTheWayT
 /// where the way goes on. At 960x640 it lay beyond the quick bar, and the player walked the crossing tap by tap to
 /// find it.
 TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingTheDoorwayOnIsInReachOfATap) {
-    hireVeterans(kLevel * 3);
-    standin::reachLayer(account(), kForgeLayer, kForgeLayer);
-    standInAbyss(kForgeLayer);
+    standVeteransInAbyss(kForgeLayer, kLevel * 3);
     settle();
     const Ref<Map> map = Map::current.lock();
     ASSERT_TRUE(map->top && map->top->rooms) << "the forge is no floor of rooms";
