@@ -6,6 +6,7 @@
 #include "driver/shaped_journey.h"
 #include "engine/desktop_host.h"
 #include "engine/director.h"
+#include "engine/drawn_box.h"
 #include "engine/image.h"
 #include "engine/input.h"
 #include "engine/label.h"
@@ -1025,6 +1026,33 @@ protected:
         }
     }
 
+    /// The spotlight's frame, at the widest of its breathing, leaves the tavern's title and its timer whole.
+    void expectTheFrameOffTheTitle(const std::string& id) {
+        ASSERT_TRUE(isShown("pop_focus.slot")) << id << " shows no frame";
+        const auto highlight = find("pop_focus.slot");
+        std::vector<engine::Rect> frame;
+        for (int side = 1; side <= 4; ++side) {
+            for (const std::string& part :
+                 {fmt::format("pop_focus.corner_{}", side), fmt::format("pop_focus.border_{}", side)})
+                frame.push_back(find(part)->getScreenBox());
+        }
+        // A whole breath: the highlight swells and comes back in a second.
+        for (int frame_ = 0; frame_ < 60; ++frame_, frames()) frame.push_back(highlight->getScreenBox());
+        for (const char* words : {"frame_tavern.flag_title", "frame_tavern.flag_time"}) {
+            ASSERT_TRUE(isShown(words)) << words;
+            const engine::Rect box = engine::drawnBox(*find(words));
+            double deepest = 0;
+            for (const engine::Rect& part : frame) {
+                const engine::Rect common = box.intersection(part);
+                if (common.width > 0) deepest = std::max(deepest, common.height);
+            }
+            EXPECT_EQ(deepest, 0) << id
+                                  << fmt::format(": the spotlight's frame reaches {:.0f} px over {} at {:.0f},{:.0f} "
+                                                 "{:.0f}x{:.0f}",
+                                                 deepest, words, box.x, box.y, box.width, box.height);
+        }
+    }
+
     /// No piece in the hero screen's storage list lies under the keeper's bubble.
     void expectStorageClear(const std::string& id) {
         ASSERT_TRUE(isShown("pop_hint.bg")) << id;
@@ -1081,6 +1109,22 @@ TEST_P(FirstHourJourneyTavern, TheKeepersBubbleLeavesEveryOffersNameClear) {
     awaitHint("guide_1020_3");
     shot(fmt::format("tavern_keeper_{}x{}_{}", given.width, given.height, given.language));
     expectNamesClear("guide_1020_3");
+}
+
+/// The spotlight of the tavern's lesson, on the first offer and then on all four, frames the offers and leaves the
+/// tavern's title and the time to its new faces readable: its frame lay over the lower half of both.
+TEST_P(FirstHourJourneyTavern, TheSpotlightLeavesTheTavernsTitleAndTimerWhole) {
+    const TavernCase& given = GetParam();
+    if (std::string(given.language) == "en") setLanguage("en");
+    takeSize(given);
+    arrive(1010);
+    awaitHint("guide_1020_1");
+    expectTheFrameOffTheTitle("guide_1020_1");
+    follow("guide_1020_1");
+    awaitHint("guide_1020_2");
+    follow("guide_1020_2");
+    awaitHint("guide_1020_3");
+    expectTheFrameOffTheTitle("guide_1020_3");
 }
 
 TEST_P(FirstHourJourneyTavern, TheOpeningKeepsTheHeadsUpDisplayBehindItsLetterbox) {
