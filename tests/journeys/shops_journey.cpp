@@ -6,7 +6,9 @@
 #include "driver/shaped_journey.h"
 #include "engine/desktop_store.h"
 #include "engine/director.h"
+#include "engine/drawn_box.h"
 #include "engine/files.h"
+#include "engine/label.h"
 #include "model/artifact/info_artifact.h"
 #include "model/fishing/info_fishing.h"
 #include "model/hero/info_hero.h"
@@ -25,6 +27,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
+#include "runtime/ports/hud.h"
 #include "runtime/sound.h"
 #include "runtime/time.h"
 #include "standin/item.h"
@@ -650,6 +653,48 @@ int dropsUnder(const Ref<engine::Node>& node) {
     int count = 0;
     for (const auto& child : node->getChildren()) count += (child.as<DropItem>() ? 1 : 0) + dropsUnder(child);
     return count;
+}
+
+/// The newbie gift pages, which jump in at log-in over the camp, at each shape of window.
+class ShopsJourneyNewgift : public ShapedJourney<GameFixture> {};
+
+INSTANTIATE_TEST_SUITE_P(, ShopsJourneyNewgift,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+/// The line that tells how to close the pages stands clear of the HUD under the pages' cover and of the pages: at
+/// 960x640 it lay over the second row of the resource counters.
+TEST_P(ShopsJourneyNewgift, TheLineThatTellsHowToCloseStandsClearOfTheHud) {
+    config.set("lang_multi", false); // the language of the test, not the device's
+    setLanguage("cn");
+    account().state<proto::varsInfo>().ignore_record = "{}";
+    standInCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_newgift");
+    ASSERT_TRUE(isShown("frame_newgift.label_close"));
+    shot("newgift_close_line_" + suffix());
+    // The words alone: the picture that holds them is a wide blank.
+    std::optional<engine::Rect> words;
+    for (const auto& child : find("frame_newgift.label_close")->getChildren()) {
+        if (child.as<engine::Label>()) words = engine::drawnBox(*child);
+    }
+    ASSERT_TRUE(words) << "the line has no words";
+    const engine::Rect line = *words;
+    const engine::Size view = engine::Director::viewSize();
+    EXPECT_TRUE(line.x >= 0 && line.right() <= view.width && line.y >= 0 && line.top() <= view.height)
+        << "the line leaves the view";
+    const HudArea hud = ports::hudArea();
+    ASSERT_FALSE(hud.parts.empty()) << "the HUD is shown under the pages";
+    const auto meets = [&line](const engine::Rect& box) {
+        const engine::Rect common = line.intersection(box);
+        return common.width > 0 && common.height > 0;
+    };
+    const std::string where =
+        fmt::format("the line at {:.0f},{:.0f} {:.0f}x{:.0f}", line.x, line.y, line.width, line.height);
+    const auto hidden = std::ranges::find_if(hud.drawn, meets);
+    EXPECT_EQ(hidden, hud.drawn.end()) << where << " lies over the HUD's part at "
+                                       << (hidden == hud.drawn.end() ? std::string() : testing::PrintToString(*hidden));
+    EXPECT_FALSE(meets(boxOf("frame_newgift.page[1].bg"))) << where << " lies over the page";
 }
 
 /// The lucky stall's show at each shape of window.
