@@ -66,7 +66,7 @@ void go(const Trigger& trigger) {
 
 void goNext(const Trigger& trigger) {
     if (InfoDungeon::inDust()) return ports::openDustNext(trigger.event->index);
-    if (isSteeringLocked() || refusesDescent()) return;
+    if (isSteeringLocked() || refusesDescent(trigger.event)) return;
     if (InfoGuide::isAbyssExitGuide() && InfoGuide::triggerFree(kExitGuide)) return;
     if (const auto step = kDescentSteps.find(InfoDungeon::getAbyssLayer()); step != kDescentSteps.end()) {
         TaHelper::taGuideDetail(step->second);

@@ -28,6 +28,10 @@ constexpr double kDefaultFloatHeight = 40;
 constexpr double kLandingQuake = 5;
 constexpr int kFirstDescentGuide = 1;
 constexpr int kFirstDescentStep = 11200;
+constexpr char kBackToCampFirst[] = "请先返回营地继续引导";
+
+/// The loop that takes the leader's words about the shut way down away as the party steps off its pad.
+LoopId shutWordsLoop;
 
 /// The frames in which the party crosses a tile.
 double tileFrames() {
@@ -114,6 +118,22 @@ void travel(const Ref<Player>& player, const TeleportWay& way, const Value& info
     });
 }
 
+/// The toast is gone in a second, before a newcomer who stands on the pad has read it: the leader says it too, for as
+/// long as the party stands there, so that the pad does not seem to do nothing.
+void sayTheWayDownIsShut(const MapEventRef& pad, const std::string& words) {
+    const Ref<Player> player = Player::current.lock();
+    if (!player || !pad) return;
+    MapFrameManager::stopLoop(shutWordsLoop);
+    player->say(words);
+    shutWordsLoop = MapFrameManager::startLoop(player, [speaker = weakOf(player.get()), pad, words] {
+        const Ref<Player> leader = speaker.lock();
+        const bool isSaying = leader && leader->sayBallon && leader->sayBallon->text == words;
+        if (isSaying && leader->tile && pad->contains(leader->tile->x, leader->tile->y)) return;
+        if (isSaying) leader->removeSay();
+        MapFrameManager::stopLoop(shutWordsLoop);
+    });
+}
+
 }
 
 void teleport(const MapEventRef& pad) {
@@ -122,7 +142,7 @@ void teleport(const MapEventRef& pad) {
     const MapEventRef destination = MapEventManager::findLinkOne(pad, "teleport");
     const MapEventRef descent = MapEventManager::findLinkOne(pad, "go_next");
     if (info["mode"] == kArrivalOnly || (!destination && !descent) || player->checkGoDirectionLocked(kLock)) return;
-    if (descent && refusesDescent()) return;
+    if (descent && refusesDescent(pad)) return;
 
     lock(*player, true);
     if (!destination) return walkToDescent(player, descent);
@@ -130,14 +150,16 @@ void teleport(const MapEventRef& pad) {
     travel(player, wayBetween({pad->x, pad->y}, {destination->x, destination->y}, trainLength), info);
 }
 
-bool refusesDescent() {
+bool refusesDescent(const MapEventRef& pad) {
     // A stage is played on the rooms of an abyss layer, the ring down included, and has no layer below it.
     if (InfoDungeon::getType() != InfoDungeon::TYPE::ABYSS && !InfoDungeon::inDust()) {
         Alert::open(getSrcText("这里没有下一层，请从右上角离开关卡"));
         return true;
     }
     if (!InfoGuide::isAbyssNextLocked()) return false;
-    Alert::open(getSrcText("请先返回营地继续引导"));
+    const std::string words = getSrcText(kBackToCampFirst);
+    Alert::open(words);
+    sayTheWayDownIsShut(pad, words);
     return true;
 }
 

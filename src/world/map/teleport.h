@@ -8,8 +8,8 @@ namespace DungeonEvent {
 void teleport(const MapEventRef& pad);
 
 /// True, after a toast, outside the abyss and the dust season, which alone have a layer below, and while the tutorial
-/// wants the player back in the camp first.
-bool refusesDescent();
+/// wants the player back in the camp first; then the leader also says so while the party stands on `pad`.
+bool refusesDescent(const MapEventRef& pad);
 
 struct TeleportWay {
     TilePos arrival; ///< In front of the destination, as seen from the source.
