@@ -24,6 +24,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
+#include "runtime/ports/hud.h"
 #include "runtime/resources.h"
 #include "runtime/string_util.h"
 #include "standin/actv.h"
@@ -287,10 +288,23 @@ void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()
     // Where a player taps the tile: at its middle, or else at a part of it that a building does not stand over (a tap
     // on a building's walls or roof walks up to the building, not to the ground behind it). The building itself, where
     // the way ends beside it.
-    const auto tapPointOf = [this, &goal](const Ref<Tile>& tile) -> std::optional<engine::Vec2> {
+    // Ground near the view's middle first, where a player taps most; or anywhere else the view shows it clear of the
+    // HUD's panels, as below a party that the camera stands low in the view to show a building over it whole.
+    bool anywhere = false;
+    const auto isInView = [&](engine::Vec2 point) {
+        if (!anywhere) return point.x > 220 && point.x < 900 && point.y > 130 && point.y < 470;
+        constexpr double kRoom = 24;
+        const engine::Size view = engine::Director::viewSize();
+        if (point.x < kRoom || point.y < kRoom || point.x > view.width - kRoom || point.y > view.height - kRoom)
+            return false;
+        return std::ranges::none_of(ports::hudArea(HudArea::Only::Drawn).drawn, [&](const engine::Rect& panel) {
+            return point.x > panel.x - kRoom && point.x < panel.right() + kRoom && point.y > panel.y - kRoom &&
+                   point.y < panel.top() + kRoom;
+        });
+    };
+    const auto tapPointOf = [&](const Ref<Tile>& tile) -> std::optional<engine::Vec2> {
         const engine::Vec2 middle = Map::current->mapToScreen(Map::current->tileToMap(tile));
-        const bool isInView = middle.x > 220 && middle.x < 900 && middle.y > 130 && middle.y < 470;
-        if (!isInView || (Map::walkOnVislble && !tile->getVisible()) || isCoveredOverTheMap(middle))
+        if (!isInView(middle) || (Map::walkOnVislble && !tile->getVisible()) || isCoveredOverTheMap(middle))
             return std::nullopt;
         for (const engine::Vec2 offset : {engine::Vec2{0, 0}, {0, -12}, {-24, 0}, {24, 0}}) {
             const engine::Vec2 point = middle + offset;
@@ -308,8 +322,16 @@ void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()
         // After a fight the party stands a moment before it answers the steering again.
         if (!waitUntil([] { return !Player::current->isGoDirectionLocked(); })) break;
         const Path way = fullWayTo(goal);
-        const auto farthest =
-            std::find_if(way.rbegin(), way.rend(), [&](const Ref<Tile>& tile) { return tapPointOf(tile).has_value(); });
+        const auto farthestInSight = [&] {
+            return std::find_if(way.rbegin(), way.rend(),
+                                [&](const Ref<Tile>& tile) { return tapPointOf(tile).has_value(); });
+        };
+        anywhere = false;
+        auto farthest = farthestInSight();
+        if (farthest == way.rend() || *farthest == Player::current->tile) {
+            anywhere = true;
+            farthest = farthestInSight();
+        }
         if (farthest == way.rend() || *farthest == Player::current->tile)
             fail("no tile of the way to {},{} is in sight: {} tiles from {},{}", goal->x, goal->y, way.size(),
                  Player::current->tile->x, Player::current->tile->y);

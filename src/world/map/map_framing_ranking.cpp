@@ -35,7 +35,7 @@ constexpr std::array kHeldOnRooms{kMostFirstShown, kLeastFirstHidden, kLeadersRo
 std::span<const Criterion> rankingOf(Choice choice) {
     switch (choice) {
     case Choice::MostShown:
-    case Choice::MostShownAtARingInTheCamp:
+    case Choice::MostShownStandingInTheCamp:
     case Choice::MostShownAfterAFight:
     case Choice::MostShownAfterAFightMidView: return kMostShownRanking;
     case Choice::NoneUnder:
