@@ -231,6 +231,12 @@ void GameFixture::standInCamp() {
     awaitParty();
 }
 
+void GameFixture::standInCampPastTheTutorial(int layer) {
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), layer, layer);
+    standInCamp();
+}
+
 void GameFixture::standInAbyss(int layer) {
     if (!DungeonScene::running()) standInCamp();
     InfoDungeon::enter(InfoDungeon::TYPE::ABYSS, {.layer = layer}, [] { DungeonScene::enterDungeon(); });

@@ -37,6 +37,8 @@ public:
     static void quietSignIns(standin::Account& account);
     /// Logs in, with a party unless the account has one, and waits until it stands in the camp.
     void standInCamp();
+    /// The same, for an account past the tutorial's last step that has come down to that layer of the abyss.
+    void standInCampPastTheTutorial(int layer = 1);
     /// From the camp into that layer of the abyss, without the screens between. The account must have reached it.
     void standInAbyss(int layer = 1);
     /// From the camp into the Boar Wood's first star, as the tutorial's lesson of the wild map leads a new player,

@@ -2485,9 +2485,7 @@ TEST_P(FirstHourJourneyEmber, TheStoryShowsThePartyAndThePackWholeBetweenItsBars
 /// does it.
 TEST_F(FirstHourJourney, TheQuietChatStripSaysWhatATapOnItDoes) {
     setLanguage("en");
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), 1, 1);
-    standInCamp();
+    standInCampPastTheTutorial();
     settle();
     ASSERT_TRUE(isShown("frame_main_bard.chatBar"));
     EXPECT_TRUE(showsText("Tap here to chat"));
@@ -2518,9 +2516,7 @@ TEST_P(FirstHourJourneyChatLines, ALongLineOnTheChatStripEndsWithTheCutMark) {
     const std::string line = language == "en" ? "Nothing warms like the camp fire after a long day"
                                               : "营地的火是一天下来最暖和的东西，大家快回来坐坐吧，明天再下去";
     setLanguage(language);
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), 1, 1);
-    standInCamp();
+    standInCampPastTheTutorial();
     settle();
     tap("frame_main_bard.bg");
     settle();

@@ -158,9 +158,7 @@ protected:
 /// A hero who speaks just below a strip of the HUD, or beside the player, has its balloon clear of the strips and of
 /// the player's own name plate, and inside the view.
 TEST_P(HudEdgesJourney, WordsStayClearOfTheHudsStripsAndThePlayersPlate) {
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), 1, 1);
-    standInCamp();
+    standInCampPastTheTutorial();
     settle();
     const auto strips = this->strips();
     const auto findStrip = [&](const std::string& part) {
@@ -207,9 +205,7 @@ TEST_P(HudEdgesJourney, WordsStayClearOfTheHudsStripsAndThePlayersPlate) {
 /// A part of the HUD that is drawn takes the taps on it: none goes through to the map and walks the party, in the
 /// camp with the next layer's task under the heads.
 TEST_P(HudEdgesJourney, ATapOnAPartOfTheHudDoesNotWalkTheParty) {
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), 1, 1);
-    standInCamp();
+    standInCampPastTheTutorial();
     settle();
     ASSERT_TRUE(isShown("frame_dungeon.headUI.com_abyss_preview"));
     shot("hud_edges_taps_camp_" + suffix());
@@ -778,9 +774,7 @@ TEST_P(HudEdgesJourney, TheWayToTheGateShowsNoMarkUnderTheStrips) {
 /// frames. Closed, the strip is back.
 TEST_P(HudEdgesJourneyRun, TheGateScreenCutsNoStripAndKeepsItsButtonsOffItsPanel) {
     setLanguage("en");
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), 1, 1);
-    standInCamp();
+    standInCampPastTheTutorial();
     ASSERT_TRUE(isShown("frame_main_bard.bg"));
     openAbyssMap();
     shot("hud_edges_gate_screen_" + suffix());
@@ -833,9 +827,7 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenCutsNoStripAndKeepsItsButtonsOffItsPanel
 TEST_P(HudEdgesJourneyRun, TheGateScreenLeavesThePlayersPlateClearOfTheCardsBadges) {
     constexpr int kLayer = 5;
     account().state<proto::userInfo>().nickname = "Ashwyn4";
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), kLayer, kLayer);
-    standInCamp();
+    standInCampPastTheTutorial(kLayer);
     Localization::setLang("cn");
     ASSERT_TRUE(reachesScene("DungeonScene"));
     settle();
@@ -873,9 +865,7 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenLeavesThePlayersPlateClearOfTheCardsBadg
 /// layout's place over the warrior and cut the plate.
 TEST_P(HudEdgesJourneyRun, TheGateScreenShowsThePartyWholeAndItsWordsClearOfThePanel) {
     constexpr int kLayer = 5;
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), kLayer, kLayer);
-    standInCamp();
+    standInCampPastTheTutorial(kLayer);
     const std::vector<std::string> lines{"Nothing warms like the campfire, they say.",
                                          "我需要一本书和一壶茶，还要一张软椅子。"};
     const engine::Size view = engine::Director::viewSize();
@@ -1248,9 +1238,7 @@ TEST_P(HudEdgesJourneyFullRow, TheChatStripBesideAFullRowHoldsItsWords) {
 /// slides in on the gate, from the camp and from the keeper's side of it, not only where they come to rest.
 TEST_P(HudEdgesJourneyRun, TheGateScreensCardNotesStayWholeWhileTheMapSlides) {
     constexpr int kLayer = 5;
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), kLayer, kLayer);
-    standInCamp();
+    standInCampPastTheTutorial(kLayer);
     setLanguage("en");
     const engine::Size view = engine::Director::viewSize();
     for (const int from : {0, kGatekeeper}) {

@@ -8,12 +8,9 @@
 #include "engine/drawn_box.h"
 #include "model/fishing/info_fishing.h"
 #include "model/online/online_camp.h"
-#include "proto/guide.h"
 #include "proto/user.h"
-#include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/ports/hud.h"
-#include "standin/dungeon.h"
 #include "ui/pop_manager.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/map_hud.h"
@@ -66,9 +63,7 @@ protected:
     }
 
     void campWithRobots() {
-        account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-        standin::reachLayer(account(), 1, 1);
-        standInCamp();
+        standInCampPastTheTutorial();
         ASSERT_TRUE(waitUntil([] { return OnlineCamp::shownPlayers().size() >= 3; }, 90)) << "the robots come";
     }
 

@@ -13,7 +13,6 @@
 #include "model/tower/online_room.h"
 #include "model/user/info_user.h"
 #include "net/connection.h"
-#include "proto/guide.h"
 #include "proto/online.h"
 #include "proto/tower.h"
 #include "proto/user.h"
@@ -215,9 +214,7 @@ protected:
 
 TEST_F(PlayersJourneyCampRobots, ARobotWalksTheCampAndTalksInTheWorld) {
     // Past the tutorial and into the abyss once, so that the camp shows the chat strip.
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), 1, 1);
-    standInCamp();
+    standInCampPastTheTutorial();
     OnlineChat::refreshOnlineSetup(); // as entering the game from the login screen does: live chat is on
     const std::set<std::string> robots = {"Brom", "Ysolde", "Tamsin"};
     const auto isRobot = [&](const proto::userCard& user) { return robots.contains(*user.nickname); };
@@ -249,9 +246,7 @@ TEST_F(PlayersJourneyCampRobots, ARobotWalksTheCampAndTalksInTheWorld) {
 /// Players who stand close together show their name plates one above the other, as a list of names, and none over
 /// another: a plate made anew stands in its own place again.
 TEST_F(PlayersJourneyCampRobots, ThePlatesOfPlayersWhoStandTogetherStandOneAboveTheOther) {
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), 1, 1);
-    standInCamp();
+    standInCampPastTheTutorial();
     ASSERT_TRUE(waitUntil([] { return OnlineCamp::shownPlayers().size() >= 3; }, 60)) << "the robots come";
     const auto plates = [] {
         std::vector<engine::Rect> boxes;
@@ -283,9 +278,7 @@ TEST_F(PlayersJourneyCampRobots, ThePlatesOfPlayersWhoStandTogetherStandOneAbove
 /// A plate that rises clear of the party's own and meets a strip of the HUD comes down below the strip and, still clear
 /// of the party's plate, below that too: the party standing just under the Pass button, another player a step behind.
 TEST_F(PlayersJourneyCampRobots, APlateBroughtDownUnderAStripStaysClearOfThePartysOwn) {
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), 1, 1);
-    standInCamp();
+    standInCampPastTheTutorial();
     ASSERT_TRUE(waitUntil([] { return !OnlineCamp::shownPlayers().empty(); }, 60)) << "a robot comes";
     const Ref<OnlinePlayer> leader = OnlineCamp::shownPlayers().begin()->second;
     const Ref<Player> player = Player::current.lock();
@@ -324,9 +317,7 @@ TEST_F(PlayersJourneyCampRobots, APlateBroughtDownUnderAStripStaysClearOfThePart
 /// stands: the plate comes down below a button and does not rise back over the next one, nor over another.
 TEST_F(PlayersJourneyCampRobots, APlateUnderTheBardsRingStandsClearOfItsButtons) {
     constexpr int kBard = 10005;
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), 1, 1);
-    standInCamp();
+    standInCampPastTheTutorial();
     ASSERT_TRUE(waitUntil([] { return !OnlineCamp::shownPlayers().empty(); }, 60)) << "a robot comes";
     walkUpTo(kBard);
     const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
@@ -366,9 +357,7 @@ TEST_F(PlayersJourneyCampRobots, APlateUnderTheBardsRingStandsClearOfItsButtons)
 /// A player who stands behind the buttons along the bottom shows its plate above them, where its name does not run
 /// into their captions and counts.
 TEST_F(PlayersJourneyCampRobots, APlateBehindTheButtonsAlongTheBottomRisesAboveThem) {
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), 1, 1);
-    standInCamp();
+    standInCampPastTheTutorial();
     ASSERT_TRUE(waitUntil([] { return !OnlineCamp::shownPlayers().empty(); }, 60)) << "a robot comes";
     const Ref<OnlinePlayer> leader = OnlineCamp::shownPlayers().begin()->second;
     const engine::Rect daily = find("frame_dungeon.bottomUI.bt_maruka")->getScreenBox();
@@ -814,9 +803,7 @@ namespace {
 
 /// A player who stands in sight beside a side of the view shows its plate whole inside it.
 TEST_F(PlayersJourneyCampRobots, APlateBesideASideOfTheViewStaysWholeInsideIt) {
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), 1, 1);
-    standInCamp();
+    standInCampPastTheTutorial();
     ASSERT_TRUE(waitUntil([] { return !OnlineCamp::shownPlayers().empty(); }, 60)) << "a robot comes";
     const Ref<OnlinePlayer> leader = OnlineCamp::shownPlayers().begin()->second;
     const engine::Size view = engine::Director::viewSize();
@@ -837,9 +824,7 @@ TEST_F(PlayersJourneyCampRobots, APlateBesideASideOfTheViewStaysWholeInsideIt) {
 /// A player who stands at the top of the view, behind the resource counters, shows its plate below them, where a plate
 /// over its head would lie past the view's edge; one who stands wholly past the edge shows none.
 TEST_F(PlayersJourneyCampRobots, APlateAboveTheViewComesDownUnderTheCounters) {
-    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
-    standin::reachLayer(account(), 1, 1);
-    standInCamp();
+    standInCampPastTheTutorial();
     ASSERT_TRUE(waitUntil([] { return !OnlineCamp::shownPlayers().empty(); }, 60)) << "a robot comes";
     const Ref<OnlinePlayer> leader = OnlineCamp::shownPlayers().begin()->second;
     const engine::Size view = engine::Director::viewSize();
