@@ -365,3 +365,77 @@ TEST_P(RingObjectsJourney, TheChestsRingLeavesAFallenHeroInSight) {
         }
     }
 }
+
+namespace {
+
+/// The least gap between the diamonds that fill two boxes of the same size: where their middles lie across, the gap
+/// between the facing edges; where they lie in a row, more.
+double diamondsGap(const engine::Rect& one, const engine::Rect& other) {
+    const engine::Vec2 from = one.center();
+    const engine::Vec2 to = other.center();
+    const double across = std::abs(to.x - from.x) / (one.width / 2) + std::abs(to.y - from.y) / (one.height / 2);
+    return (across - 2) * std::min(one.width, one.height) / 2 / std::sqrt(2.0);
+}
+
+}
+
+/// The ring of objects that stand together, two shrines and a chest of which the party may use one, has a button for
+/// each: each button stands by its own object, nearer it than any other of them, and no two diamonds come nearer than
+/// the gap of the rings' lattice, whose neighbours across stand 132 px apart between their middles for diamonds 122 px
+/// wide. The buttons once stood in a stack a room's width aside, the shrines' touching, with no telling which was
+/// which.
+TEST_P(RingObjectsJourney, EachButtonOfObjectsThatStandTogetherStandsByItsOwn) {
+    setLanguage("en");
+    hireVeterans(30);
+    global.ignore = true;
+    constexpr int kWayside = 5;
+    standin::reachLayer(account(), kWayside - 1, kWayside - 1);
+    standInAbyss(kWayside - 1);
+    standin::openRun(account()).run.edit().layer_safe = 1;
+    const MapEventRef stairs = MapEventManager::getEventByTagOne("go_next");
+    InfoDungeon::goNext(stairs->index, stairs->layer, [] { DungeonScene::enterDungeon(); });
+    awaitParty();
+    const MapEventRef stack = MapEventManager::getEventByTagOne("eventset");
+    ASSERT_TRUE(stack);
+    const Ref<Npc> member = walkUpTo(stack);
+    const auto ring = openedRing();
+    ASSERT_TRUE(member && ring && ring->ui_title == "nav_eventset");
+    shot("ring_stack_" + suffix());
+    const std::vector<Weak<Npc>>& members = member->eventsetArr;
+    std::vector<std::pair<int, engine::Rect>> buttons;
+    std::vector<std::string> wrong;
+    for (int index = 1; index <= ring->countButtons() && index <= std::ssize(members); ++index) {
+        const auto button = ring->component(fmt::format("button_{}", index));
+        const Ref<Npc> own = members[index - 1].lock();
+        if (!button->isShown() || !own) continue;
+        const engine::Rect box = button->getScreenBox();
+        buttons.emplace_back(index, box);
+        const auto figure = own->figureOnScreen(0);
+        ASSERT_TRUE(figure);
+        const double ownApart = testing_geometry::diamondApart(box, *figure);
+        if (ownApart > kBesideIt)
+            wrong.push_back(fmt::format("button {} stands {:.0f} px from its object at {:.0f},{:.0f}", index, ownApart,
+                                        figure->x, figure->y));
+        for (int other = 1; other <= std::ssize(members); ++other) {
+            const Ref<Npc> another = members[other - 1].lock();
+            const auto drawn = another && other != index ? another->figureOnScreen(0) : std::nullopt;
+            if (!drawn) continue;
+            const double otherApart = testing_geometry::diamondApart(box, *drawn);
+            if (otherApart < ownApart)
+                wrong.push_back(fmt::format("button {} stands {:.0f} px from object {}, {:.0f} px from its own", index,
+                                            otherApart, other, ownApart));
+        }
+    }
+    EXPECT_GE(buttons.size(), 2U);
+    for (std::size_t one = 0; one < buttons.size(); ++one) {
+        for (std::size_t other = one + 1; other < buttons.size(); ++other) {
+            const engine::Rect& box = buttons[one].second;
+            const double latticeGap = (132.0 - 122.0) / std::sqrt(2.0) * box.width / 122;
+            const double gap = diamondsGap(box, buttons[other].second);
+            if (gap < latticeGap - 1)
+                wrong.push_back(fmt::format("buttons {} and {} {:.1f} px apart, the lattice's gap {:.1f}",
+                                            buttons[one].first, buttons[other].first, gap, latticeGap));
+        }
+    }
+    EXPECT_THAT(wrong, testing::IsEmpty());
+}
