@@ -192,6 +192,9 @@ Ring NAV_eventset(Owner npc) {
         ring->setButtonVisible(index, isUsable);
         if (isUsable) wireMember(ring, index, member);
     }
+    std::vector<Ref<Unit>> owners;
+    for (const Weak<Npc>& member : npcStack) owners.push_back(member.lock());
+    ring->matchPlacesTo(owners);
     return ring;
 }
 

@@ -927,20 +927,34 @@ struct Beside {
 std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, const RingPlace& place,
                                     const std::vector<engine::Rect>& parts, const Figures& figures,
                                     const engine::Rect& object, const std::vector<engine::Rect>& avoided, double gap,
-                                    std::optional<double> pointsAt = {}) {
+                                    std::optional<double> pointsAt = {},
+                                    const std::vector<std::optional<engine::Rect>>& owns = {}) {
     const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
     if (placed.empty()) return std::nullopt;
     const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed), topmostOf(placed));
     const engine::Rect target{object.x + asked.x, object.y + asked.y, object.width, object.height};
     const KeptOff others{.pictures = avoided, .asked = asked};
+    // Where each button is for an object of its own, the ring stands as near as the furthest of them lets it.
+    const bool eachOwn = std::ranges::count_if(owns, [](const auto& own) { return own.has_value(); }) > 1;
     const auto howFar = [&](const std::vector<engine::Rect>& at) {
-        return pointsAt ? nearestDiamondApart(at, target) : nearestApart(at, target);
+        if (!eachOwn || !pointsAt) return pointsAt ? nearestDiamondApart(at, target) : nearestApart(at, target);
+        double furthest = 0;
+        for (std::size_t index = 0; index < at.size() && index < owns.size(); ++index) {
+            if (!owns[index]) continue;
+            const engine::Rect own{owns[index]->x + asked.x, owns[index]->y + asked.y, owns[index]->width,
+                                   owns[index]->height};
+            furthest = std::max(furthest, diamondApart(at[index], own));
+        }
+        return furthest;
     };
     const double placedApart = howFar(placed);
     if (placedApart <= pointsAt.value_or(kBesideIt) && !others.isMetBy(placed)) return std::nullopt;
     KeptOff kept{.feet = figures.posted, .asked = asked};
+    const auto isWithin = [&](const engine::Rect& box) {
+        return box.x >= object.x && box.y >= object.y && box.right() <= object.right() && box.top() <= object.top();
+    };
     for (const engine::Rect& box : figures.objects) {
-        if (!pointsAt || box != object) kept.pictures.push_back(grownBy(box, kDrift));
+        if (!pointsAt || !isWithin(box)) kept.pictures.push_back(grownBy(box, kDrift));
     }
     for (const engine::Rect& box : figures.loot) kept.pictures.push_back(grownBy(box, pointsAt ? gap : kDrift));
     for (const engine::Rect& box : avoided) kept.pictures.push_back(grownBy(box, kDrift));
@@ -955,7 +969,15 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
     std::vector<engine::Rect> edges;
     for (const engine::Rect& box : besideEdgesToo ? kept.pictures : std::vector<engine::Rect>{})
         edges.push_back({box.x + asked.x, box.y + asked.y, box.width, box.height});
-    for (const NearPlace& candidate : placesNear(buttons, place, target, pointsAt.has_value(), edges)) {
+    std::vector<NearPlace> candidates = placesNear(buttons, place, target, pointsAt.has_value(), edges);
+    if (eachOwn && pointsAt) {
+        for (NearPlace& candidate : candidates)
+            candidate.apart = howFar(moved(buttons, candidate.place.slide, candidate.place.drop));
+        std::ranges::stable_sort(candidates, [](const NearPlace& one, const NearPlace& other) {
+            return one.apart != other.apart ? one.apart < other.apart : one.moved < other.moved;
+        });
+    }
+    for (const NearPlace& candidate : candidates) {
         const std::vector<engine::Rect> at = moved(buttons, candidate.place.slide, candidate.place.drop);
         if (shiftLeftOf(at, parts, gap) > 0 || kept.isMetBy(at)) continue;
         // A ring that points at its object from its own place stays there, where no place nearer keeps all clear.
@@ -981,7 +1003,8 @@ std::optional<engine::Rect> characterOf(const Npc& character) {
 /// or on the guild's base, whose buildings stand close together, a building, beside its own and off the others. Nothing
 /// where the unit is none of those or the place found stands by it already.
 std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<engine::Rect>& buttons, RingPlace& best,
-                                    const std::vector<engine::Rect>& parts, const Figures& figures) {
+                                    const std::vector<engine::Rect>& parts, const Figures& figures,
+                                    const std::vector<std::optional<engine::Rect>>& owns) {
     const auto object = unit.as<Npc>();
     if (!object) return std::nullopt;
     const bool onTheBase = InfoUnion::inMap() && object->data.isSet("building");
@@ -989,12 +1012,24 @@ std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<eng
                                               : InfoDungeon::isCamp() ? characterOf(*object)
                                                                       : mapObjectOf(*object);
     if (!drawn) return std::nullopt;
-    const engine::Rect unslidBox = unslidOf(*drawn);
+    // The ring of objects that stand together, as two shrines and a chest of which one is used, stands by them all:
+    // each of its buttons is for one of them.
+    engine::Rect together = *drawn;
+    for (const Weak<Npc>& member : onTheBase ? std::vector<Weak<Npc>>{} : object->eventsetArr) {
+        const Ref<Npc> other = member.lock();
+        const std::optional<engine::Rect> box = other && other != object ? mapObjectOf(*other) : std::nullopt;
+        if (!box) continue;
+        const double left = std::min(together.x, box->x);
+        const double bottom = std::min(together.y, box->y);
+        together = {left, bottom, std::max(together.right(), box->right()) - left,
+                    std::max(together.top(), box->top()) - bottom};
+    }
+    const engine::Rect unslidBox = unslidOf(together);
     // Along its row first, as near as it may come.
     if (!onTheBase) best.slide = slideTowardItsObject(buttons, best, parts, figures, unslidBox, kClearGap);
     const std::vector<engine::Rect> others = onTheBase ? buildingsBut(*object) : std::vector<engine::Rect>{};
     return nearestBeside(buttons, best, parts, figures, unslidBox, others, kClearGap,
-                         onTheBase ? std::nullopt : std::optional(kPointsAtItsObject));
+                         onTheBase ? std::nullopt : std::optional(kPointsAtItsObject), owns);
 }
 
 /// Whether a ring of these options may stand beside its unit: any but an inner one away from the camp, and in the camp
@@ -1253,6 +1288,97 @@ std::vector<engine::Rect> NAV_base::buttonBoxes() const {
     return boxes;
 }
 
+std::vector<std::optional<engine::Rect>> NAV_base::ownBoxes() const {
+    std::vector<std::optional<engine::Rect>> owns;
+    if (owners_.empty()) return owns;
+    for (std::size_t index = 0; index < buttons_.size(); ++index) {
+        if (!buttons_[index].button->isVisible()) continue;
+        const Ref<Unit> owner = index < owners_.size() ? owners_[index].lock() : nullptr;
+        const auto object = owner.as<Npc>();
+        const std::optional<engine::Rect> drawn = object ? mapObjectOf(*object) : std::nullopt;
+        owns.push_back(drawn ? std::optional(unslidOf(*drawn)) : std::nullopt);
+    }
+    return owns;
+}
+
+void NAV_base::matchPlacesTo(const std::vector<Ref<Unit>>& owners) {
+    // A stack holds a few units: every way of giving them the ring's places is weighed.
+    constexpr int kMostWeighed = 6;
+    const int count = countButtons();
+    if (count < 2 || count > kMostWeighed) return;
+    owners_.assign(owners.begin(), owners.end());
+    std::vector<std::optional<engine::Vec2>> figures(count);
+    int matched = 0;
+    for (int index = 0; index < count && index < std::ssize(owners); ++index) {
+        const Ref<Unit>& owner = owners[index];
+        if (!buttons_[index].button->isVisible() || !owner || !owner->getParent()) continue;
+        if (const std::optional<engine::Rect> drawn = owner->figureOnScreen(0)) {
+            figures[index] = drawn->center();
+            ++matched;
+        }
+    }
+    if (matched < 2) return;
+    // The places on the screen: x to the right, y down, as the units' pictures.
+    std::vector<engine::Vec2> places;
+    for (const Button& entry : buttons_) {
+        const engine::Vec2 at = entry.button->getPosition();
+        const engine::Rect box = boxOf(*this, {at.x, at.y, 0, 0});
+        places.push_back({box.x, box.y});
+    }
+    const auto along = [](engine::Vec2 step) {
+        const double length = std::hypot(step.x, step.y);
+        return length > 0 ? engine::Vec2{step.x / length, step.y / length} : engine::Vec2{};
+    };
+    // How well the places given keep the units' order: each two buttons lie the way their units lie.
+    const auto agreement = [&](const std::vector<int>& given) {
+        double sum = 0;
+        for (int one = 0; one < count; ++one) {
+            for (int other = one + 1; other < count; ++other) {
+                if (!figures[one] || !figures[other]) continue;
+                const engine::Vec2 units = along(*figures[other] - *figures[one]);
+                const engine::Vec2 buttons = along(places[given[other]] - places[given[one]]);
+                sum += units.x * buttons.x + units.y * buttons.y;
+            }
+        }
+        return sum;
+    };
+    std::vector<int> given(count);
+    for (int index = 0; index < count; ++index) given[index] = index;
+    const std::vector<int> own = given;
+    std::vector<int> best = given;
+    // Where other places keep the order no better, the buttons keep their own.
+    constexpr double kBetter = 1e-6;
+    double bestAgreement = agreement(given);
+    while (std::ranges::next_permutation(given).found) {
+        const double now = agreement(given);
+        if (now > bestAgreement + kBetter) {
+            bestAgreement = now;
+            best = given;
+        }
+    }
+    struct Place {
+        engine::Vec2 at;
+        double x;
+        double y;
+    };
+    const auto placeOf = [](const Ref<UIComponent>& node) {
+        return node ? std::optional(Place{node->getPosition(), node->x, node->y}) : std::nullopt;
+    };
+    std::vector<std::pair<std::optional<Place>, std::optional<Place>>> before;
+    for (const Button& entry : buttons_) before.emplace_back(placeOf(entry.button), placeOf(entry.shadow));
+    for (int index = 0; index < count; ++index) {
+        const Button& entry = buttons_[index];
+        const auto& [button, shadow] = before[best[index]];
+        for (const auto& [node, place] : {std::pair{entry.button, button}, std::pair{entry.shadow, shadow}}) {
+            if (!node || !place) continue;
+            node->setPosition(place->at.x, place->at.y);
+            node->x = place->x;
+            node->y = place->y;
+        }
+    }
+    if (best != own && isHudShown()) stayClearOfHud();
+}
+
 void NAV_base::shiftButtons(double dx, double dy) {
     for (const Button& entry : buttons_) {
         for (const auto& node : {entry.button, entry.shadow}) {
@@ -1367,7 +1493,8 @@ void NAV_base::keepClearOfHud() {
     // it across the view; so do a building's on the guild's base, and in the camp the task's ring of a character who
     // has no other, as the gatekeeper or a child who strolls, which stood across the view from its figure.
     if (bestIsClear && best && standsBesideItsUnit(options_)) {
-        if (const std::optional<Beside> beside = besideItsUnit(npc, buttonBoxes(), *best, obstacles.all, kept)) {
+        if (const std::optional<Beside> beside =
+                besideItsUnit(npc, buttonBoxes(), *best, obstacles.all, kept, ownBoxes())) {
             best = beside->place;
             besideSlide_ = beside->mapSlide;
         }

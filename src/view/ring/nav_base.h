@@ -113,6 +113,10 @@ public:
 
     /// Where its shown buttons stand on the screen, with those of the inner rings.
     std::vector<engine::Rect> buttonBoxes() const;
+    /// Gives each shown button whose unit is in `owners` (button i acts on `owners[i - 1]`) the place among theirs that
+    /// stands nearest to its unit's picture, the buttons' places as a whole kept: where the units stand side by side,
+    /// their buttons stand in the same order.
+    void matchPlacesTo(const std::vector<Ref<Unit>>& owners);
     /// Where the bubbles of its shown buttons stand on the screen.
     std::vector<engine::Rect> bubbleBoxes() const;
 
@@ -123,6 +127,9 @@ public:
 
 private:
     void setUp() override;
+    /// Where the unit of each shown button stands, without the map's slide, where its buttons are for units of their
+    /// own.
+    std::vector<std::optional<engine::Rect>> ownBoxes() const;
     void init() override;
     void onExit() override;
     void onCleanup() override;
@@ -177,6 +184,8 @@ private:
     engine::Vec2 shove_;
     /// The map's slide that a ring placed beside its object, on whatever side of the party, holds.
     std::optional<engine::Vec2> besideSlide_;
+    /// What each button acts on, where its buttons are for units that stand together: button i for the i-th.
+    std::vector<Weak<Unit>> owners_;
     /// Where its unit stood on the screen, without the rings' slide of the map, when the ring took its place.
     std::optional<engine::Vec2> placedOver_;
     /// Strollers under the buttons with no way out, and the tile each stands on.
