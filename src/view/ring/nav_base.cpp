@@ -33,6 +33,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ranges>
 #include <utility>
 
 namespace action = engine::action;
@@ -107,6 +108,15 @@ struct RingObstacles {
     std::vector<engine::Rect> aboveFoot;
     std::vector<engine::Rect> shown;
 };
+
+/// A panel of the ring's own that stands still on the screen, as the war hall's state panel, kept off as a part of the
+/// HUD; as one above the foot strips too where it reaches above them.
+void keepOffThePanel(RingObstacles& obstacles, const Ref<engine::Node>& panel) {
+    if (!panel || !panel->getParent()) return;
+    const engine::Rect box = panel->getScreenBox();
+    obstacles.all.push_back(box);
+    if (box.top() > kFootRows) obstacles.aboveFoot.push_back(box);
+}
 
 RingObstacles ringObstacles() {
     const HudArea area = MapHud::shownArea(HudArea::Only::Parts);
@@ -914,7 +924,96 @@ struct KeptOff {
 struct Beside {
     RingPlace place;
     engine::Vec2 mapSlide;
+    /// How far each shown button moves on from there on its own, on the screen, towards the object it is for.
+    std::vector<engine::Vec2> ownSteps;
 };
+
+/// The least gap between the diamonds that fill two boxes of one size, across their facing edges.
+double diamondsGap(const engine::Rect& one, const engine::Rect& other) {
+    const engine::Vec2 from = one.center();
+    const engine::Vec2 to = other.center();
+    const double across = std::abs(to.x - from.x) / (one.width / 2) + std::abs(to.y - from.y) / (one.height / 2);
+    return (across - 2) * std::min(one.width, one.height) / 2 / std::sqrt(2.0);
+}
+
+/// How far each of `buttons` moves on its own, on the screen, to stand nearest the object it is for (`owns`, without
+/// the map's slide `asked`), keeping off what `kept` keeps off and the HUD's `parts` by `gap`, whole in the view, and
+/// its diamond off those of the others by the gap of the rings' lattice: neighbours across stand 132 px apart between
+/// their middles for diamonds 122 px wide.
+std::vector<engine::Vec2> stepsToOwn(std::vector<engine::Rect> buttons,
+                                     const std::vector<std::optional<engine::Rect>>& owns, engine::Vec2 asked,
+                                     const std::vector<engine::Rect>& parts, const KeptOff& kept, double gap) {
+    constexpr double kStep = 8;
+    constexpr double kReach = 160;
+    constexpr double kNearer = 0.5;
+    const engine::Size view = engine::Director::viewSize();
+    std::vector<engine::Vec2> steps(buttons.size());
+    for (std::size_t index = 0; index < buttons.size() && index < owns.size(); ++index) {
+        if (!owns[index]) continue;
+        const engine::Rect own{owns[index]->x + asked.x, owns[index]->y + asked.y, owns[index]->width,
+                               owns[index]->height};
+        const engine::Rect from = buttons[index];
+        const double latticeGap = (132.0 - 122.0) / std::sqrt(2.0) * from.width / 122;
+        double nearest = diamondApart(from, own);
+        for (double dx = -kReach; dx <= kReach; dx += kStep) {
+            for (double dy = -kReach; dy <= kReach; dy += kStep) {
+                const engine::Rect box{from.x + dx, from.y + dy, from.width, from.height};
+                const double apart = diamondApart(box, own);
+                if (apart >= nearest - kNearer) continue;
+                if (box.x < kClearGap || box.y < kClearGap || box.right() > view.width - kClearGap ||
+                    box.top() > view.height - kClearGap)
+                    continue;
+                const bool crowds =
+                    std::ranges::any_of(std::views::iota(std::size_t{0}, buttons.size()), [&](std::size_t other) {
+                        return other != index && diamondsGap(box, buttons[other]) < latticeGap;
+                    });
+                if (crowds || kept.isMetBy({box}) || shiftLeftOf({box}, parts, gap) > 0) continue;
+                nearest = apart;
+                steps[index] = {dx, dy};
+            }
+        }
+        buttons[index] = {from.x + steps[index].x, from.y + steps[index].y, from.width, from.height};
+    }
+    return steps;
+}
+
+/// How far the furthest of the buttons at `at` stands from the object it is for (`owns`, without the map's slide
+/// `asked`), by their diamonds.
+double furthestFromOwn(const std::vector<engine::Rect>& at, const std::vector<std::optional<engine::Rect>>& owns,
+                       engine::Vec2 asked) {
+    double furthest = 0;
+    for (std::size_t index = 0; index < at.size() && index < owns.size(); ++index) {
+        if (!owns[index]) continue;
+        const engine::Rect own{owns[index]->x + asked.x, owns[index]->y + asked.y, owns[index]->width,
+                               owns[index]->height};
+        furthest = std::max(furthest, diamondApart(at[index], own));
+    }
+    return furthest;
+}
+
+/// What a ring beside `object` keeps off, the map held at the slide `asked`: the party, the posted characters and the
+/// unit by their feet, the party's pictures, the map's other objects and `avoided` with the drift, the loot and the
+/// object itself with the drift or, for a ring that points at it, with `gap` alone. The objects that stand within
+/// `object`, where it holds several that stand together, count as the object.
+KeptOff keptBeside(const Figures& figures, const engine::Rect& object, const std::vector<engine::Rect>& avoided,
+                   double gap, bool pointsAt, engine::Vec2 asked) {
+    KeptOff kept{.feet = figures.posted, .asked = asked};
+    const auto isWithin = [&](const engine::Rect& box) {
+        return box.x >= object.x && box.y >= object.y && box.right() <= object.right() && box.top() <= object.top();
+    };
+    for (const engine::Rect& box : figures.objects) {
+        if (!pointsAt || !isWithin(box)) kept.pictures.push_back(grownBy(box, kDrift));
+    }
+    for (const engine::Rect& box : figures.loot) kept.pictures.push_back(grownBy(box, pointsAt ? gap : kDrift));
+    for (const engine::Rect& box : avoided) kept.pictures.push_back(grownBy(box, kDrift));
+    kept.pictures.push_back(grownBy(object, pointsAt ? gap : kDrift));
+    for (const Figure& figure : figures.party) {
+        if (figure.drawn) kept.pictures.push_back(grownBy(*figure.drawn, kDrift));
+        kept.feet.push_back(figure.feet);
+    }
+    if (figures.unit) kept.feet.push_back(figures.unit->feet);
+    return kept;
+}
 
 /// Where the ring at `place` stands further than a figure's width from `object` (as when another object beside it on
 /// the ring's row leaves it under both), or over one of `avoided`, the place nearest the object in any direction,
@@ -938,32 +1037,11 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
     const bool eachOwn = std::ranges::count_if(owns, [](const auto& own) { return own.has_value(); }) > 1;
     const auto howFar = [&](const std::vector<engine::Rect>& at) {
         if (!eachOwn || !pointsAt) return pointsAt ? nearestDiamondApart(at, target) : nearestApart(at, target);
-        double furthest = 0;
-        for (std::size_t index = 0; index < at.size() && index < owns.size(); ++index) {
-            if (!owns[index]) continue;
-            const engine::Rect own{owns[index]->x + asked.x, owns[index]->y + asked.y, owns[index]->width,
-                                   owns[index]->height};
-            furthest = std::max(furthest, diamondApart(at[index], own));
-        }
-        return furthest;
+        return furthestFromOwn(at, owns, asked);
     };
     const double placedApart = howFar(placed);
     if (placedApart <= pointsAt.value_or(kBesideIt) && !others.isMetBy(placed)) return std::nullopt;
-    KeptOff kept{.feet = figures.posted, .asked = asked};
-    const auto isWithin = [&](const engine::Rect& box) {
-        return box.x >= object.x && box.y >= object.y && box.right() <= object.right() && box.top() <= object.top();
-    };
-    for (const engine::Rect& box : figures.objects) {
-        if (!pointsAt || !isWithin(box)) kept.pictures.push_back(grownBy(box, kDrift));
-    }
-    for (const engine::Rect& box : figures.loot) kept.pictures.push_back(grownBy(box, pointsAt ? gap : kDrift));
-    for (const engine::Rect& box : avoided) kept.pictures.push_back(grownBy(box, kDrift));
-    kept.pictures.push_back(grownBy(object, pointsAt ? gap : kDrift));
-    for (const Figure& figure : figures.party) {
-        if (figure.drawn) kept.pictures.push_back(grownBy(*figure.drawn, kDrift));
-        kept.feet.push_back(figure.feet);
-    }
-    if (figures.unit) kept.feet.push_back(figures.unit->feet);
+    const KeptOff kept = keptBeside(figures, object, avoided, gap, pointsAt.has_value(), asked);
     // A ring that points at a run's object looks for the nearest place beside the pictures that it keeps off as well.
     const bool besideEdgesToo = pointsAt && !InfoDungeon::isCampHome();
     std::vector<engine::Rect> edges;
@@ -981,12 +1059,14 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
         const std::vector<engine::Rect> at = moved(buttons, candidate.place.slide, candidate.place.drop);
         if (shiftLeftOf(at, parts, gap) > 0 || kept.isMetBy(at)) continue;
         // A ring that points at its object from its own place stays there, where no place nearer keeps all clear.
-        if (pointsAt && candidate.apart >= placedApart) return std::nullopt;
-        return Beside{.place = {.slide = candidate.place.slide,
-                                .drop = candidate.place.drop,
-                                .isClear = true,
-                                .shove = place.shove},
-                      .mapSlide = asked};
+        if (pointsAt && candidate.apart >= placedApart && !eachOwn) return std::nullopt;
+        Beside found{.place = {.slide = candidate.place.slide,
+                               .drop = candidate.place.drop,
+                               .isClear = true,
+                               .shove = place.shove},
+                     .mapSlide = asked};
+        if (eachOwn && pointsAt) found.ownSteps = stepsToOwn(at, owns, asked, parts, kept, gap);
+        return found;
     }
     return std::nullopt;
 }
@@ -1301,6 +1381,47 @@ std::vector<std::optional<engine::Rect>> NAV_base::ownBoxes() const {
     return owns;
 }
 
+namespace {
+
+/// Which of `places` each button takes (the i-th its own at first) so that each two buttons lie the way the units they
+/// are for lie (`figures`, where drawn): of every way of giving them out, the one whose directions agree best, and of
+/// those that agree as well as their own, their own.
+std::vector<int> orderLikeTheirUnits(const std::vector<engine::Vec2>& places,
+                                     const std::vector<std::optional<engine::Vec2>>& figures) {
+    const int count = static_cast<int>(std::min(places.size(), figures.size()));
+    const auto along = [](engine::Vec2 step) {
+        const double length = std::hypot(step.x, step.y);
+        return length > 0 ? engine::Vec2{step.x / length, step.y / length} : engine::Vec2{};
+    };
+    const auto agreement = [&](const std::vector<int>& given) {
+        double sum = 0;
+        for (int one = 0; one < count; ++one) {
+            for (int other = one + 1; other < count; ++other) {
+                if (!figures[one] || !figures[other]) continue;
+                const engine::Vec2 units = along(*figures[other] - *figures[one]);
+                const engine::Vec2 buttons = along(places[given[other]] - places[given[one]]);
+                sum += units.x * buttons.x + units.y * buttons.y;
+            }
+        }
+        return sum;
+    };
+    std::vector<int> given(count);
+    for (int index = 0; index < count; ++index) given[index] = index;
+    std::vector<int> best = given;
+    constexpr double kBetter = 1e-6;
+    double bestAgreement = agreement(given);
+    while (std::ranges::next_permutation(given).found) {
+        const double now = agreement(given);
+        if (now > bestAgreement + kBetter) {
+            bestAgreement = now;
+            best = given;
+        }
+    }
+    return best;
+}
+
+}
+
 void NAV_base::matchPlacesTo(const std::vector<Ref<Unit>>& owners) {
     // A stack holds a few units: every way of giving them the ring's places is weighed.
     constexpr int kMostWeighed = 6;
@@ -1325,37 +1446,7 @@ void NAV_base::matchPlacesTo(const std::vector<Ref<Unit>>& owners) {
         const engine::Rect box = boxOf(*this, {at.x, at.y, 0, 0});
         places.push_back({box.x, box.y});
     }
-    const auto along = [](engine::Vec2 step) {
-        const double length = std::hypot(step.x, step.y);
-        return length > 0 ? engine::Vec2{step.x / length, step.y / length} : engine::Vec2{};
-    };
-    // How well the places given keep the units' order: each two buttons lie the way their units lie.
-    const auto agreement = [&](const std::vector<int>& given) {
-        double sum = 0;
-        for (int one = 0; one < count; ++one) {
-            for (int other = one + 1; other < count; ++other) {
-                if (!figures[one] || !figures[other]) continue;
-                const engine::Vec2 units = along(*figures[other] - *figures[one]);
-                const engine::Vec2 buttons = along(places[given[other]] - places[given[one]]);
-                sum += units.x * buttons.x + units.y * buttons.y;
-            }
-        }
-        return sum;
-    };
-    std::vector<int> given(count);
-    for (int index = 0; index < count; ++index) given[index] = index;
-    const std::vector<int> own = given;
-    std::vector<int> best = given;
-    // Where other places keep the order no better, the buttons keep their own.
-    constexpr double kBetter = 1e-6;
-    double bestAgreement = agreement(given);
-    while (std::ranges::next_permutation(given).found) {
-        const double now = agreement(given);
-        if (now > bestAgreement + kBetter) {
-            bestAgreement = now;
-            best = given;
-        }
-    }
+    const std::vector<int> best = orderLikeTheirUnits(places, figures);
     struct Place {
         engine::Vec2 at;
         double x;
@@ -1376,7 +1467,7 @@ void NAV_base::matchPlacesTo(const std::vector<Ref<Unit>>& owners) {
             node->y = place->y;
         }
     }
-    if (best != own && isHudShown()) stayClearOfHud();
+    if (!std::ranges::is_sorted(best) && isHudShown()) stayClearOfHud();
 }
 
 void NAV_base::shiftButtons(double dx, double dy) {
@@ -1448,16 +1539,12 @@ void NAV_base::popToSize() {
 /// so this runs again on the next frame.
 void NAV_base::keepClearOfHud() {
     if (!MapHud::current) return;
-    shiftButtons(std::exchange(clearShift_, 0), std::exchange(clearDrop_, 0));
-    besideSlide_.reset();
+    standInTheLayout();
+    std::vector<engine::Vec2> ownSteps;
     const double sizeBefore = size_;
     resize(1);
     RingObstacles obstacles = ringObstacles();
-    if (const auto panel = ownPanel_.lock(); panel && panel->getParent()) {
-        const engine::Rect box = panel->getScreenBox();
-        obstacles.all.push_back(box);
-        if (box.top() > kFootRows) obstacles.aboveFoot.push_back(box);
-    }
+    keepOffThePanel(obstacles, ownPanel_.lock());
     const double scale = getScreenBox().width / std::max(1.0, getContentSize().width);
     const double factor = scale > 0 ? scale : 1;
     const std::vector<engine::Rect> boxes = buttonBoxes();
@@ -1497,6 +1584,7 @@ void NAV_base::keepClearOfHud() {
                 besideItsUnit(npc, buttonBoxes(), *best, obstacles.all, kept, ownBoxes())) {
             best = beside->place;
             besideSlide_ = beside->mapSlide;
+            ownSteps = beside->ownSteps;
         }
     }
     shove_ = best ? best->shove : engine::Vec2{};
@@ -1506,7 +1594,34 @@ void NAV_base::keepClearOfHud() {
         clearShift_ = best->slide / factor;
         clearDrop_ = best->drop / factor;
     }
+    standOnOwnSteps(ownSteps, factor);
     keepBubblesClear(obstacles.shown, scale);
+}
+
+void NAV_base::moveButton(std::size_t index, engine::Vec2 step) {
+    for (const auto& node : {buttons_[index].button, buttons_[index].shadow}) {
+        if (!node) continue;
+        node->setPosition(node->getPosition().x + step.x, node->getPosition().y + step.y);
+        node->x += step.x;
+        node->y += step.y;
+    }
+}
+
+void NAV_base::standInTheLayout() {
+    shiftButtons(std::exchange(clearShift_, 0), std::exchange(clearDrop_, 0));
+    for (const auto& [index, step] : std::exchange(ownSteps_, {})) moveButton(index, -step);
+    besideSlide_.reset();
+}
+
+void NAV_base::standOnOwnSteps(const std::vector<engine::Vec2>& steps, double factor) {
+    for (std::size_t shown = 0, index = 0; index < buttons_.size(); ++index) {
+        if (!buttons_[index].button->isVisible()) continue;
+        const engine::Vec2 step = shown < steps.size() ? steps[shown] / factor : engine::Vec2{};
+        ++shown;
+        if (step == engine::Vec2{}) continue;
+        moveButton(index, step);
+        ownSteps_.emplace_back(index, step);
+    }
 }
 
 void NAV_base::keepOff(const Ref<engine::Node>& panel) {

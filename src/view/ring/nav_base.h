@@ -130,6 +130,14 @@ private:
     /// Where the unit of each shown button stands, without the map's slide, where its buttons are for units of their
     /// own.
     std::vector<std::optional<engine::Rect>> ownBoxes() const;
+    /// Moves button `index` and its shadow by `step`, in the ring's own points.
+    void moveButton(std::size_t index, engine::Vec2 step);
+    /// Brings the buttons back to their places in the layout: the ring's slide taken back, and the steps of those that
+    /// stood on towards their own units.
+    void standInTheLayout();
+    /// Moves each shown button on by its step of `steps` (on the screen, `factor` to a point of the ring), and keeps
+    /// it.
+    void standOnOwnSteps(const std::vector<engine::Vec2>& steps, double factor);
     void init() override;
     void onExit() override;
     void onCleanup() override;
@@ -186,6 +194,8 @@ private:
     std::optional<engine::Vec2> besideSlide_;
     /// What each button acts on, where its buttons are for units that stand together: button i for the i-th.
     std::vector<Weak<Unit>> owners_;
+    /// How far each of those buttons stands on from its place in the ring, towards its own unit.
+    std::vector<std::pair<std::size_t, engine::Vec2>> ownSteps_;
     /// Where its unit stood on the screen, without the rings' slide of the map, when the ring took its place.
     std::optional<engine::Vec2> placedOver_;
     /// Strollers under the buttons with no way out, and the tile each stands on.
