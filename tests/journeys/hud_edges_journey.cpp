@@ -769,6 +769,32 @@ TEST_P(HudEdgesJourney, TheWayToTheGateShowsNoMarkUnderTheStrips) {
     EXPECT_GT(shown, 0) << "the marks before the strips show";
 }
 
+/// While an event raises the abyss's chances, their chip on the gate screen keeps clear of the gate that the view comes
+/// in on and of the party beside it, left of the panel and off the letters: it once lay over the gate's crystal.
+TEST_P(HudEdgesJourneyRun, TheGateScreensBoostChipLeavesTheGateInSight) {
+    serverOptions.liveEvents = true;
+    setLanguage("en");
+    account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+    standin::reachLayer(account(), 1, 1);
+    standInCamp();
+    openAbyssMap();
+    ASSERT_TRUE(isShown("frame_abyss.probup")) << "no event raises the abyss's chances";
+    const engine::Rect chip = boxOf("frame_abyss.probup.bg");
+    // The gate's picture, its crystal with it.
+    const auto gate = Npc::getInstance(kTheGate)->drawnOnScreen();
+    ASSERT_TRUE(gate) << "the gate is framed";
+    shot("hud_edges_gate_boost_chip_" + suffix());
+    EXPECT_FALSE(overlap(chip, *gate)) << "the chip at " << chip.x << "," << chip.y << " lies on the gate";
+    for (const Ref<Hero>& hero : TeamManager::getUnits()) {
+        if (const auto figure = hero->figureOnScreen(kFigureWidth))
+            EXPECT_FALSE(overlap(chip, *figure)) << "the chip lies on a hero";
+    }
+    EXPECT_LT(chip.right(), boxOf("frame_abyss.bg").x);
+    EXPECT_FALSE(overlap(chip, boxOf("frame_abyss.bt_call"))) << "the chip lies on the letters";
+    const engine::Size view = engine::Director::viewSize();
+    EXPECT_TRUE(chip.x >= 0 && chip.y >= 0 && chip.top() <= view.height);
+}
+
 /// The abyss's gate screen beside its panel: no strip of the HUD is left showing under the panel, and the letters
 /// button stands inside the view, clear of the banners, of the panel and of the gate and the party that the screen
 /// frames. Closed, the strip is back.

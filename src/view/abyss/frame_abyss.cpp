@@ -301,6 +301,7 @@ void FRAME_abyss::onFocused() {
         partyShift_ += shift;
         map->setPositionOffset("ui_open", mapOffset().x, mapOffset().y);
     }
+    placeBoost();
     placeOffer();
 }
 
@@ -479,6 +480,31 @@ bool FRAME_abyss::placeBadges() {
         return true;
     if (before) badges[1].layout->setPosition(*before);
     return false;
+}
+
+/// The chip of the raised chances keeps the layout's place at the view's top left unless that lies on the gate that
+/// the view has come in on, as its crystal rises into the top row: then it moves as little as leaves the gate, the
+/// party, the characters near and the rest of the top row in sight, left of the panel; where no place does, it keeps
+/// the layout's.
+void FRAME_abyss::placeBoost() {
+    const Ref<Map> map = Map::current.lock();
+    const auto chip = getMember("probup");
+    const auto across = gateAndParty();
+    if (!map || !chip || !across) return;
+    if (boostHome_) chip->setPosition(*boostHome_);
+    boostHome_ = chip->getPosition();
+    const engine::Rect box = chip->getScreenBox();
+    const bool wasShown = chip->isVisible();
+    chip->setVisible(false);
+    const InSight sight = inSight(map, true);
+    chip->setVisible(wasShown);
+    // The crystal rises over the gate's figure: the picture drawn is what is kept in sight.
+    const engine::Rect gate = npc_->drawnOnScreen().value_or(across->second);
+    std::vector<engine::Rect> kept{gate};
+    std::ranges::copy(sight.kept, std::back_inserter(kept));
+    if (!ClearPlace::overlaps(box, gate)) return;
+    const double most = component("bg")->getScreenBox().x - kPartyMargin;
+    if (const auto move = leastClearMove(box, kept, sight.figures + 1, most)) moveOnScreen(*chip, *move);
 }
 
 /// The offer to open the next area moves as little as leaves the party, its plate, the characters near and the parts

@@ -47,6 +47,7 @@ private:
     InSight inSight(const Ref<Map>& map, bool withPlate);
     bool placeBadges();
     void placeOffer();
+    void placeBoost();
     std::optional<std::pair<engine::Rect, engine::Rect>> gateAndParty() const;
     std::vector<engine::Rect> notesOverTheMap() const override;
     engine::Vec2 mapOffset() const;
@@ -78,6 +79,8 @@ private:
     /// that the party beside it is framed too.
     double zoom_ = Framing{}.zoom;
     double partyShift_ = 0;
+    /// Where the layout puts the chip of raised chances, in the screen.
+    std::optional<engine::Vec2> boostHome_;
     bool isWide_ = false;
     /// The places and pictures that a short list of layers shortens, as the layout and the view's width made them.
     std::map<std::string, engine::Rect> fullSizes_;
