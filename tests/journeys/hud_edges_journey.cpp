@@ -769,30 +769,56 @@ TEST_P(HudEdgesJourney, TheWayToTheGateShowsNoMarkUnderTheStrips) {
     EXPECT_GT(shown, 0) << "the marks before the strips show";
 }
 
-/// While an event raises the abyss's chances, their chip on the gate screen keeps clear of the gate that the view comes
-/// in on and of the party beside it, left of the panel and off the letters: it once lay over the gate's crystal.
-TEST_P(HudEdgesJourneyRun, TheGateScreensBoostChipLeavesTheGateInSight) {
+/// While an event raises the abyss's chances, their chip on the gate screen, and the month and season cards' badges,
+/// keep clear of the gate that the view comes in on, as it is drawn with the crystal that rises over its arch, of the
+/// party beside it and of each other, left of the panel and off the letters, in either language: the chip once lay over
+/// the crystal, and the badges over the arch.
+TEST_P(HudEdgesJourneyRun, TheGateScreensChipAndBadgesLeaveTheGateInSight) {
     serverOptions.liveEvents = true;
     setLanguage("en");
     account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
     standin::reachLayer(account(), 1, 1);
     standInCamp();
-    openAbyssMap();
-    ASSERT_TRUE(isShown("frame_abyss.probup")) << "no event raises the abyss's chances";
-    const engine::Rect chip = boxOf("frame_abyss.probup.bg");
-    // The gate's picture, its crystal with it.
-    const auto gate = Npc::getInstance(kTheGate)->drawnOnScreen();
-    ASSERT_TRUE(gate) << "the gate is framed";
-    shot("hud_edges_gate_boost_chip_" + suffix());
-    EXPECT_FALSE(overlap(chip, *gate)) << "the chip at " << chip.x << "," << chip.y << " lies on the gate";
-    for (const Ref<Hero>& hero : TeamManager::getUnits()) {
-        if (const auto figure = hero->figureOnScreen(kFigureWidth))
-            EXPECT_FALSE(overlap(chip, *figure)) << "the chip lies on a hero";
-    }
-    EXPECT_LT(chip.right(), boxOf("frame_abyss.bg").x);
-    EXPECT_FALSE(overlap(chip, boxOf("frame_abyss.bt_call"))) << "the chip lies on the letters";
     const engine::Size view = engine::Director::viewSize();
-    EXPECT_TRUE(chip.x >= 0 && chip.y >= 0 && chip.top() <= view.height);
+    for (const char* lang : {"en", "cn"}) {
+        if (Localization::getLang() != lang) {
+            Localization::setLang(lang);
+            ASSERT_TRUE(reachesScene("DungeonScene"));
+            settle();
+        }
+        openAbyssMap();
+        shot(fmt::format("hud_edges_gate_boost_chip_{}_{}", lang, suffix()));
+        std::vector<std::pair<std::string, engine::Rect>> notes;
+        for (const char* part :
+             {"frame_abyss.probup.bg", "frame_abyss.flag_season_guide.bg", "frame_abyss.season_guide_2.bg"}) {
+            ASSERT_TRUE(isShown(part)) << lang << ": " << part;
+            notes.emplace_back(part, boxOf(part));
+        }
+        const auto gate = Npc::getInstance(kTheGate)->buildingOnScreen();
+        ASSERT_TRUE(gate) << "the gate is framed";
+        ASSERT_GT(gate->height, Npc::getInstance(kTheGate)->bmp->getPaintedScreenBox().height + 10)
+            << "the crystal over the arch is no part of the gate's picture";
+        std::vector<std::pair<std::string, engine::Rect>> kept{{"the gate", *gate},
+                                                               {"the letters", boxOf("frame_abyss.bt_call")}};
+        for (const Ref<Hero>& hero : TeamManager::getUnits()) {
+            if (const auto figure = hero->figureOnScreen(kFigureWidth)) kept.emplace_back("a hero", *figure);
+        }
+        for (std::size_t one = 0; one < notes.size(); ++one) {
+            const auto& [part, box] = notes[one];
+            const std::string at = fmt::format("{}: {} at {:.0f}..{:.0f}, {:.0f}..{:.0f}", lang, part, box.x,
+                                               box.right(), box.y, box.top());
+            for (const auto& [what, other] : kept)
+                EXPECT_FALSE(overlap(box, other))
+                    << at << " lies on " << what
+                    << fmt::format(" at {:.0f}..{:.0f}, {:.0f}..{:.0f}", other.x, other.right(), other.y, other.top());
+            for (std::size_t next = one + 1; next < notes.size(); ++next)
+                EXPECT_FALSE(overlap(box, notes[next].second)) << at << " lies on " << notes[next].first;
+            EXPECT_LT(box.right(), boxOf("frame_abyss.bg").x) << at;
+            EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.top() <= view.height) << at;
+        }
+        tapOutside();
+        settle();
+    }
 }
 
 /// The abyss's gate screen beside its panel: no strip of the HUD is left showing under the panel, and the letters

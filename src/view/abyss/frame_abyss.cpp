@@ -45,6 +45,10 @@ constexpr double kMapDrop = -96;
 /// How close the view comes in on the gate, at most, and how far the party framed beside it keeps from the view's left
 /// edge and the panel; how wide a figure is taken to be at least.
 constexpr double kGateZoom = 1.4;
+/// Beside the cards' badges' column: how far out the view may go at most, and the share of the room beside the column
+/// that the gate and the party take, so that the heroes' words find room beside them too.
+constexpr double kLeastGateZoom = 0.85;
+constexpr double kWordsSlack = 0.8;
 constexpr double kPartyMargin = 12;
 constexpr double kLeastFigure = 40;
 /// The room that a hero's words take over its head, on one line, which the cards' badges leave where they can.
@@ -269,7 +273,9 @@ double FRAME_abyss::focusX() const {
 }
 
 /// The view closes in on the gate with the party beside it: the gate and the party's figures, as they stand now, come
-/// to the middle of the room left of the panel, and the view comes in less where they would not fit there.
+/// to the middle of the room left of the panel, and the view comes in less where they would not fit there. Where the
+/// cards' badges show, they take a column of their own at the view's left where the view, going out a little further
+/// than the camp's at most, shows the gate and the party whole beside it.
 void FRAME_abyss::frameParty() {
     const Ref<Map> map = Map::current.lock();
     const auto across = gateAndParty();
@@ -278,8 +284,31 @@ void FRAME_abyss::frameParty() {
     const double room = 2 * (focusX() - partyShift_) - 2 * kPartyMargin;
     // Beside the offer to open the next area the room is short, and the view does not come in.
     const bool hasOffer = openUI_ && openUI_->getParent();
-    zoom_ = std::clamp(map->viewZoom * room / std::max(1.0, whole.width), 1.0, hasOffer ? 1.0 : kGateZoom);
+    const double perWidth = map->viewZoom / std::max(1.0, whole.width);
+    // A party that stands between the gate and the panel leaves the room over its heads to its words: the badges
+    // find their place among them.
+    const bool isBesidePanel = whole.right() > gateDrawn().value_or(gate).right() + kLeastFigure;
+    const double column = hasOffer || isBesidePanel ? 0 : badgeColumn();
+    column_ = column > 0 && perWidth * (room - column) >= kLeastGateZoom ? column : 0;
+    zoom_ = std::clamp(perWidth * (room - column_) * (column_ > 0 ? kWordsSlack : 1.0),
+                       column_ > 0 ? kLeastGateZoom : 1.0, hasOffer ? 1.0 : kGateZoom);
     partyShift_ = -(whole.center().x - gate.center().x) * zoom_ / map->viewZoom;
+}
+
+/// The cards' badges stand in a column of their own at the view's left, beside the gate and the party, with the odds'
+/// chip where it shows: the width that the column takes, and none while no badge shows.
+double FRAME_abyss::badgeColumn() const {
+    double widest = 0;
+    for (const char* badge : kBadges) {
+        const auto layout = getMember(badge).as<UILayout>();
+        const auto back = layout ? layout->getComponentByTag<engine::Node>("bg") : nullptr;
+        if (layout && layout->isVisible() && back && back->isVisible())
+            widest = std::max(widest, back->getScreenBox().width);
+    }
+    if (widest <= 0) return 0;
+    if (const auto chip = getMember("probup"); chip && chip->isVisible())
+        widest = std::max(widest, chip->getScreenBox().width);
+    return widest + 2 * kPartyMargin;
 }
 
 /// Once the view has come in, the gate and the party slide as little as brings them whole into the room beside the
@@ -289,7 +318,7 @@ void FRAME_abyss::onFocused() {
     const auto across = gateAndParty();
     if (!across || !map) return;
     const engine::Rect whole = across->first;
-    const double least = kPartyMargin;
+    const double least = kPartyMargin + column_;
     const double most = 2 * (focusX() - partyShift_) - kPartyMargin;
     const double shift = whole.width > most - least ? (least + most) / 2 - whole.center().x
                          : whole.x < least          ? least - whole.x
@@ -436,13 +465,19 @@ bool placeApart(const std::vector<Badge>& badges, const std::vector<engine::Rect
 
 }
 
-/// The cards' badges move together, as little as leaves the party and the characters near in sight, and a line of the
-/// heroes' words over their heads where a place leaves that too: across the room beside the panel, and up as far as
-/// the top row of the screen or down below a party that stands high, as behind the gate. Where the layout's gap
-/// between them leaves no such place, the season's badge closes up under the month's; where that leaves none either,
-/// each takes a place of its own, the season's below the month's. Where no place does, they keep where they stand.
-/// Tells whether they found a clear place.
+/// The cards' badges move together, as little as leaves the gate as it is drawn, the party and the characters near in
+/// sight, and a line of the heroes' words over their heads where a place leaves that too: across the room beside the
+/// panel, and up as far as the top row of the screen or down below a party that stands high, as behind the gate. Where
+/// the layout's gap between them leaves no such place, the season's badge closes up under the month's; where that
+/// leaves none either, each takes a place of its own, the season's below the month's. Where no place leaves the gate
+/// too, the party and the characters come first; where no place does, they keep where they stand. Tells whether they
+/// found a clear place.
 bool FRAME_abyss::placeBadges() {
+    return placeBadges(true) || placeBadges(false);
+}
+
+/// As above, keeping the gate in sight too where asked.
+bool FRAME_abyss::placeBadges(bool keepsGate) {
     const Ref<Map> map = Map::current.lock();
     if (!map) return true;
     std::vector<Badge> badges;
@@ -453,6 +488,11 @@ bool FRAME_abyss::placeBadges() {
     }
     if (badges.empty()) return true;
     auto [kept, heads, figures] = inSight(map, false);
+    // The gate as it is drawn, its crystal with it: the badges may stand above or below it, as by a figure.
+    if (const auto gate = keepsGate ? gateDrawn() : std::nullopt) {
+        kept.insert(kept.begin(), *gate);
+        ++figures;
+    }
     // Beside the offer to open the next area, the room is short: the badges may stand above or below anything kept.
     const auto offer = openUI_ && openUI_->getParent() ? openUI_->getComponentByTag<engine::Node>("bg") : nullptr;
     if (offer && offer->isShown()) {
@@ -460,25 +500,43 @@ bool FRAME_abyss::placeBadges() {
         figures = kept.size();
     }
     const double most = component("bg")->getScreenBox().x - kPartyMargin;
-    // The room over the heroes' heads counts as their figures do, where a place leaves it too.
+    // The room over the heroes' heads counts as their figures do, where a place leaves it too. Beside their column,
+    // the room beside the panel is short for words, which reach across to the view's edge in two lines.
+    const bool inColumn = column_ > 0 && keepsGate;
+    if (inColumn) {
+        for (engine::Rect& head : heads) head = {0, head.y - kWordsRoom, head.right(), 2 * kWordsRoom};
+    }
     std::vector<engine::Rect> withWords = heads;
     std::ranges::copy(kept, std::back_inserter(withWords));
     const std::optional<engine::Vec2> before =
         badges.size() > 1 ? std::optional(badges[1].layout->getPosition()) : std::nullopt;
+    const engine::Vec2 monthBefore = badges[0].layout->getPosition();
+    // Where the framing left them a column at the view's left, they search from there.
+    if (inColumn) moveOnScreen(*badges[0].layout, {kPartyMargin - badges[0].back->getScreenBox().x, 0});
     const std::vector<engine::Vec2> arrangements = arrangementsOf(badges);
     const std::size_t ways = std::max<std::size_t>(1, arrangements.size());
-    for (std::size_t tried = 0; tried < 2 * ways; ++tried) {
-        if (!arrangements.empty()) badges[1].layout->setPosition(arrangements[tried % ways]);
-        const auto best = tried < ways ? leastClearMove(boxOfAll(badges), withWords, figures + heads.size(), most)
-                                       : leastClearMove(boxOfAll(badges), kept, figures, most);
-        if (!best) continue;
-        for (const Badge& badge : badges) moveOnScreen(*badge.layout, *best);
-        return true;
-    }
-    if (before &&
-        (placeApart(badges, withWords, figures + heads.size(), most) || placeApart(badges, kept, figures, most)))
+    const auto together = [&](bool withRoomForWords) {
+        for (std::size_t tried = 0; tried < ways; ++tried) {
+            if (!arrangements.empty()) badges[1].layout->setPosition(arrangements[tried]);
+            const auto best = withRoomForWords
+                                  ? leastClearMove(boxOfAll(badges), withWords, figures + heads.size(), most)
+                                  : leastClearMove(boxOfAll(badges), kept, figures, most);
+            if (!best) continue;
+            for (const Badge& badge : badges) moveOnScreen(*badge.layout, *best);
+            return true;
+        }
+        return false;
+    };
+    const auto apart = [&](bool withRoomForWords) {
+        return before && (withRoomForWords ? placeApart(badges, withWords, figures + heads.size(), most)
+                                           : placeApart(badges, kept, figures, most));
+    };
+    // In their column the room for the words comes before keeping the badges together.
+    if (inColumn ? together(true) || apart(true) || together(false) || apart(false)
+                 : together(true) || together(false) || apart(true) || apart(false))
         return true;
     if (before) badges[1].layout->setPosition(*before);
+    badges[0].layout->setPosition(monthBefore);
     return false;
 }
 
@@ -498,8 +556,7 @@ void FRAME_abyss::placeBoost() {
     chip->setVisible(false);
     const InSight sight = inSight(map, true);
     chip->setVisible(wasShown);
-    // The crystal rises over the gate's figure: the picture drawn is what is kept in sight.
-    const engine::Rect gate = npc_->drawnOnScreen().value_or(across->second);
+    const engine::Rect gate = gateDrawn().value_or(across->second);
     std::vector<engine::Rect> kept{gate};
     std::ranges::copy(sight.kept, std::back_inserter(kept));
     if (!ClearPlace::overlaps(box, gate)) return;
@@ -537,12 +594,24 @@ void FRAME_abyss::placeOffer() {
     placeBadges();
 }
 
+/// The box that the gate is drawn in on the screen, with the crystal that rises over its arch from behind it, which is
+/// seen as part of it; absent while it is out of sight.
+std::optional<engine::Rect> FRAME_abyss::gateDrawn() const {
+    if (!npc_ || !Map::current) return std::nullopt;
+    const auto npc = npc_.as<Npc>();
+    return npc ? npc->buildingOnScreen() : npc_->drawnOnScreen();
+}
+
 /// The screen boxes of the gate and its party together, and of the gate alone; absent while the gate is out of sight.
 std::optional<std::pair<engine::Rect, engine::Rect>> FRAME_abyss::gateAndParty() const {
     const Ref<Map> map = Map::current.lock();
     const auto gate = npc_ && map ? npc_->figureOnScreen(kLeastFigure) : std::nullopt;
     if (!gate) return std::nullopt;
     engine::Rect whole = *gate;
+    if (const auto drawn = gateDrawn()) {
+        const double left = std::min(whole.x, drawn->x);
+        whole = {left, whole.y, std::max(whole.right(), drawn->right()) - left, whole.height};
+    }
     for (const Ref<Hero>& hero : TeamManager::getTeam()) {
         const auto figure = hero && hero->map.lock() == map ? hero->figureWherever(kLeastFigure) : std::nullopt;
         if (!figure) continue;

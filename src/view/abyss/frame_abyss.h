@@ -37,6 +37,7 @@ private:
     double focusX() const override;
     Framing framing() const override { return {.zoom = zoom_}; }
     void frameParty();
+    double badgeColumn() const;
     void onFocused() override;
     /// What stays in sight over the map, the figures first.
     struct InSight {
@@ -46,9 +47,11 @@ private:
     };
     InSight inSight(const Ref<Map>& map, bool withPlate);
     bool placeBadges();
+    bool placeBadges(bool keepsGate);
     void placeOffer();
     void placeBoost();
     std::optional<std::pair<engine::Rect, engine::Rect>> gateAndParty() const;
+    std::optional<engine::Rect> gateDrawn() const;
     std::vector<engine::Rect> notesOverTheMap() const override;
     engine::Vec2 mapOffset() const;
 
@@ -79,6 +82,9 @@ private:
     /// that the party beside it is framed too.
     double zoom_ = Framing{}.zoom;
     double partyShift_ = 0;
+    /// The room that the cards' badges take at the view's left, beside the gate and the party; none where they stand
+    /// over the map among them.
+    double column_ = 0;
     /// Where the layout puts the chip of raised chances, in the screen.
     std::optional<engine::Vec2> boostHome_;
     bool isWide_ = false;
