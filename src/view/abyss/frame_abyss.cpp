@@ -463,6 +463,46 @@ bool placeApart(const std::vector<Badge>& badges, const std::vector<engine::Rect
     return false;
 }
 
+/// What the badges keep in sight, the first `figures` of it figures; and the same with the room for the heroes' words
+/// over their heads, its first `wordsFigures` taken as figures.
+struct Keeping {
+    const std::vector<engine::Rect>& kept;
+    const std::vector<engine::Rect>& withWords;
+    std::size_t figures;
+    std::size_t wordsFigures;
+};
+
+/// The badges together, as the layout sets them apart and then closed up, and then each on its own, first leaving the
+/// room for the words, then without it; or, where `wordsFirst`, each on its own with that room before together without
+/// it. Where none leaves what is kept clear, the season's badge is back where it stood. Tells whether they found one.
+bool placeAmong(const std::vector<Badge>& badges, const Keeping& keeping, double most, bool wordsFirst) {
+    const std::optional<engine::Vec2> before =
+        badges.size() > 1 ? std::optional(badges[1].layout->getPosition()) : std::nullopt;
+    const std::vector<engine::Vec2> arrangements = arrangementsOf(badges);
+    const std::size_t ways = std::max<std::size_t>(1, arrangements.size());
+    const auto together = [&](bool withRoomForWords) {
+        for (std::size_t tried = 0; tried < ways; ++tried) {
+            if (!arrangements.empty()) badges[1].layout->setPosition(arrangements[tried]);
+            const auto best = withRoomForWords
+                                  ? leastClearMove(boxOfAll(badges), keeping.withWords, keeping.wordsFigures, most)
+                                  : leastClearMove(boxOfAll(badges), keeping.kept, keeping.figures, most);
+            if (!best) continue;
+            for (const Badge& badge : badges) moveOnScreen(*badge.layout, *best);
+            return true;
+        }
+        return false;
+    };
+    const auto apart = [&](bool withRoomForWords) {
+        return before && (withRoomForWords ? placeApart(badges, keeping.withWords, keeping.wordsFigures, most)
+                                           : placeApart(badges, keeping.kept, keeping.figures, most));
+    };
+    if (wordsFirst ? together(true) || apart(true) || together(false) || apart(false)
+                   : together(true) || together(false) || apart(true) || apart(false))
+        return true;
+    if (before) badges[1].layout->setPosition(*before);
+    return false;
+}
+
 }
 
 /// The cards' badges move together, as little as leaves the gate as it is drawn, the party and the characters near in
@@ -508,34 +548,10 @@ bool FRAME_abyss::placeBadges(bool keepsGate) {
     }
     std::vector<engine::Rect> withWords = heads;
     std::ranges::copy(kept, std::back_inserter(withWords));
-    const std::optional<engine::Vec2> before =
-        badges.size() > 1 ? std::optional(badges[1].layout->getPosition()) : std::nullopt;
     const engine::Vec2 monthBefore = badges[0].layout->getPosition();
     // Where the framing left them a column at the view's left, they search from there.
     if (inColumn) moveOnScreen(*badges[0].layout, {kPartyMargin - badges[0].back->getScreenBox().x, 0});
-    const std::vector<engine::Vec2> arrangements = arrangementsOf(badges);
-    const std::size_t ways = std::max<std::size_t>(1, arrangements.size());
-    const auto together = [&](bool withRoomForWords) {
-        for (std::size_t tried = 0; tried < ways; ++tried) {
-            if (!arrangements.empty()) badges[1].layout->setPosition(arrangements[tried]);
-            const auto best = withRoomForWords
-                                  ? leastClearMove(boxOfAll(badges), withWords, figures + heads.size(), most)
-                                  : leastClearMove(boxOfAll(badges), kept, figures, most);
-            if (!best) continue;
-            for (const Badge& badge : badges) moveOnScreen(*badge.layout, *best);
-            return true;
-        }
-        return false;
-    };
-    const auto apart = [&](bool withRoomForWords) {
-        return before && (withRoomForWords ? placeApart(badges, withWords, figures + heads.size(), most)
-                                           : placeApart(badges, kept, figures, most));
-    };
-    // In their column the room for the words comes before keeping the badges together.
-    if (inColumn ? together(true) || apart(true) || together(false) || apart(false)
-                 : together(true) || together(false) || apart(true) || apart(false))
-        return true;
-    if (before) badges[1].layout->setPosition(*before);
+    if (placeAmong(badges, {kept, withWords, figures, figures + heads.size()}, most, inColumn)) return true;
     badges[0].layout->setPosition(monthBefore);
     return false;
 }
