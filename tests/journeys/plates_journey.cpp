@@ -325,6 +325,59 @@ TEST_P(PlatesJourney, ThePlayersPlateLiesUnderACharactersWords) {
     Unit::focusUnit = followed;
 }
 
+/// The party's plate stands over the heads of the party's heroes, as the party walks about the camp and where a hero
+/// stands just behind the leader: the player's plate, drawn over the units, lay on the face of the mage who walked
+/// behind the leader.
+TEST_P(PlatesJourney, ThePartysPlateLiesOnNoFaceOfTheParty) {
+    constexpr std::size_t kFaultsTold = 4;
+    standInCampPastTheTutorial();
+    settle();
+    const Ref<Player> player = Player::current.lock();
+    ASSERT_TRUE(player->titleLabel && player->titleLabel->isShown()) << "the player's plate";
+    std::vector<std::string> faults;
+    int faulty = 0;
+    const auto judge = [&](const std::string& how) {
+        const engine::Rect plate = player->titleLabel->getScreenBox();
+        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+            if (hero.get() == player.get() || !hero->isShown()) continue;
+            const std::optional<engine::Rect> face = hero->faceOnScreen(0);
+            if (!face || !overlap(plate, *face)) continue;
+            if (faulty++ == 0) shot("plates_over_a_face_" + suffix());
+            if (faults.size() < kFaultsTold)
+                faults.push_back(
+                    fmt::format("{}: the plate at {} over the face at {}", how, boxText(plate), boxText(*face)));
+        }
+    };
+    // To and fro about the camp's middle, the heroes following in file.
+    const int startX = player->tile->x;
+    const int startY = player->tile->y;
+    for (const auto [x, y] : {std::pair{-5, 0}, {0, -5}, {5, 0}, {0, 5}, {-4, 4}, {4, -4}}) {
+        const Tile* tile = Map::current->tileAt(startX + x, startY + y);
+        if (!tile || !tile->getWalkable()) continue;
+        const MapPoint goal = Map::current->tileToMap(*tile);
+        const MapSwitch unseen(Map::walkOnVislble, false);
+        if (!player->go(goal.x, goal.y)) continue;
+        const std::string how = fmt::format("walking to {},{}", tile->x, tile->y);
+        ASSERT_TRUE(waitUntil([&] {
+            judge(how);
+            return !player->moving;
+        }));
+    }
+    // Standing still, a hero just behind the leader, its face about the height of the plate.
+    const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    const Ref<Hero> behind = TeamManager::getTeam().at(1);
+    const engine::Vec2 feet = player->toScreen({});
+    for (double up = 12; up <= 72; up += 12) {
+        for (const double across : {-16.0, 0.0, 16.0}) {
+            standAt(*behind, feet + engine::Vec2{across, up});
+            frames(2);
+            judge(fmt::format("a hero standing {:.0f} px behind and {:.0f} px across", up, across));
+        }
+    }
+    Unit::focusUnit = followed;
+    EXPECT_EQ(faulty, 0) << "the first: " << testing::PrintToString(faults);
+}
+
 /// While the player fishes, the HUD fades away, and a strip that is no longer drawn keeps no plate from its place: a
 /// walker who stands under where a strip of the top was shows its name over its head, as it does in the open, where
 /// the plate came down below the faded strip, far under the walker's feet.

@@ -96,8 +96,11 @@ protected:
 
 private:
     void placeTitle();
-    /// The depth among the units behind the nearest hero of another party whose figure reaches over the plate.
-    std::optional<int> depthUnderOthers(const Map& onMap) const;
+    /// How far the player's plate rises over its own place to stand over the heads of the party that it would lie on.
+    double riseOverParty(const Map& onMap) const;
+    /// The depth among the units behind the nearest hero of another party whose figure reaches over the plate, risen
+    /// by `rise`.
+    std::optional<int> depthUnderOthers(const Map& onMap, double rise = 0) const;
     void rebuild();
     std::vector<Ref<const proto::equipInfo>> collectPieces();
     Row withEquipLooks(Row row);

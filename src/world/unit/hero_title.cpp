@@ -166,7 +166,8 @@ void Hero::placeTitle() {
     if (!titlePlate) return;
     const Ref<Map> onMap = map.lock();
     const bool isOnMap = onMap && onMap->highLayer && getParent();
-    const std::optional<int> under = isOnMap ? depthUnderOthers(*onMap) : std::nullopt;
+    const double rise = isOnMap ? riseOverParty(*onMap) : 0;
+    const std::optional<int> under = isOnMap ? depthUnderOthers(*onMap, rise) : std::nullopt;
     engine::Node& holder = !isOnMap ? *this : under ? *getParent() : *onMap->highLayer;
     if (titlePlate->getParent().get() != &holder) {
         if (titlePlate->getParent()) {
@@ -176,7 +177,7 @@ void Hero::placeTitle() {
         }
     }
     const bool isOwn = &holder == this;
-    titlePlate->setPosition(isOwn ? engine::Vec2{} : getPosition());
+    titlePlate->setPosition(isOwn ? engine::Vec2{} : getPosition() + engine::Vec2{0, rise});
     if (!isOwn) keepPlateInSight(*this, holder);
     const int depth = isOwn ? 0 : under.value_or(depthAt(drawY) - kUnderWords);
     if (titlePlate->getDepth() != depth) titlePlate->setDepth(depth);
@@ -189,12 +190,12 @@ void Hero::placeTitle() {
 
 // Compared where the units stand, in their layer: the plate's line of text against the figures, feet to head, of the
 // heroes beside it. A depth one less than a hero's is drawn just behind it.
-std::optional<int> Hero::depthUnderOthers(const Map& onMap) const {
+std::optional<int> Hero::depthUnderOthers(const Map& onMap, double rise) const {
     if (!titleLabel || !Map::isDrawn || !isVisible()) return std::nullopt;
     const engine::Vec2 at = getPosition();
     const double halfWidth = titleLabel->getContentSize().width / 2 + (titleUnion ? kFlagSide : 0);
-    const double bottom = at.y + titleLabel->getPosition().y;
-    const double top = at.y + titleTop();
+    const double bottom = at.y + rise + titleLabel->getPosition().y;
+    const double top = at.y + rise + titleTop();
     const Ref<engine::Node> layer = getParent();
     std::optional<int> depth;
     // Every plate asks this of every hero on every frame, and in a crowd few figures reach the plate: where they stand
@@ -226,6 +227,36 @@ std::optional<int> Hero::depthUnderOthers(const Map& onMap) const {
     }
     if (onMap.isSceneryOver(*depth, line)) return std::nullopt;
     return depth;
+}
+
+// The player's plate stands over the units, and a hero of the party who walks just behind the leader has its face at
+// the height of the leader's plate, which was written over it. The plate rises over the heads of the party's heroes
+// that its line would lie on, the lowest first, and keeps over the highest the room it keeps over its own hero's head.
+double Hero::riseOverParty(const Map& onMap) const {
+    if (!titleLabel || !Map::isDrawn || !isVisible() || Player::current.lock().get() != this) return 0;
+    const engine::Vec2 at = getPosition();
+    const double halfWidth = titleLabel->getContentSize().width / 2 + (titleUnion ? kFlagSide : 0);
+    const double bottom = at.y + titleLabel->getPosition().y;
+    const double height = titleTop() - titleLabel->getPosition().y;
+    const double overHead = bottom - (at.y + getTotalHeight());
+    // The head and the feet of each hero of the party across the plate's width.
+    std::vector<std::pair<double, double>> heads;
+    for (const ClipOnMap* clip : ClipOnMap::viewUnitList({UnitType::kHero})) {
+        const ClipOnMap& other = *clip;
+        if (&other == this || !isOfParty(other)) continue;
+        if (other.getParent() != getParent() || !other.isShown() || other.map.lock().get() != &onMap) continue;
+        const engine::Vec2 feet = other.getPosition();
+        if (std::abs(feet.x - at.x) >= halfWidth + other.getFootWidth() / 2) continue;
+        heads.emplace_back(feet.y + other.getTotalHeight(), feet.y);
+    }
+    std::ranges::sort(heads);
+    double rise = 0;
+    for (const auto& [head, feet] : heads) {
+        const double low = bottom + rise;
+        if (feet >= low + height || head + overHead <= low) continue;
+        rise = head + overHead - bottom;
+    }
+    return rise;
 }
 
 bool Hero::isOfParty(const ClipOnMap& other) const {
