@@ -1156,7 +1156,8 @@ TEST_P(FirstHourJourneyTavern, TheOpeningKeepsTheHeadsUpDisplayBehindItsLetterbo
 }
 
 /// While the keeper names the gate of the abyss, the whole gate, the crystal over its arch too, stands between the
-/// letterbox's top bar and his words: the view centred the gate's foot, and the bar cut the crystal's point.
+/// letterbox's top bar and his words, and his words stand clear of the bottom bar: the view centred the gate's foot,
+/// and the bar cut the crystal's point.
 TEST_P(FirstHourJourneyTavern, TheOpeningShowsTheGateWholeBetweenItsBars) {
     const TavernCase& given = GetParam();
     if (std::string(given.language) == "en") setLanguage("en");
@@ -1180,6 +1181,10 @@ TEST_P(FirstHourJourneyTavern, TheOpeningShowsTheGateWholeBetweenItsBars) {
                                                         whole->top() - barFoot);
         const engine::Rect words = find("pop_hint.bg")->getScreenBox();
         EXPECT_GE(whole->y, words.top()) << id << ": the keeper's words cover the gate's foot";
+        const double barTop = find("pop_curtain.bottom")->getScreenBox().top();
+        EXPECT_GE(words.y, barTop) << id
+                                   << fmt::format(": the keeper's words hang {:.0f} px over the bottom bar",
+                                                  barTop - words.y);
         tap(kBlankSpot);
     }
 }
