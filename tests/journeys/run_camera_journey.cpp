@@ -6,6 +6,7 @@
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "model/dungeon/info_dungeon.h"
+#include "rules/room_plan.h"
 #include "runtime/ports/hud.h"
 #include "standin/dungeon.h"
 #include "view/hud/frame_dungeon.h"
@@ -13,6 +14,8 @@
 #include "world/clip/drop_item.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_switch.h"
+#include "world/map/map_top.h"
 #include "world/map/tile.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
@@ -57,6 +60,27 @@ protected:
             if (layer < kForgeLayer) descend();
         }
         EXPECT_GE(fights, 8);
+    }
+
+    /// The tiles of the doorway of the party's room that its way to the floor's way out goes through; none in the room
+    /// of the way out.
+    static std::vector<MapPoint> doorwayOn(Map& map) {
+        const MapEventRef out = MapEventManager::getEventByTagOne("go_next");
+        if (!out || !map.top || !map.top->rooms) return {};
+        const RoomPlan& rooms = *map.top->rooms;
+        const std::optional<int> room = rooms.roomAt(Player::current->tile->x, Player::current->tile->y);
+        const MapSwitch unseenToo(Map::walkOnVislble, false);
+        for (const Ref<Tile>& tile : map.findPath(Player::current->tile, map.getTile(out->x, out->y))) {
+            for (const MapEventRef& doorway : MapEventManager::getEventByTagArray("plug")) {
+                if (!doorway->contains(tile->x, tile->y) || rooms.roomAt(doorway->x, doorway->y) != room) continue;
+                std::vector<MapPoint> tiles;
+                for (int x = doorway->x; x < doorway->x + doorway->w; ++x) {
+                    for (int y = doorway->y; y < doorway->y + doorway->h; ++y) tiles.push_back(map.tileToMap(x, y));
+                }
+                return tiles;
+            }
+        }
+        return {};
     }
 
     /// What a fight left on the map: its loot and the chest that its pack leaves.
@@ -115,8 +139,9 @@ INSTANTIATE_TEST_SUITE_P(, RunWayJourneyAfterFights,
                          testing::Values(Shape{1280, 720}, Shape{960, 640}, Shape{720, 720, true}), nameOf);
 
 /// As each fight ends, the camera stands the party in the middle third of the view, with what the fight left drawn
-/// whole clear of the HUD. It once leaned as far as it can to bring in a shrine or a mine on the far side of the
-/// fight's room, and left the party pressed into the view's upper left, beside the heroes' panel.
+/// whole clear of the HUD; it stands the party up to a fifth of the view's height off its middle only to bring the
+/// room's doorway on clear of the HUD. It once leaned as far as it can to bring in a shrine or a mine on the far side
+/// of the fight's room, and left the party pressed into the view's upper left, beside the heroes' panel.
 TEST_P(RunWayJourneyAfterFights, ThePartyStandsMidViewWithWhatTheFightLeftInSight) {
     std::set<std::string> faults;
     fightTheFirstArea([&](const MapEventRef& pack, int layer) {
@@ -124,12 +149,20 @@ TEST_P(RunWayJourneyAfterFights, ThePartyStandsMidViewWithWhatTheFightLeftInSigh
         const engine::Size view = engine::Director::viewSize();
         const engine::Vec2 off = map->mapToScreen(Player::current->position()) - view.center();
         const std::string where = fmt::format("after the fight of event {} on layer {}", pack->index, layer);
-        if (std::abs(off.x) > view.width / 6 || std::abs(off.y) > view.height / 6) {
-            if (faults.empty()) shot("run_after_fight_party_aside_" + suffix());
-            faults.insert(
-                fmt::format("{}: the leader stands {:.0f},{:.0f} from the view's middle", where, off.x, off.y));
-        }
         const std::vector<engine::Rect> panels = ports::hudArea().parts;
+        const auto isClearOfTheHud = [&](MapPoint point) {
+            const engine::Vec2 at = map->mapToScreen(point);
+            return at.x >= 0 && at.y >= 0 && at.x <= view.width && at.y <= view.height &&
+                   std::ranges::none_of(panels, [&](const engine::Rect& panel) { return panel.contains(at); });
+        };
+        const bool isFurtherUpOrDown = std::abs(off.y) > view.height / 6;
+        const bool showsTheWayOn = std::ranges::any_of(doorwayOn(*map), isClearOfTheHud);
+        if (std::abs(off.x) > view.width / 6 || std::abs(off.y) > view.height / 5 ||
+            (isFurtherUpOrDown && !showsTheWayOn)) {
+            if (faults.empty()) shot("run_after_fight_party_aside_" + suffix());
+            faults.insert(fmt::format("{}: the leader stands {:.1f},{:.1f} from the view's middle{}", where, off.x,
+                                      off.y, isFurtherUpOrDown && !showsTheWayOn ? " with no doorway on shown" : ""));
+        }
         for (const auto& [what, box] : leftBy(*pack)) {
             const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
             const bool isUnder = std::ranges::any_of(panels, [&](const engine::Rect& panel) {

@@ -370,21 +370,21 @@ TEST_P(RunWayJourneyStops, ThePartyAndWhatItWalksUpToStandClearOfTheHudOnTheWayT
 /// The forge's crossing, where the pack before the boss's room waits: once the party has beaten it, the view that
 /// frames what the fight left shows the doorway on toward the boss's room in reach of a tap, so that the player sees
 /// where the way goes on. At 960x640 it lay beyond the quick bar, and the player walked the crossing tap by tap to
-/// find it.
+/// find it. The party is the newcomers' that stands before the first area's boss, walked there by taps as a player
+/// walks it, which ends its fight where the doorway on lies past the quick bar's corner: a party of veterans walked
+/// tile by tile never showed it.
 TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingTheDoorwayOnIsInReachOfATap) {
-    standVeteransInAbyss(kForgeLayer, kLevel * 3);
+    serverOptions.beforeFirstBoss = true;
+    standInAbyss(kForgeLayer);
     settle();
     const Ref<Map> map = Map::current.lock();
     ASSERT_TRUE(map->top && map->top->rooms) << "the forge is no floor of rooms";
     const Path way = wayToTheLastDoorway(*map);
     ASSERT_GT(way.size(), 10U);
-    bool fought = false;
-    for (std::size_t step = 2; step < way.size() && !fought; step += 3) {
-        walkOnto(way[step]);
-        if (!map->isBattle() && !map->isBattlePrepare()) continue;
-        winBattle();
-        fought = true;
-    }
+    const Ref<Tile>& goal = way.back();
+    walkByTapsTo(goal, [&] { return Player::current->tile.get() == goal.get() && !Player::current->moving; });
+    const bool fought = map->isBattle() || map->isBattlePrepare();
+    if (fought) winBattle();
     ASSERT_TRUE(fought) << "no pack met the party on its way to the boss's room";
     settle();
     frames(60);

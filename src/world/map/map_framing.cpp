@@ -45,10 +45,11 @@ bool overlaps(const engine::Rect& first, const engine::Rect& second, double room
 engine::Vec2 mostShift(Choice choice) {
     if (choice == Choice::MostShown) return kMostShift;
     if (choice == Choice::MostShownAfterAFight) return {kMostShift.x, kMostShift.x};
-    if (choice == Choice::MostShownAfterAFightMidView) {
+    if (choice == Choice::MostShownAfterAFightMidView || choice == Choice::MostShownAfterAFightTowardTheWayOn) {
         const engine::Size view = engine::Director::viewSize();
-        const auto sixth = [](double side) { return std::floor(side / 6 / kShiftStep) * kShiftStep; };
-        return {std::min(kMostShift.x, sixth(view.width)), std::min(kMostShift.x, sixth(view.height))};
+        const auto part = [](double side, double parts) { return std::floor(side / parts / kShiftStep) * kShiftStep; };
+        const double upOrDown = choice == Choice::MostShownAfterAFightMidView ? 6 : 5;
+        return {std::min(kMostShift.x, part(view.width, 6)), std::min(kMostShift.x, part(view.height, upOrDown))};
     }
     const double aside = kMostShift.x + std::max(0.0, kWideView - engine::Director::viewSize().width) / 2;
     if (choice == Choice::MostShownStandingInTheCamp) return {aside, kStandingInTheCamp};
@@ -270,6 +271,13 @@ bool internal::showsAsMuch(const Map& map, MapPoint followed, const std::vector<
     const Shown atShift = weightShownWith(drawnShift(map, followed, shift), places, watched, panels);
     const Shown atThan = weightShownWith(drawnShift(map, followed, than), places, watched, panels);
     return ranksAbove(atThan, atShift, rankingOf(choice)) == nullptr;
+}
+
+bool internal::isShownClear(const Map& map, MapPoint followed, const Watched& thing, engine::Vec2 shift) {
+    const std::vector<engine::Rect> panels = outermost(ports::hudArea(HudArea::Only::Drawn).drawn);
+    const std::vector<Watched> alone{thing};
+    const auto places = placesOnScreen(map, followed, alone, std::nullopt);
+    return weightShownWith(drawnShift(map, followed, shift), places, alone, panels).clear > 0;
 }
 
 bool isLookingAway(const Map& map, MapPoint party) {

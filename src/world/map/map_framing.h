@@ -44,14 +44,17 @@ struct Watched {
 /// as far as shows whole the tallest building that it stands beside; or, as a fight ends, the most weight shown with
 /// the party let as far up or down as aside, since what the fight left and what there is to tap beside its ground may
 /// lie in a corner of the view; or the same with the party kept in the middle third of the view, to bring in the
-/// doorway on as well.
+/// doorway on as well; or, where that leaves the doorway on under a panel, the same with the party kept in the middle
+/// two fifths of the view's height: on a view as short as 640 px the quick bar and the mana bar over it reach higher
+/// than a sixth of the height leans past them.
 enum class Choice {
     MostShown,
     NoneUnder,
     NoneUnderStanding,
     MostShownStandingInTheCamp,
     MostShownAfterAFight,
-    MostShownAfterAFightMidView
+    MostShownAfterAFightMidView,
+    MostShownAfterAFightTowardTheWayOn
 };
 /// The same, clear of those panels, for the shortest shift of those that the choice puts first; or the shift held,
 /// where that shows as much.

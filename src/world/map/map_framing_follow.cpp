@@ -100,7 +100,9 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
 /// Where the camera stands a party that has ended a fight, for what it weighs; or the shift held, where that shows as
 /// much. On a floor of rooms it leans to bring in the room's doorway on toward the way out too, where that leaves the
 /// party in the middle third of the view and shows as much clear of what the fight left: the player who has beaten a
-/// room's pack looks for where the way goes on.
+/// room's pack looks for where the way goes on. Where that leaves the doorway under a panel, and standing the party a
+/// fifth of the view's height off the middle brings it clear, the party stands so: at 640 px high the doorway on from
+/// the forge's crossing lay under the quick bar, out of a tap's reach.
 engine::Vec2 aimAfterAFight(const Map& map, MapPoint party, const std::vector<Watched>& watched,
                             std::optional<engine::Vec2> held = {}) {
     if (watched.size() <= 1) return {};
@@ -108,12 +110,17 @@ engine::Vec2 aimAfterAFight(const Map& map, MapPoint party, const std::vector<Wa
     const engine::Vec2 aim =
         shiftToShowClearOf(panels, map, party, watched, std::nullopt, Choice::MostShownAfterAFight, held);
     const Ref<Tile> stands = map.top && map.top->rooms ? map.mapToTile(party) : nullptr;
-    std::optional<Watched> onward = stands ? doorwayOnward(map, *map.top->rooms, *stands, 1) : std::nullopt;
+    const std::optional<Watched> onward = stands ? doorwayOnward(map, *map.top->rooms, *stands, 1) : std::nullopt;
     if (!onward) return aim;
     std::vector<Watched> withIt = watched;
-    withIt.push_back(std::move(*onward));
-    const engine::Vec2 toIt =
+    withIt.push_back(*onward);
+    engine::Vec2 toIt =
         shiftToShowClearOf(panels, map, party, withIt, std::nullopt, Choice::MostShownAfterAFightMidView, held);
+    if (!isShownClear(map, party, *onward, toIt)) {
+        const engine::Vec2 further = shiftToShowClearOf(panels, map, party, withIt, std::nullopt,
+                                                        Choice::MostShownAfterAFightTowardTheWayOn, held);
+        if (isShownClear(map, party, *onward, further)) toIt = further;
+    }
     return showsAsMuch(map, party, watched, toIt, aim, Choice::MostShownAfterAFight) ? toIt : aim;
 }
 

@@ -70,6 +70,9 @@ bool showsAsClear(const Map& map, MapPoint followed, const std::vector<Watched>&
 bool showsAsMuch(const Map& map, MapPoint followed, const std::vector<Watched>& watched, engine::Vec2 shift,
                  engine::Vec2 than, Choice choice);
 
+/// Whether the view at the shift shows the thing clear of the panels.
+bool isShownClear(const Map& map, MapPoint followed, const Watched& thing, engine::Vec2 shift);
+
 /// What weighs this much, as the party and the monsters that it fights, is shown clear before anything is kept from
 /// under the panels: a shrine or a chest that the view would leave under one does not push a fight out of the view.
 inline constexpr long kFirstWeight = 1000;

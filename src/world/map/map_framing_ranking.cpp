@@ -37,7 +37,8 @@ std::span<const Criterion> rankingOf(Choice choice) {
     case Choice::MostShown:
     case Choice::MostShownStandingInTheCamp:
     case Choice::MostShownAfterAFight:
-    case Choice::MostShownAfterAFightMidView: return kMostShownRanking;
+    case Choice::MostShownAfterAFightMidView:
+    case Choice::MostShownAfterAFightTowardTheWayOn: return kMostShownRanking;
     case Choice::NoneUnder:
     case Choice::NoneUnderStanding: return kNoneUnderRanking;
     }
