@@ -21,7 +21,6 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -322,50 +321,6 @@ TEST_P(CampJourneyView, TheGateStandsWholeWhereverItsRingOrOneNearItIsOpen) {
     }
     EXPECT_GE(judged[kTheGate], 6) << "judged where the gate's ring was open";
     EXPECT_GE(judged[kGatekeeper], 4) << "judged where the keeper's ring was open";
-    EXPECT_THAT(cut, testing::IsEmpty());
-}
-
-/// On every tile beside the gate, within three tiles of it, from which no ring opens, walked to from the keeper's side
-/// and on toward the gate, the gate is drawn whole clear of the HUD: left of the keeper, three tiles in front of the
-/// arch, its top lay under the counters, where the camera kept only a building whose first tile stood that near the
-/// party.
-TEST_P(CampJourneyView, TheGateStandsWholeBesideThePartyWithNoRingOpen) {
-    // How near the gate, in tiles, the party stands beside it.
-    constexpr int kBesideIt = 3;
-    serverOptions.beforeFirstBoss = true;
-    standInCamp();
-    walkUpTo(kGatekeeper);
-    const Ref<Map> map = Map::current.lock();
-    const Ref<Npc> gate = Npc::getInstance(kTheGate);
-    ASSERT_TRUE(gate && gate->tile && gate->bmp);
-    const auto offTheGate = [&](const Tile& tile) {
-        const auto off = [&](int at, int first) { return std::max({0, first - at, at - (first + gate->size - 1)}); };
-        return std::max(off(tile.x, gate->tile->x), off(tile.y, gate->tile->y));
-    };
-    // The farthest first, so that the party walks on toward the gate.
-    std::vector<const Tile*> beside;
-    for (int dy = -kBesideIt; dy < gate->size + kBesideIt; ++dy) {
-        for (int dx = -kBesideIt; dx < gate->size + kBesideIt; ++dx) {
-            const Tile* tile = map->tileAt(gate->tile->x + dx, gate->tile->y + dy);
-            if (tile && tile->getWalkable() && offTheGate(*tile) > 0) beside.push_back(tile);
-        }
-    }
-    std::ranges::stable_sort(beside, std::greater{}, [&](const Tile* tile) { return offTheGate(*tile); });
-    std::set<std::string> cut;
-    int judged = 0;
-    for (const Tile* tile : beside) {
-        walkTo(map->tileToMap(*tile), [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
-        settle();
-        ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
-        const auto ring = FRAME_dungeon::instance->npcUI.lock();
-        if (Player::current->tile.get() != tile || (ring && ring->isShown())) continue;
-        ++judged;
-        if (const std::optional<std::string> why = cutOf(*gate)) {
-            if (cut.empty()) shot("camp_view_gate_cut_no_ring_" + suffix());
-            cut.insert(fmt::format("the gate {}, the party at {},{}", *why, tile->x, tile->y));
-        }
-    }
-    EXPECT_GE(judged, 8) << "judged beside the gate where no ring was open";
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 

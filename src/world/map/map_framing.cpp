@@ -17,11 +17,11 @@ namespace internal {
 namespace {
 
 constexpr double kWideView = 1136;
-/// How far up or down a party that stands in the camp may stand in the view: as far as brings the gate's arch, the
-/// tallest of the camp's buildings, whole below the counters along the top from three tiles in front of it, or from
-/// beside its keeper. A walking party stands no further off the middle than on a run's map, so that the view shows
-/// where it walks.
-constexpr double kStandingInTheCamp = 260;
+/// How far up or down a party that stands in the camp beside one whose ring opens may stand in the view: as far as
+/// brings the gate's arch, the tallest of the camp's buildings, whole below the counters along the top from beside its
+/// keeper. Elsewhere, and as it walks, the party stands no further off the middle than on a run's map, so that the view
+/// shows where it goes.
+constexpr engine::Vec2 kAtARingInTheCamp{kMostShift.x, 260};
 
 /// How much further up or down a party that stands on a floor of rooms may stand in the view: a figure as tall as the
 /// area's boss, in the room below the doorway that the party stops in, comes up whole above the quick bar. Whole steps,
@@ -41,9 +41,10 @@ bool overlaps(const engine::Rect& first, const engine::Rect& second, double room
 }
 
 /// The panels keep their size on a narrower view, and come nearer its middle by half of what it lacks: a party that
-/// walks a floor of rooms, or stands in the camp, may stand that much further aside to show what lies beside them.
+/// walks may stand that much further aside to show what lies beside them.
 engine::Vec2 mostShift(Choice choice) {
     if (choice == Choice::MostShown) return kMostShift;
+    if (choice == Choice::MostShownAtARingInTheCamp) return kAtARingInTheCamp;
     if (choice == Choice::MostShownAfterAFight) return {kMostShift.x, kMostShift.x};
     if (choice == Choice::MostShownAfterAFightMidView || choice == Choice::MostShownAfterAFightTowardTheWayOn) {
         const engine::Size view = engine::Director::viewSize();
@@ -51,9 +52,8 @@ engine::Vec2 mostShift(Choice choice) {
         const double upOrDown = choice == Choice::MostShownAfterAFightMidView ? 6 : 5;
         return {std::min(kMostShift.x, part(view.width, 6)), std::min(kMostShift.x, part(view.height, upOrDown))};
     }
-    const double aside = kMostShift.x + std::max(0.0, kWideView - engine::Director::viewSize().width) / 2;
-    if (choice == Choice::MostShownStandingInTheCamp) return {aside, kStandingInTheCamp};
-    return {aside, kMostShift.y + (choice == Choice::NoneUnderStanding ? kStandingLift : 0)};
+    return {kMostShift.x + std::max(0.0, kWideView - engine::Director::viewSize().width) / 2,
+            kMostShift.y + (choice == Choice::NoneUnderStanding ? kStandingLift : 0)};
 }
 
 bool isClear(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>& panels) {

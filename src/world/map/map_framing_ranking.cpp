@@ -35,7 +35,7 @@ constexpr std::array kHeldOnRooms{kMostFirstShown, kLeastFirstHidden, kLeadersRo
 std::span<const Criterion> rankingOf(Choice choice) {
     switch (choice) {
     case Choice::MostShown:
-    case Choice::MostShownStandingInTheCamp:
+    case Choice::MostShownAtARingInTheCamp:
     case Choice::MostShownAfterAFight:
     case Choice::MostShownAfterAFightMidView:
     case Choice::MostShownAfterAFightTowardTheWayOn: return kMostShownRanking;

@@ -387,13 +387,13 @@ bool keepsAPost(const Npc& character) {
     return !character.data.isSet("patrol_step");
 }
 
-/// In the camp, the buildings that the party stands beside, by the nearest of their tiles, each drawn whole, as a
-/// thing that a player taps in view on a run's map: the view, which follows the party, would leave one under the rows
-/// along the top on a narrow view, as the bonfire beside the way in. Beside one that the party has come to, whose ring
-/// opens, a building or a character at its post, so are those that stand beside that one, by the nearest of the tiles
-/// of both: the player looks at what stands around it. The sigils' altar four tiles from a party at the artifacts'
-/// altar lay under the Red Moon, the artifacts' urn four tiles from a party at the sigils' altar under the emote
-/// button, and the gate's arch beside its keeper, whose task the party had come to, was cut by the view's top.
+/// In the camp, the buildings that the party stands beside, each drawn whole, as a thing that a player taps in view
+/// on a run's map: the view, which follows the party, would leave one under the rows along the top on a narrow view,
+/// as the bonfire beside the way in. Beside one that the party has come to, whose ring opens, a building or a character
+/// at its post, so are those that stand beside that one, by the nearest of the tiles of both: the player looks at what
+/// stands around it. The sigils' altar four tiles from a party at the artifacts' altar lay under the Red Moon, the
+/// artifacts' urn four tiles from a party at the sigils' altar under the emote button, and the gate's arch beside its
+/// keeper, whose task the party had come to, was cut by the view's top.
 std::vector<Watched> buildingsBeside(const Map& map, const Player& party) {
     const Tile& at = *party.tile;
     std::vector<const Npc*> cameTo;
@@ -418,7 +418,7 @@ std::vector<Watched> buildingsBeside(const Map& map, const Player& party) {
     std::vector<Watched> beside;
     for (const Ref<Npc>& npc : Npc::all()) {
         if (npc->map.lock().get() != &map || !npc->tile || !npc->data.isSet("building")) continue;
-        const bool isNear = tilesApart(at, 1, *npc->tile, std::max(1, npc->size)) <= kBesideTiles;
+        const bool isNear = std::max(std::abs(npc->tile->x - at.x), std::abs(npc->tile->y - at.y)) <= kBesideTiles;
         if (!isNear && !isBesideOneCameTo(*npc)) continue;
         const std::optional<engine::Rect> whole = isFadedAway(*npc) ? std::nullopt : npc->buildingOnScreen();
         if (!whole) continue;
