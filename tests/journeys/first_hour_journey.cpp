@@ -83,6 +83,7 @@
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 
 #include <limits>
@@ -1008,6 +1009,26 @@ protected:
         }
     }
 
+    /// The case's language and shape, taken before the journey starts.
+    const TavernCase& takeTheCase() {
+        const TavernCase& given = GetParam();
+        if (std::string(given.language) == "en") setLanguage("en");
+        takeSize(given);
+        return given;
+    }
+
+    /// Through the tavern's lesson, from its first line to its third, looking at the first and the third.
+    void throughTheTavernLesson(const std::function<void(const std::string&)>& look) {
+        arrive(1010);
+        awaitHint("guide_1020_1");
+        look("guide_1020_1");
+        follow("guide_1020_1");
+        awaitHint("guide_1020_2");
+        follow("guide_1020_2");
+        awaitHint("guide_1020_3");
+        look("guide_1020_3");
+    }
+
     /// No name of an offer, nor the odds and target buttons below the offers, lies under the keeper's bubble, which
     /// stays inside the view.
     void expectNamesClear(const std::string& id) {
@@ -1097,34 +1118,19 @@ INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyTavern,
                          });
 
 TEST_P(FirstHourJourneyTavern, TheKeepersBubbleLeavesEveryOffersNameClear) {
-    const TavernCase& given = GetParam();
-    if (std::string(given.language) == "en") setLanguage("en");
-    takeSize(given);
-    arrive(1010);
-    awaitHint("guide_1020_1");
-    expectNamesClear("guide_1020_1");
-    follow("guide_1020_1");
-    awaitHint("guide_1020_2");
-    follow("guide_1020_2");
-    awaitHint("guide_1020_3");
-    shot(fmt::format("tavern_keeper_{}x{}_{}", given.width, given.height, given.language));
-    expectNamesClear("guide_1020_3");
+    const TavernCase& given = takeTheCase();
+    throughTheTavernLesson([&](const std::string& id) {
+        if (id == "guide_1020_3")
+            shot(fmt::format("tavern_keeper_{}x{}_{}", given.width, given.height, given.language));
+        expectNamesClear(id);
+    });
 }
 
 /// The spotlight of the tavern's lesson, on the first offer and then on all four, frames the offers and leaves the
 /// tavern's title and the time to its new faces readable: its frame lay over the lower half of both.
 TEST_P(FirstHourJourneyTavern, TheSpotlightLeavesTheTavernsTitleAndTimerWhole) {
-    const TavernCase& given = GetParam();
-    if (std::string(given.language) == "en") setLanguage("en");
-    takeSize(given);
-    arrive(1010);
-    awaitHint("guide_1020_1");
-    expectTheFrameOffTheTitle("guide_1020_1");
-    follow("guide_1020_1");
-    awaitHint("guide_1020_2");
-    follow("guide_1020_2");
-    awaitHint("guide_1020_3");
-    expectTheFrameOffTheTitle("guide_1020_3");
+    takeTheCase();
+    throughTheTavernLesson([&](const std::string& id) { expectTheFrameOffTheTitle(id); });
 }
 
 TEST_P(FirstHourJourneyTavern, TheOpeningKeepsTheHeadsUpDisplayBehindItsLetterbox) {
@@ -1159,9 +1165,7 @@ TEST_P(FirstHourJourneyTavern, TheOpeningKeepsTheHeadsUpDisplayBehindItsLetterbo
 /// letterbox's top bar and his words, and his words stand clear of the bottom bar: the view centred the gate's foot,
 /// and the bar cut the crystal's point.
 TEST_P(FirstHourJourneyTavern, TheOpeningShowsTheGateWholeBetweenItsBars) {
-    const TavernCase& given = GetParam();
-    if (std::string(given.language) == "en") setLanguage("en");
-    takeSize(given);
+    takeTheCase();
     arrive();
     await("narration", [&] { return isShown("pop_aside"); });
     for (int taps = 0; taps < 20 && !HintManager::opening(); ++taps) {
@@ -1190,9 +1194,7 @@ TEST_P(FirstHourJourneyTavern, TheOpeningShowsTheGateWholeBetweenItsBars) {
 }
 
 TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
-    const TavernCase& given = GetParam();
-    if (std::string(given.language) == "en") setLanguage("en");
-    takeSize(given);
+    const TavernCase& given = takeTheCase();
     arrive(1040, 3);
     follow("guide_1050_1");
     awaitHint("guide_1050_2");
@@ -1216,9 +1218,7 @@ TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
 /// the piece's pop-up still stands over the hero screen: once it has gone they leave the screen's storage and its row
 /// of skills and cards in sight, as where the answer comes at once.
 TEST_P(FirstHourJourneyTavern, TheGearLessonsLastWordsTakeTheirPlaceOnceThePiecesPopUpHasGone) {
-    const TavernCase& given = GetParam();
-    if (std::string(given.language) == "en") setLanguage("en");
-    takeSize(given);
+    const TavernCase& given = takeTheCase();
     arrive(1040, 3);
     follow("guide_1050_1");
     follow("guide_1050_2");
@@ -1233,9 +1233,7 @@ TEST_P(FirstHourJourneyTavern, TheGearLessonsLastWordsTakeTheirPlaceOnceThePiece
 /// Beside the hero screen the keeper's words narrow their bubble and take more lines, most of all in Chinese; her
 /// portrait, which grows with them, still stands inside the bubble and off the words.
 TEST_P(FirstHourJourneyTavern, TheKeepersPortraitStaysInsideItsBubbleThroughTheGearAndCardLessons) {
-    const TavernCase& given = GetParam();
-    if (std::string(given.language) == "en") setLanguage("en");
-    takeSize(given);
+    const TavernCase& given = takeTheCase();
     arrive(1040, 3);
     for (const char* id : {"guide_1050_1", "guide_1050_2", "guide_1050_3", "guide_1050_4"}) {
         awaitHint(id);
@@ -1248,9 +1246,7 @@ TEST_P(FirstHourJourneyTavern, TheKeepersPortraitStaysInsideItsBubbleThroughTheG
 }
 
 TEST_P(FirstHourJourneyTavern, TheCardLessonLeavesTheRowOfSkillsAndCardsInSight) {
-    const TavernCase& given = GetParam();
-    if (std::string(given.language) == "en") setLanguage("en");
-    takeSize(given);
+    const TavernCase& given = takeTheCase();
     hireParty();
     arrive(1050);
     putOnTheCard([&](const std::string& id) {
@@ -1273,9 +1269,7 @@ INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyWildLesson,
 /// under the box, which covered her head.
 TEST_P(FirstHourJourneyWildLesson, LilyStrollsOutFromUnderTheGoalAndTheLessonsWords) {
     constexpr int kLily = 10052, kWalkOutFrames = 600, kStrollFrames = 1800;
-    const TavernCase& given = GetParam();
-    if (std::string(given.language) == "en") setLanguage("en");
-    takeSize(given);
+    const TavernCase& given = takeTheCase();
     arrive(kCardLesson, 3);
     awaitHint("guide_11010_1");
     const auto goal = find("frame_dungeon.headUI.com_main_guide").as<UILayout>();
@@ -1330,9 +1324,7 @@ TEST_P(FirstHourJourneyWildLesson, LilyStrollsOutFromUnderTheGoalAndTheLessonsWo
 /// the foot as they named the spots, and then over the Forest Line's level and the lake's name as they named the
 /// counters.
 TEST_P(FirstHourJourneyWildLesson, TheWordsLeaveTheCountersAndWhatTheSpotsSayInSight) {
-    const TavernCase& given = GetParam();
-    if (std::string(given.language) == "en") setLanguage("en");
-    takeSize(given);
+    const TavernCase& given = takeTheCase();
     arrive(kCardLesson, 3);
     follow("guide_11010_1");
     await("the wild map", [] { return static_cast<bool>(FRAME_wild::ui()); });
@@ -1371,9 +1363,7 @@ TEST_P(FirstHourJourneyWildLesson, TheWordsLeaveTheCountersAndWhatTheSpotsSayInS
 /// for a keeper.
 TEST_P(FirstHourJourneyTavern, TheCardLessonsWordsLeaveTheCampsCharactersAndTheirMarksInSight) {
     constexpr int kLily = 10052;
-    const TavernCase& given = GetParam();
-    if (std::string(given.language) == "en") setLanguage("en");
-    takeSize(given);
+    const TavernCase& given = takeTheCase();
     hireParty();
     arrive(1050);
     const auto expectHeadsClear = [&](const std::string& where) {
