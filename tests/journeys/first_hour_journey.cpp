@@ -1193,6 +1193,44 @@ TEST_P(FirstHourJourneyTavern, TheOpeningShowsTheGateWholeBetweenItsBars) {
     }
 }
 
+/// From the narration's first page to the keeper's welcome, the hearth and the villagers about it stand whole under the
+/// letterbox's top bar: the view centred the way in, and the bar cut the flame's top and a passer-by's head.
+TEST_P(FirstHourJourneyTavern, TheOpeningShowsTheHearthWholeUnderItsTopBar) {
+    constexpr int kAboutTheHearth = 4;
+    takeTheCase();
+    arrive();
+    await("narration", [&] { return isShown("pop_aside"); });
+    const Ref<Npc> fire = Npc::getInstance(kBonfire);
+    ASSERT_TRUE(fire && fire->tile) << "no hearth";
+    const auto expectWhole = [&](const std::string& when) {
+        const double barFoot = find("pop_curtain.top")->getScreenBox().y;
+        const std::optional<engine::Rect> flame = fire->figureOnScreen(0);
+        ASSERT_TRUE(flame) << when << ": the hearth is not drawn";
+        EXPECT_LE(flame->top(), barFoot) << when
+                                         << fmt::format(": the hearth's flame reaches {:.0f} px under the top bar",
+                                                        flame->top() - barFoot);
+        for (const Ref<Npc>& npc : Npc::all()) {
+            if (npc == fire || !npc->tile || npc->size > 1) continue;
+            if (std::abs(npc->tile->x - fire->tile->x) > kAboutTheHearth ||
+                std::abs(npc->tile->y - fire->tile->y) > kAboutTheHearth)
+                continue;
+            const std::optional<engine::Rect> figure = npc->figureOnScreen(0);
+            if (!figure) continue;
+            EXPECT_FALSE(figure->y < barFoot && figure->top() > barFoot)
+                << when << fmt::format(": the top bar cuts the one at {},{}", npc->tile->x, npc->tile->y);
+        }
+    };
+    for (int page = 1; page <= 20 && !HintManager::opening(); ++page) {
+        settle();
+        if (isShown("pop_aside")) expectWhole(fmt::format("the narration's page {}", page));
+        tap(kBlankSpot);
+        settle();
+    }
+    awaitHint("guide_1000_1");
+    expectWhole("guide_1000_1");
+    shot(fmt::format("opening_hearth_{}x{}_{}", GetParam().width, GetParam().height, GetParam().language));
+}
+
 TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
     const TavernCase& given = takeTheCase();
     arrive(1040, 3);
