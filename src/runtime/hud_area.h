@@ -22,6 +22,7 @@ struct HudArea {
     /// The camp's rows along the top at their whole reach: the row of offers as wide as it is with every offer shown,
     /// and the activities' banner while it shows. However many offers show, a ring keeps below them.
     std::vector<engine::Rect> topRows;
-    /// The buttons along the bottom edge, with the captions and counts written over them, that words rise above.
+    /// The buttons along the bottom edge, with the captions and counts written over them, and the chat strip along
+    /// the foot: what words rise above.
     std::vector<engine::Rect> bottomRow;
 };

@@ -4,6 +4,8 @@
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "engine/drawn_box.h"
+#include "runtime/hud_area.h"
+#include "runtime/ports/hud.h"
 #include "world/map/camp_utils.h"
 #include "world/map/map.h"
 #include "world/unit/npc.h"
@@ -62,6 +64,13 @@ INSTANTIATE_TEST_SUITE_P(, WordsJourney,
                          testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{720, 720, true}),
                          nameOf);
 
+using WordsJourneyHud = WordsJourney;
+
+INSTANTIATE_TEST_SUITE_P(, WordsJourneyHud,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1422, 640}, Shape{1280, 720},
+                                         Shape{720, 720, true}, Shape{1280, 720, true}),
+                         nameOf);
+
 }
 
 /// Beside each of the camp's characters in turn, each hero of the party says a long line, in English and in Chinese:
@@ -107,6 +116,40 @@ TEST_P(WordsJourney, AHerosWordsCoverNoCharactersFace) {
         }
     }
     EXPECT_GE(heard, 12) << "the party spoke beside two characters at least";
+}
+
+/// Beside each of the camp's characters in turn, each hero of the party says a short line and a long one: its words
+/// stand clear of all that the HUD draws, the chat strip along the foot among it. At the gate, the last of a file
+/// of three said "I need a book and a pot of tea." under the chat strip's line.
+TEST_P(WordsJourneyHud, APartysWordsInTheCampStandClearOfTheHud) {
+    const std::array<std::string, 3> kLines{"I need a book and a pot of tea.", std::string(kLongLines[0]),
+                                            std::string(kLongLines[1])};
+    standInCamp();
+    int heard = 0;
+    for (const int beside : kCharacters) {
+        if (!CampUtils::getNpcGo(beside)) continue;
+        walkUpTo(beside);
+        settle();
+        const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+        for (std::size_t one = 0; one < team.size(); ++one) {
+            for (std::size_t line = 0; line < kLines.size(); ++line) {
+                team[one]->say(kLines[line], 600);
+                wait(0.3);
+                ++heard;
+                const engine::Rect words = team[one]->sayBallon->box->getScreenBox();
+                const std::vector<engine::Rect> hud = ports::hudArea(HudArea::Only::Drawn).drawn;
+                const auto under =
+                    std::ranges::find_if(hud, [&](const engine::Rect& part) { return overlap(words, part); });
+                EXPECT_EQ(under, hud.end())
+                    << "words " << line << " of hero " << one << " beside " << beside << " at " << boxText(words)
+                    << " under the HUD's " << (under == hud.end() ? "" : boxText(*under));
+                if (under != hud.end())
+                    shot(fmt::format("words_under_the_hud_{}_{}_{}_{}", beside, one, line, suffix()));
+                team[one]->removeSay(true);
+            }
+        }
+    }
+    EXPECT_GE(heard, 18) << "the party spoke beside two characters at least";
 }
 
 /// Beside each of the camp's characters in turn, the character says a long line, in English and in Chinese: its words

@@ -164,6 +164,9 @@ HudArea MapHud::shownArea(HudArea::Only only) {
     const auto walking = FRAME_dungeon::instance.lock();
     const bool isWalking = walking && walking.get() == hud.get();
     if (isWalking && drawn(walking->bottomUI)) area.bottomRow = walking->bottomUI->shownBoxes();
+    // The chat strip along the foot, which words rise above as they do above the buttons.
+    if (const auto chat = FRAME_main_bard::main_bard.lock(); drawn(chat) && chat->isShown())
+        collectParts(*chat, engine::Director::viewSize(), std::nullopt, area.bottomRow, Reach::Drawn);
     if (isWalking && drawn(walking->mainTaskUI)) {
         std::ranges::copy(walking->mainTaskUI->shownBoxes(), std::back_inserter(area.strips));
         if (walking->mainTaskUI->isShown()) area.topRows = walking->mainTaskUI->topRowBoxes();

@@ -282,12 +282,14 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
 namespace {
 
 /// What a balloon never covers, as it is drawn over the map: the buttons of the open ring, the panel and notes of a
-/// screen open beside a character and the HUD's strips.
+/// screen open beside a character, the HUD's strips and the buttons and chat strip along its foot.
 std::vector<engine::Rect> hudObstacles() {
     std::vector<engine::Rect> boxes = ports::openRingBoxes();
     std::ranges::copy(ports::openPanelNotes(), std::back_inserter(boxes));
     std::ranges::copy(ports::openPanelBoxes(), std::back_inserter(boxes));
-    std::ranges::copy(ports::hudArea(HudArea::Only::Strips).strips, std::back_inserter(boxes));
+    const HudArea hud = ports::hudArea(HudArea::Only::Strips);
+    std::ranges::copy(hud.strips, std::back_inserter(boxes));
+    std::ranges::copy(hud.bottomRow, std::back_inserter(boxes));
     return boxes;
 }
 
