@@ -8,6 +8,7 @@
 #include "runtime/ports/hud.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
+#include "world/map/camp_utils.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
 #include "world/map/map_framing.h"
@@ -333,6 +334,58 @@ TEST_P(CampJourneyView, TheKeepersRingStandsOffThePartyOnceTheViewRestsInEnglish
 
 TEST_P(CampJourneyView, TheKeepersRingStandsOffThePartyOnceTheViewRestsInChinese) {
     keepersRingOffTheParty("cn");
+}
+
+/// Walked up to by the game's walk, as a tap on him walks the party, from five to seven tiles down the road and from
+/// its sides, the gate's keeper and the "!" over his head come clear of the HUD while the party is still a tile short
+/// of standing beside him, and stay clear as it comes on: with the events' banner shown they lay under it or under the
+/// War button until the party stood beside him.
+TEST_P(CampJourneyView, TheKeeperComesClearOfTheHudAsThePartyWalksUpToHim) {
+    // How near him, in tiles, the party stands beside him; it is judged from a tile further.
+    constexpr int kBeside = 3, kJudgedFrom = kBeside + 1, kMostFrames = 600;
+    serverOptions.pastFirstHour = true;
+    serverOptions.liveEvents = true;
+    standInCamp();
+    walkUpTo(kGatekeeper);
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+    ASSERT_TRUE(keeper && keeper->tile) << "no gatekeeper";
+    const Ref<Tile> post = keeper->tile;
+    const std::optional<engine::Rect> marked = keeper->figureWithMarks(0), figure = keeper->figureOnScreen(0);
+    ASSERT_TRUE(marked && figure);
+    ASSERT_GT(marked->top(), figure->top()) << "the keeper shows no mark over his head";
+    const MapSwitch unseenToo(Map::walkOnVislble, false);
+    std::set<std::string> under;
+    for (const auto [dx, dy] : {std::pair{0, 7}, {0, 5}, {5, 5}, {7, 0}}) {
+        const Tile* from = map->tileAt(post->x + dx, post->y + dy);
+        ASSERT_TRUE(from && from->getWalkable()) << "no way from " << dx << "," << dy;
+        tapOutside();
+        walkTo(map->tileToMap(*from), [&] { return Player::current->tile.get() == from && !Player::current->moving; });
+        settle();
+        ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+        CampUtils::goNpc(kGatekeeper);
+        const std::string how = fmt::format("walked up to from {},{}", from->x, from->y);
+        bool isClearYet = false;
+        int frame = 0;
+        do {
+            frames(1);
+            const Tile& at = *Player::current->tile;
+            const int apart = std::max(std::abs(at.x - post->x), std::abs(at.y - post->y));
+            if (apart > kJudgedFrom) continue;
+            // Looked up again each time: the keeper may be made anew as the party walks.
+            const Ref<Npc> now = Npc::getInstance(kGatekeeper);
+            ASSERT_TRUE(now && now->bmp) << "no gatekeeper";
+            const std::optional<std::string> why = cutOf(*now, now->figureWithMarks(0));
+            if (!why) {
+                isClearYet = true;
+            } else if (isClearYet || apart < kJudgedFrom) {
+                if (under.empty()) shot("camp_view_keeper_under_on_the_way_" + suffix());
+                under.insert(fmt::format("the keeper {}, {}, the party at {},{}", *why, how, at.x, at.y));
+            }
+        } while (Player::current->moving && ++frame < kMostFrames);
+        if (!isClearYet) under.insert(fmt::format("the keeper never clear {} tiles off, {}", kJudgedFrom, how));
+    }
+    EXPECT_THAT(under, testing::IsEmpty());
 }
 
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1422, 640}, {720, 720, true}};

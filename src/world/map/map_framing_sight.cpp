@@ -439,17 +439,23 @@ std::optional<engine::Rect> withItsMarks(const Map& map, const Npc& character) {
                         std::max(drawn->top(), around.top()) - bottom};
 }
 
-/// In the camp, the characters beside the party that the player taps for a task, as the gate's keeper, each drawn
-/// whole with its marks, as a building beside it: the view, which follows the party, left the keeper's head under the
-/// buttons along the top on a narrow view. Those with nothing to give, as the camp's cat, count for nothing.
-std::vector<Watched> charactersBeside(const Map& map, const Tile& at) {
+/// In the camp, the characters that the player taps for a task, as the gate's keeper, beside the party or, as it walks,
+/// beside where its walk ends, each drawn whole with its marks, as a building beside it: the view, which follows the
+/// party, left the keeper's head under the buttons along the top on a narrow view, and, as the party walked up the road
+/// to him, left him and his "!" under the events' banner or the War button until it stood beside him. Those with
+/// nothing to give, as the camp's cat, count for nothing.
+std::vector<Watched> charactersBeside(const Map& map, const Player& party) {
+    const auto isBeside = [&](const Tile& from, const Tile& stands) {
+        return tilesApart(from, 1, stands, 1) <= kBesideTiles;
+    };
+    const Tile* walksTo = party.moving && !party.path.empty() ? party.path.back().get() : nullptr;
     std::vector<Watched> beside;
     for (const Ref<Npc>& npc : Npc::all()) {
         if (npc->map.lock().get() != &map || npc->npcType != Npc::TYPE::NPC || npc->data.isSet("building") ||
             !npc->isInteractive())
             continue;
         const Ref<Tile> stands = npc->tile ? npc->tile : map.mapToTile(npc->position());
-        if (!stands || std::max(std::abs(stands->x - at.x), std::abs(stands->y - at.y)) > kBesideTiles) continue;
+        if (!stands || (!isBeside(*party.tile, *stands) && !(walksTo && isBeside(*walksTo, *stands)))) continue;
         if (const auto drawn = withItsMarks(map, *npc))
             beside.push_back({{npc->position()}, kAheadWeight, true, drawn});
     }
@@ -482,7 +488,7 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
         std::ranges::move(toTapInView(map, at, hasFought ? 1 : kAheadWeight, beside), std::back_inserter(watched));
     } else if (InfoDungeon::isCamp() && walker->tile) {
         std::ranges::move(buildingsBeside(map, *walker), std::back_inserter(watched));
-        std::ranges::move(charactersBeside(map, *walker->tile), std::back_inserter(watched));
+        std::ranges::move(charactersBeside(map, *walker), std::back_inserter(watched));
     }
     for (Watched& left : leftByTheFight(map, hasFought ? 1 : kFightWeight, hasFought ? 1 : kAheadWeight)) {
         if (hasFought || isInView(map, left.points.front())) watched.push_back(std::move(left));
