@@ -1394,6 +1394,41 @@ TEST_P(FirstHourJourneyWildLesson, TheWordsLeaveTheCountersAndWhatTheSpotsSayInS
     }
 }
 
+/// In the wild map's lesson, where the keeper lights the spots and then a counter, a tap on the lit part goes on and a
+/// tap on the map beside it is lost, as the spotlight keeps the player's touch on what it lights; so the words say
+/// where to tap: "Tap to go on" had the player tap the map beside it, twice, for nothing.
+TEST_P(FirstHourJourneyWildLesson, ATapOnWhatIsLitGoesOnAndATapBesideItIsLost) {
+    takeTheCase();
+    arrive(kCardLesson, 3);
+    follow("guide_11010_1");
+    await("the wild map", [] { return static_cast<bool>(FRAME_wild::ui()); });
+    const engine::Size view = engine::Director::viewSize();
+    for (const char* step : {"guide_11010_2", "guide_11010_3"}) {
+        awaitHint(step);
+        settle();
+        const engine::Rect hole = find("pop_focus.5")->getScreenBox();
+        const std::optional<engine::Rect> bubble = POP_hint::shownBox();
+        ASSERT_TRUE(bubble) << step << " shows no words";
+        std::optional<engine::Vec2> beside;
+        for (const double across : {0.5, 0.7, 0.35, 0.85}) {
+            for (const double up : {0.5, 0.7, 0.3}) {
+                const engine::Vec2 point{view.width * across, view.height * up};
+                if (!beside && !hole.contains(point) && !bubble->contains(point)) beside = point;
+            }
+        }
+        ASSERT_TRUE(beside) << step << ": no place beside the spotlight and the words";
+        for (int taps = 0; taps < 2; ++taps) {
+            tap(*beside);
+            settle();
+        }
+        EXPECT_EQ(HintManager::getHintID(), step) << "a tap beside the spotlight went on";
+        EXPECT_TRUE(FRAME_wild::ui()) << "a tap beside the spotlight reached the map under it";
+        tap(hole.center());
+        settle();
+        EXPECT_NE(HintManager::getHintID(), step) << "a tap on what is lit did not go on";
+    }
+}
+
 /// The keeper's words as the card lesson begins, beside the warrior's portrait, and once the card is on, stand over no
 /// camp character's head in sight, nor the mark of its task over it, wherever on her round Lily stands as they come:
 /// they lay over Lily, who strolls about the camp, and her "!", as she passed where the words take their place; and,
