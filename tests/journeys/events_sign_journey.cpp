@@ -532,3 +532,44 @@ TEST_P(EventsJourneySignClose, AFingerOnEachSignInsCloseButtonClosesIt) {
     }
     EXPECT_EQ(topPopUp(), kWeekPage) << "the event's sign-in comes next";
 }
+
+/// A claim's reward pop-up takes the first tap beside its box, on the place of the sign-in's close button too, which
+/// hides while the reward lies over the sign-in: that tap closes the reward and leaves the sign-in open, and the close
+/// button, shown again, then closes it at the first tap. So a tap on the close button's place about two seconds after a
+/// claim seemed to do nothing: it closed the reward.
+TEST_P(EventsJourneySignClose, AClaimsRewardTakesTheTapOnTheCloseButtonsPlaceAndTheButtonTheNext) {
+    constexpr int kTwoSeconds = 120;
+    setLanguage(GetParam().lang);
+    setWindowSize(GetParam().width, GetParam().height);
+    account().state<proto::varsInfo>().ignore_record = "{}";
+    openThreeSignIns();
+    account().state<proto::recordFestState>().list = std::vector{proto::recordFestInfo{
+        .type = InfoRecordFest::WEEK, .login_days = 3, .login_time = server().now(), .reward_record = 0}};
+    standInCamp();
+    settle();
+    ASSERT_EQ(topPopUp(), "frame_newgift");
+    tapOutside();
+    settle();
+    const std::vector<std::pair<std::string, std::string>> claims{
+        {"frame_record_week", "frame_record_week.flag_list[1].bt_get"},
+        {"frame_record_month", "frame_record_month.flag_list[1].face"},
+        {kWeekPage, dayCell(1) + ".face"}};
+    for (const auto& [page, claim] : claims) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(topPopUp(), page);
+        const engine::Vec2 close = centerOf(find(page + ".close_pb"));
+        tap(claim);
+        settle();
+        ASSERT_EQ(topPopUp(), "pop_reward") << "no reward for the claim";
+        EXPECT_FALSE(isShown(page + ".close_pb")) << "a second way out beside the reward's";
+        frames(kTwoSeconds);
+        tap(close);
+        settle();
+        EXPECT_EQ(topPopUp(), page) << "the tap on the close button's place did not close the reward alone";
+        ASSERT_TRUE(isShown(page + ".close_pb")) << "the close button did not come back with the reward gone";
+        tap(page + ".close_pb");
+        settle();
+        EXPECT_NE(topPopUp(), page) << "the close button did not close the sign-in at the first tap";
+    }
+    EXPECT_EQ(topPopUp(), "") << "left open: " << topPopUp();
+}
