@@ -1,6 +1,8 @@
 // The quest board: its quests, targets, points and refreshes, from the ring to the reward.
 
+#include "driver/shaped_journey.h"
 #include "driver/story_fixture.h"
+#include "engine/director.h"
 #include "model/dungeon/dungeon_lifecycle.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/kanban/info_kanban.h"
@@ -10,6 +12,14 @@
 #include "runtime/global.h"
 #include "standin/item.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "world/map/map.h"
+#include "world/map/tile.h"
+#include "world/unit/hero.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -125,6 +135,73 @@ TEST_F(KanbanJourney, TheBoardRunsOutOfPointsAndRefreshesAndIsRenewedByTheNextDa
     account().push(proto::kanban_sync{account().state<proto::kanbanInfo>()});
     // The board counts down to its refresh, and then loads itself again.
     EXPECT_TRUE(waitUntil([&] { return text("frame_kanban.flag_actpoint") == "6"; }, 3));
+}
+
+class KanbanJourneyShapes : public ShapedJourney<KanbanJourney> {};
+INSTANTIATE_TEST_SUITE_P(, KanbanJourneyShapes,
+                         testing::Values(Shape{1280, 720}, Shape{1136, 640}, Shape{960, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+/// The season card's badge, which the board carries once the tutorial is over, leaves in sight the board, the party and
+/// the party's plate, which the board's camera brings to the middle of the map beside the panel, from whichever side
+/// the party walked up: it floated by the panel's top left corner, over the heads and the plate of a party that stood
+/// up and to the right of the board.
+TEST_P(KanbanJourneyShapes, TheSeasonCardsBadgeLeavesTheBoardAndThePartyInSight) {
+    constexpr int kFrom = 4;
+    if (GetParam().width == 1280) setLanguage("en");
+    standInCampPastTheTutorial();
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Npc> board = Npc::getInstance(kBoard);
+    ASSERT_TRUE(map && board && board->tile) << "no board in the camp";
+    const engine::Size view = engine::Director::viewSize();
+    std::vector<std::string> covered;
+    int judged = 0;
+    const auto judge = [&](const std::string& how) {
+        ASSERT_EQ(topPopUp(), "frame_kanban") << how;
+        ASSERT_TRUE(isShown("frame_kanban.flag_season_guide.bg")) << "no badge past the tutorial";
+        if (++judged == 1) shot("board_badge_" + suffix());
+        const engine::Rect badge = boxOf("frame_kanban.flag_season_guide.bg");
+        EXPECT_TRUE(badge.x >= 0 && badge.y >= 0 && badge.right() <= view.width && badge.top() <= view.height)
+            << how << ": the badge leaves the view";
+        const auto overlap = [&](const engine::Rect& box) {
+            const engine::Rect common = badge.intersection(box);
+            return common.width > 0 && common.height > 0;
+        };
+        std::vector<std::pair<std::string, engine::Rect>> kept{{"the panel", boxOf("frame_kanban.bg")}};
+        if (const auto figure = board->figureOnScreen(0)) kept.emplace_back("the board", *figure);
+        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+            if (const auto figure = hero->figureOnScreen(0)) kept.emplace_back(hero->getBattleName(), *figure);
+        }
+        if (const Ref<Player> player = Player::current.lock(); player && player->titleLabel)
+            kept.emplace_back("the party's plate", player->titleLabel->getScreenBox());
+        for (const auto& [what, box] : kept) {
+            if (!overlap(box)) continue;
+            if (covered.empty()) shot("board_badge_over_" + suffix());
+            covered.push_back(fmt::format("{}: over {}", how, what));
+        }
+    };
+    for (const auto [dx, dy] : {std::pair{kFrom, 0},
+                                {-kFrom, 0},
+                                {0, kFrom},
+                                {0, -kFrom},
+                                {kFrom, kFrom},
+                                {-kFrom, -kFrom},
+                                {kFrom, -kFrom},
+                                {-kFrom, kFrom}}) {
+        const Ref<Tile> from = map->getTile(board->tile->x + dx, board->tile->y + dy);
+        if (!from || !from->getWalkable()) continue;
+        Path way = map->findPath(Player::current->tile, from);
+        if (way.empty()) continue;
+        Player::current->goPath(std::move(way), true);
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }, 30));
+        settle();
+        openBoard();
+        judge(fmt::format("walked up from {},{}", dx, dy));
+        tap("frame_kanban.close_pb");
+        settle();
+    }
+    EXPECT_GE(judged, 4) << "the sides from which the party walked up to the board";
+    EXPECT_THAT(covered, testing::IsEmpty());
 }
 
 }
