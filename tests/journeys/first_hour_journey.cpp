@@ -1775,6 +1775,33 @@ struct Framing {
     double right = 0;
     double up = 0;
     double down = 0;
+    /// The share of each edge of the slot that the picture runs over: where it is cut off.
+    double cutLeft = 0;
+    double cutRight = 0;
+    double cutTop = 0;
+    double cutBottom = 0;
+
+    /// An edge that the picture runs along for more than this share of it cuts it.
+    static constexpr double kCut = 0.2;
+
+    /// Wider than the slot to both sides, as a figure that faces the viewer may be: it fills the slot.
+    [[nodiscard]] bool isWiderThanItsSlot() const { return cutLeft > kCut && cutRight > kCut; }
+
+    /// Where a face is cut: a portrait shows a monster looking right, and may run out of its slot at its back and at
+    /// the bottom, where its body goes on; not at its front nor at its crown, unless it is wider than the slot to both
+    /// sides (a figure that faces the viewer), and then evenly. Empty where it is not.
+    [[nodiscard]] std::string cutAtItsFace() const {
+        constexpr double kUneven = 0.25;
+        const auto at = [&] {
+            return fmt::format("cut {:.2f} at the left, {:.2f} at the right, {:.2f} at the top, {:.2f} at the bottom",
+                               cutLeft, cutRight, cutTop, cutBottom);
+        };
+        if (isWiderThanItsSlot())
+            return std::abs(cutLeft - cutRight) > kUneven ? "cut unevenly at both sides: " + at() : "";
+        if (cutRight > kCut) return "cut at its front: " + at();
+        if (cutTop > kCut) return "cut at its crown: " + at();
+        return "";
+    }
 
     /// A face stands off the middle when it reaches less than two thirds as far to one side as to the other.
     [[nodiscard]] bool isOffCentre() const {
@@ -1795,6 +1822,36 @@ std::vector<Ref<UILayout>> noticesUnder(const Ref<engine::Node>& node) {
     return found;
 }
 
+/// Where a picture's pixels reach in the part of its canvas that it is shown in, and how many of them lie on each edge
+/// of it: left, right, top, bottom.
+struct Reach {
+    int leftmost;
+    int rightmost = 0;
+    int lowest;
+    int highest = 0;
+    std::array<int, 4> edges{};
+};
+
+Reach reachOf(const engine::Image& image, int left, int bottom, engine::Size shown) {
+    const int width = static_cast<int>(shown.width);
+    const int height = static_cast<int>(shown.height);
+    Reach reach{.leftmost = width, .lowest = height};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (image.at(left + x, bottom + y).a == 0) continue;
+            reach.leftmost = std::min(reach.leftmost, x);
+            reach.rightmost = std::max(reach.rightmost, x + 1);
+            reach.lowest = std::min(reach.lowest, y);
+            reach.highest = std::max(reach.highest, y + 1);
+            reach.edges[0] += x == 0;
+            reach.edges[1] += x == width - 1;
+            reach.edges[2] += y == 0;
+            reach.edges[3] += y == height - 1;
+        }
+    }
+    return reach;
+}
+
 Framing framingOf(engine::Node& picture) {
     const engine::Size size = picture.getScreenBox().size();
     const int width = static_cast<int>(std::lround(size.width));
@@ -1803,26 +1860,24 @@ Framing framingOf(engine::Node& picture) {
     const engine::Vec2 place = picture.getPosition();
     picture.setPosition(size.width / 2, size.height / 2);
     canvas.draw(picture);
+    // The picture is drawn in the middle of its node's box, which may be larger than it: it is measured in what it
+    // takes of the slot, so that a picture cut by its own edge is seen to be.
+    const engine::Size drawn = engine::drawnBox(picture).size();
     picture.setPosition(place);
     const engine::Image image = canvas.toImage();
+    const int shownWidth = std::min(width, static_cast<int>(std::lround(drawn.width)));
+    const int shownHeight = std::min(height, static_cast<int>(std::lround(drawn.height)));
+    const int left = (width - shownWidth) / 2;
+    const int bottom = (height - shownHeight) / 2;
     int covered = 0;
     int middle = 0;
     int middleCovered = 0;
     std::set<std::uint32_t> colours;
-    int leftmost = width;
-    int rightmost = 0;
-    int top = height;
-    int bottom = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const engine::Pixel& pixel = image.at(x, y);
-            if (pixel.a > 0) {
-                leftmost = std::min(leftmost, x);
-                rightmost = std::max(rightmost, x + 1);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y + 1);
-            }
-            const bool inMiddle = std::abs(x - width / 2) < width / 6 && std::abs(y - height / 2) < height / 6;
+    for (int y = 0; y < shownHeight; ++y) {
+        for (int x = 0; x < shownWidth; ++x) {
+            const engine::Pixel& pixel = image.at(left + x, bottom + y);
+            const bool inMiddle =
+                std::abs(x - shownWidth / 2) < shownWidth / 6 && std::abs(y - shownHeight / 2) < shownHeight / 6;
             covered += pixel.a > 0;
             middle += inMiddle;
             if (!inMiddle || pixel.a == 0) continue;
@@ -1830,13 +1885,21 @@ Framing framingOf(engine::Node& picture) {
             colours.insert((pixel.r / 16U) << 8U | (pixel.g / 16U) << 4U | pixel.b / 16U);
         }
     }
-    return {.covered = static_cast<double>(covered) / (width * height),
+    const Reach reach =
+        reachOf(image, left, bottom, {static_cast<double>(shownWidth), static_cast<double>(shownHeight)});
+    const double across = std::max(1, shownWidth);
+    const double along = std::max(1, shownHeight);
+    return {.covered = static_cast<double>(covered) / (across * along),
             .middleCovered = static_cast<double>(middleCovered) / std::max(1, middle),
             .middleColours = colours.size(),
-            .left = width / 2.0 - leftmost,
-            .right = rightmost - width / 2.0,
-            .up = height / 2.0 - top,
-            .down = bottom - height / 2.0};
+            .left = across / 2 - reach.leftmost,
+            .right = reach.rightmost - across / 2,
+            .up = along / 2 - reach.lowest,
+            .down = reach.highest - along / 2,
+            .cutLeft = reach.edges[0] / along,
+            .cutRight = reach.edges[1] / along,
+            .cutTop = reach.edges[2] / across,
+            .cutBottom = reach.edges[3] / across};
 }
 
 }
@@ -1897,11 +1960,13 @@ TEST_F(FirstHourJourney, EveryLayersEntryKnowsItsMonsterByTheFace) {
         const auto face = find("frame_abyss_prepare.flag_monster_icon");
         ASSERT_TRUE(face) << name << " has no portrait";
         const Framing framing = framingOf(*face);
-        EXPECT_TRUE(framing.covered > 0.25 && framing.covered < 0.9) << name << " covers " << framing.covered;
+        EXPECT_TRUE(framing.covered > 0.25 && (framing.covered < 0.9 || framing.isWiderThanItsSlot()))
+            << name << " covers " << framing.covered;
         EXPECT_GT(framing.middleCovered, 0.6) << name << "'s face is not in the middle of its box";
         EXPECT_GE(framing.middleColours, 2U) << name << "'s box shows one colour in its middle";
         EXPECT_FALSE(framing.isOffCentre()) << name << "'s face reaches " << framing.left << " left, " << framing.right
                                             << " right, " << framing.up << " up and " << framing.down << " down";
+        EXPECT_EQ(framing.cutAtItsFace(), "") << name;
         tap("frame_abyss_prepare.close_pb");
         settle();
     }

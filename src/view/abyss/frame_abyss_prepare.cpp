@@ -27,8 +27,8 @@ constexpr double kHintGap = 15;
 constexpr double kBorderOpacity = 175;
 constexpr int kLongestMonsterText = 30;
 constexpr int kCutMonsterText = 28;
-/// As the drop slots frame a monster: its whole face, not only the eye.
-constexpr double kMonsterScale = 2.5;
+/// A layer's monster is shown at three times its size, its head whole in its box.
+constexpr double kMonsterScale = 3;
 constexpr std::array kEnterGuideSteps{13900, 14800};
 
 class LayerEntry final : public AbyssEntry {
