@@ -289,7 +289,8 @@ void GameFixture::walkByTapsUpTo(int npcID) {
          Player::current->tile->y, way.back()->x, way.back()->y);
 }
 
-void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived) {
+void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived,
+                               const std::function<void()>& eachFrame) {
     constexpr int kMostTaps = 40;
     // Where a player taps the tile: at its middle, or else at a part of it that a building does not stand over (a tap
     // on a building's walls or roof walks up to the building, not to the ground behind it). The building itself, where
@@ -342,7 +343,11 @@ void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()
             fail("no tile of the way to {},{} is in sight: {} tiles from {},{}", goal->x, goal->y, way.size(),
                  Player::current->tile->x, Player::current->tile->y);
         tap(*tapPointOf(*farthest));
-        if (!waitUntil([] { return !Player::current->moving; })) break;
+        const bool hasStopped = waitUntil([&] {
+            if (eachFrame) eachFrame();
+            return !Player::current->moving;
+        });
+        if (!hasStopped) break;
         settle(); // a ring that opens on the way eases the view aside
     }
 }

@@ -54,8 +54,9 @@ public:
     /// Walks the party up to a piece of the home's furniture, whose ring then opens.
     void walkUpToDevice(int deviceID);
     /// Taps the farthest tile of the way to `goal` that the player sees and the view shows clear of the HUD, until
-    /// `hasArrived` or a battle begins.
-    void walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived);
+    /// `hasArrived` or a battle begins; `eachFrame` looks at every frame of the walk.
+    void walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived,
+                      const std::function<void()>& eachFrame = {});
     /// Whether something drawn over the map, such as a button of the HUD, takes a touch at that point of the screen.
     bool isCoveredOverTheMap(engine::Vec2 point) const;
     /// The tiles of the current map that the party has revealed, as x, y.

@@ -31,6 +31,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -157,6 +158,58 @@ protected:
     void expectThePartysRoomAlongTheWayOut(const std::string& floor, std::set<std::string>& faults, int& stops) {
         stopAlongTheWayOut(expectThePartysRoom(floor, faults, stops));
     }
+    /// How many frames a walk took, and in how many of them the leader stepped toward the view's lower right.
+    struct Walked {
+        int frames = 0;
+        int towardTheLowerRight = 0;
+    };
+    /// Walks the party to the floor's way out by taps, fighting the packs that meet it on the way: at every frame of
+    /// the walk each hero keeps an eighth of the view's height clear of what the HUD draws and inside the view.
+    void walkOutByTaps(const std::string& floor, const std::string& tag, std::set<std::string>& pressed,
+                       Walked& walked) {
+        const Ref<Map> map = Map::current.lock();
+        const Path way = wayOut(*map);
+        ASSERT_GT(way.size(), 30U) << floor;
+        // Up to the way out, not onto it, which takes the party on.
+        const Ref<Tile> goal = way[way.size() - 2];
+        const engine::Size view = engine::Director::viewSize();
+        const double room = view.height / kLeadersRoomParts;
+        // The HUD stands still over the map as the party walks: it is found once, as the party enters, before the
+        // words that float up over a fight's end and the rings that open on the way.
+        const HudCover cover = HudCover::ofTheScreen();
+        MapPoint was = Player::current->position();
+        for (int fights = 0; fights < 8; ++fights) {
+            const auto look = [&] {
+                const MapPoint at = Player::current->position();
+                const engine::Vec2 step = map->mapToScreen(at) - map->mapToScreen(std::exchange(was, at));
+                if (!Player::current->moving || map->isBattle() || map->isBattlePrepare()) return;
+                ++walked.frames;
+                if (step.x > 0 && step.y < 0) ++walked.towardTheLowerRight;
+                for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+                    if (!hero->bmp || !hero->isShown() || hero->map.lock() != map) continue;
+                    const engine::Rect box = hero->bmp->getScreenBox();
+                    const engine::Rect around(box.x - room, box.y - room, box.width + 2 * room, box.height + 2 * room);
+                    const std::optional<engine::Vec2> hud = cover.drawnIn(around);
+                    const bool isInside =
+                        around.x >= 0 && around.y >= 0 && around.right() <= view.width && around.top() <= view.height;
+                    if (isInside && !hud) continue;
+                    if (pressed.empty()) shot(fmt::format("run_way_walk_pressed_{}_{}", tag, suffix()));
+                    pressed.insert(fmt::format("{}: the hero {} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} as the leader "
+                                               "walks {},{}, {}",
+                                               floor, hero->id, box.x, box.y, box.width, box.height,
+                                               Player::current->tile->x, Player::current->tile->y,
+                                               hud ? fmt::format("the HUD drawn at {:.0f},{:.0f}", hud->x, hud->y)
+                                                   : std::string("too near the view's edge")));
+                }
+            };
+            walkByTapsTo(goal, [&] { return Player::current->tile == goal && !Player::current->moving; }, look);
+            if (!map->isBattle() && !map->isBattlePrepare()) break;
+            winBattle();
+            Player::current->autopickDropItem();
+            settle();
+        }
+    }
+
     /// What the stops of a walk look at for that.
     Look expectThePartysRoom(const std::string& floor, std::set<std::string>& faults, int& stops) {
         const engine::Size view = engine::Director::viewSize();
@@ -409,6 +462,34 @@ TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingTheDoorwayOnIsInReach
     const bool isReached = std::ranges::any_of(doorway, isInReach);
     if (!isReached) shot(fmt::format("run_way_crossing_after_the_fight_{}", suffix()));
     EXPECT_TRUE(isReached) << "the doorway on at " << first.x << "," << first.y << " out of a tap's reach, " << where;
+}
+
+/// A party walked to the floor's way out by taps, as a new player walks the first hour's floors toward their lower
+/// right, is never pressed against the HUD or the view's edge: at every frame of the walk each of its heroes keeps an
+/// eighth of the view's height clear of what the HUD draws and inside the view. The view once ran ahead to show the
+/// pack of the next room, seven tiles off beyond the doorway, clear of the quick bar, and left the heroes who trail
+/// behind the leader beside the heroes' plates and the gear buttons, or under the resource counters.
+TEST_P(RunWayJourneyStops, ThePartyWalkingByTapsThroughBoarWoodKeepsRoomFromTheHudAndTheViewsEdges) {
+    std::set<std::string> pressed;
+    Walked walked;
+    forEachLayout(
+        [&](int layout) { walkOutByTaps(fmt::format("Boar Wood, layout {}", layout), "boar_wood", pressed, walked); });
+    EXPECT_GT(walked.frames, 1000) << "the party hardly walked";
+    EXPECT_GT(walked.towardTheLowerRight, 300) << "the party hardly walked toward the lower right";
+    EXPECT_THAT(pressed, testing::IsEmpty());
+}
+
+/// The same on the abyss's first layer, the Grove's Edge, as the tutorial's party first goes down.
+TEST_P(RunWayJourneyStops, ThePartyWalkingByTapsThroughTheGrovesEdgeKeepsRoomFromTheHudAndTheViewsEdges) {
+    hireParty(kLevel);
+    standInAbyss(1);
+    settle();
+    std::set<std::string> pressed;
+    Walked walked;
+    walkOutByTaps("the Grove's Edge", "groves_edge", pressed, walked);
+    EXPECT_GT(walked.frames, 300) << "the party hardly walked";
+    EXPECT_GT(walked.towardTheLowerRight, 100) << "the party hardly walked toward the lower right";
+    EXPECT_THAT(pressed, testing::IsEmpty());
 }
 
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1280, 720}, {1422, 640}, {720, 720, true}};

@@ -348,7 +348,9 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
 /// into: the view may lean so far that its head would go under a panel; and its followers, which stand behind it, as
 /// much as a monster near: the view that leaned to show a place of the room left one under the heroes' panel.
 /// A walking hero is weighed by the largest picture that its model draws on the map, a standing party as it is drawn.
-/// On a floor of rooms the leader keeps its room from the view's edges and the panels where a lean can keep it so.
+/// On a floor of rooms the leader keeps its room from the view's edges and the panels where a lean can keep it so, and
+/// as the party walks so does each hero: the followers trail behind the leader, and a view that ran ahead of a party
+/// walking toward the lower right left them beside the heroes' plates and the gear buttons.
 std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint at, bool isOfRooms) {
     const double room = isOfRooms ? engine::Director::viewSize().height * kLeadersRoomShare : 0;
     std::vector<Watched> drawn;
@@ -365,7 +367,7 @@ std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint
     for (const Ref<Hero>& hero : TeamManager::getTeam()) {
         if (hero->map.lock().get() != &map || hero->battleData.die) continue;
         if (const auto figure = drawnAtMost(map, *hero))
-            drawn.push_back({{hero->position()}, kFightWeight, true, figure, hero.get() == &party ? room : 0});
+            drawn.push_back({{hero->position()}, kFightWeight, true, figure, room});
     }
     return drawn;
 }
@@ -507,10 +509,25 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
         const std::optional<int> room = rooms->roomAt(pack.x, pack.y);
         return room && std::ranges::find(*ahead, *room) == ahead->end();
     };
+    const auto isOfThePartysRoom = [&](const Monster& monster) {
+        if (!party.tile || !monster.eventPack || !monster.eventPack->eventData) return true;
+        const MapEvent& pack = *monster.eventPack->eventData;
+        return rooms->roomAt(pack.x, pack.y) == rooms->roomAt(party.tile->x, party.tile->y);
+    };
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
-        const bool isNear = party.getRange(monster->position()) < kNearTiles * map.ptPerTile;
+        const double range = party.getRange(monster->position());
+        const bool isNear = range < kNearTiles * map.ptPerTile;
         if (!isNear || monster->isDead() || monster->map.lock().get() != &map || isOfARoomLeft(*monster)) continue;
-        std::ranges::move(asItMoves(map, *monster, party, at, rooms != nullptr), std::back_inserter(watched));
+        // Beyond a fight's reach of a party that walks a floor of rooms, a monster of another room is what the room
+        // ahead holds, no fight yet: kept clear of the quick bar as one near, the pack of the next room, seven tiles
+        // off beyond the doorway, had the view run ahead and press the party into the corner by the heroes' plates.
+        // One of the party's own room, as the boss who paces it, is still what it fights.
+        const bool isFarAhead =
+            rooms && party.moving && range > kBesideTheFightTiles * map.ptPerTile && !isOfThePartysRoom(*monster);
+        for (Watched& each : asItMoves(map, *monster, party, at, rooms != nullptr)) {
+            if (isFarAhead) each.weight = kAheadWeight;
+            watched.push_back(std::move(each));
+        }
     }
     std::ranges::move(thePartyDrawn(map, party, at, rooms != nullptr), std::back_inserter(watched));
     return watched;
