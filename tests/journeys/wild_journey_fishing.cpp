@@ -2,6 +2,8 @@
 // the rod choice and the fishing shop.
 #include "app/my_app.h"
 #include "driver/fishing_fixture.h"
+#include "driver/hud_cover.h"
+#include "driver/shaped_journey.h"
 #include "driver/wild_fixture.h"
 #include "model/fishing/info_fishing.h"
 #include "model/guide/info_guide.h"
@@ -340,6 +342,96 @@ TEST_F(WildJourneyFishing, ANetReplyOfUnevenListsShowsTheFishOfTheShortest) {
     settle();
     shot("fishing_over_en");
     EXPECT_TRUE(showsNoChinese());
+}
+
+/// At the shapes of window that players have, on the lake that the wild map's pond leads to.
+class WildJourneyFishingShapes : public ShapedJourney<FishingFixture> {
+protected:
+    void SetUp() override {
+        ShapedJourney::SetUp();
+        passTutorialTo(account(), 2);
+        standInCamp();
+        settle();
+        POP_fishing::open(CsvParser::getCsvData("fishing_spot", kLakeSpot), {0, 0});
+        settle();
+        tap("pop_fishing.start_pb");
+        awaitParty();
+        settle();
+    }
+
+    /// By a tap on that tile, until the party stands and the view has done zooming.
+    [[nodiscard]] bool walkTo(TilePos to) {
+        const Ref<Map> map = Map::current.lock();
+        tap(map->mapToScreen(map->tileToMap(to.x, to.y)));
+        const auto hasArrived = [to] {
+            const Ref<Player> party = Player::current.lock();
+            return !party->moving && party->tile->x == to.x && party->tile->y == to.y;
+        };
+        if (!waitUntil(hasArrived)) return false;
+        frames(40);
+        settle();
+        return true;
+    }
+
+    /// Drags the worm and then the net from their slots and holds each over the view: the line over the view tells
+    /// the player to drop it on the shoal, and the shoal stands whole in the view, with neither the HUD nor that line
+    /// drawn over it.
+    void dragEachTackle(const std::string& standing) {
+        const auto shoal = InfoFishing::getFishingEffect(InfoFishing::getFishingEvent().target->index).as<ClipOnMap>();
+        ASSERT_TRUE(shoal) << "the lake shows no shoal";
+        for (const std::string slot : {"flag_item_5", "flag_fishnet"}) {
+            const engine::Vec2 from = screen("frame_dungeon.bottomUI")->flag(slot).center();
+            press(from);
+            moveTo(from + engine::Vec2{-30, -60});
+            frames(20);
+            const auto tip = screen("pop_control_tip");
+            ASSERT_TRUE(tip) << "no words show as " << slot << " is dragged";
+            EXPECT_TRUE(showsText(slot == "flag_fishnet" ? "Drag it onto the shoal to cast the net"
+                                                         : "Drag it onto the shoal to cast"));
+            const std::optional<engine::Rect> drawn = shoal->drawnOnScreen();
+            ASSERT_TRUE(drawn) << "the shoal is not drawn as " << slot << " is dragged";
+            const engine::Rect box = *drawn;
+            const std::string where = fmt::format("the party at {}, dragging {}, the shoal drawn at {:.0f},{:.0f} "
+                                                  "{:.0f}x{:.0f}",
+                                                  standing, slot, box.x, box.y, box.width, box.height);
+            const std::optional<std::string> underTheHud = HudCover::ofTheScreen().cutOf(box);
+            const std::optional<engine::Vec2> underTheWords = HudCover::ofTheScreen(*tip).drawnIn(box);
+            if (underTheHud || underTheWords) shot(fmt::format("fishing_shoal_under_the_hud_{}_{}", standing, suffix()));
+            EXPECT_FALSE(underTheHud) << where << ": " << underTheHud.value_or("");
+            if (underTheWords)
+                ADD_FAILURE() << where << ": under the words at " << underTheWords->x << "," << underTheWords->y;
+            moveTo(from);
+            frames(5);
+            release();
+            frames(5);
+        }
+        EXPECT_FALSE(game()) << "a tackle let go on its slot casts nothing";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, WildJourneyFishingShapes,
+                         testing::Values(Shape{1136, 640}, Shape{960, 640}, Shape{720, 720, true}), nameOf);
+
+/// The party comes off the bank onto the spot's tiles, where a tap may leave it: at the rod's place and at the tiles
+/// before it. On a 960x640 view the shoal lay under the buttons down the right-hand side while the party stood on the
+/// spot's tiles nearest the bank.
+TEST_P(WildJourneyFishingShapes, TheShoalStandsWholeAndClearWhileTheCastsWordsShow) {
+    const MapEventRef spot = MapEventManager::getEventByTagOne("fishing_ready");
+    ASSERT_TRUE(spot);
+    constexpr TilePos kBank{6, 4};
+    for (int row = spot->y; row < spot->y + spot->h; ++row) {
+        for (int column = spot->x; column < spot->x + spot->w; ++column) {
+            const std::string standing = fmt::format("{}_{}", column, row);
+            ASSERT_TRUE(walkTo(kBank)) << "the party did not come back to the bank";
+            ASSERT_FALSE(InfoFishing::inPond()) << "the party on the bank still stands at the spot";
+            if (!walkTo({column, row})) {
+                ADD_FAILURE() << "the party did not walk to " << standing;
+                continue;
+            }
+            ASSERT_TRUE(InfoFishing::inPond()) << "the party at " << standing << " does not stand at the spot";
+            dragEachTackle(standing);
+        }
+    }
 }
 
 }
