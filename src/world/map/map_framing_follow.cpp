@@ -55,6 +55,12 @@ std::size_t leftByPacksSeen = 0;
 std::vector<Watched> seen;
 /// A point of the map: a monster near that moves at all.
 constexpr double kMovedAtAll = 1;
+/// The view zoom when the camera last looked, and at the last frame. A party that stands looks again once the view has
+/// zoomed by more than this and come to rest: at a fishing spot the view zooms in on the party as it steps onto it,
+/// and what the camera weighs comes a quarter further from the party on the screen.
+double zoomSeen = 1;
+double zoomOfTheLastFrame = 1;
+constexpr double kZoomedAtAll = 0.01;
 
 /// How much a figure's box may change and still be the figure seen: a monster that idles is drawn a few pixels taller
 /// or shorter from one picture of its loop to the next.
@@ -129,6 +135,7 @@ engine::Vec2 aimAfterAFight(const Map& map, MapPoint party, const std::vector<Wa
 
 void frameAfterFight(Map& map, MapPoint party) {
     aimed = aimAfterAFight(map, party, whatToSee(map, party, Moment::FightEnded));
+    zoomSeen = map.viewZoom;
     map.holdView(std::nullopt);
     map.setFrameShift(aimed);
     // What the view shows once it is back on the party is what the camera has looked at: it looks again when that
@@ -214,6 +221,7 @@ bool isFollowing(const Map& map, const Player& party) {
 /// The camera forgets what it looked at, as a fight begins or the map is new.
 void forget(Map& map) {
     aimed = {};
+    zoomSeen = map.viewZoom;
     wasMoving = false;
     standsWhereItFought = false;
     seen.clear();
@@ -234,6 +242,7 @@ void lookWhileWalking(Map& shown, const Player& party) {
     // the party stops.
     if (shown.heldView() && goal && !mayHoldTheView(shown, party, goal)) shown.holdView(std::nullopt);
     seen = whatToSee(shown, party.position(), Moment::Outside, &party);
+    zoomSeen = shown.viewZoom;
     leftByPacksSeen = leftByPacks(shown);
     const engine::Vec2 still = shiftOfTheView(shown, party);
     const engine::Vec2 best = aimFor(shown, party, seen, isSentOn ? std::nullopt : std::optional(aimed));
@@ -255,6 +264,8 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
         shown.setFrameShift(shiftOfTheView(shown, party));
         shown.holdView(std::nullopt);
     }
+    const bool isZoomAtRest = std::exchange(zoomOfTheLastFrame, shown.viewZoom) == shown.viewZoom;
+    const bool hasZoomed = isZoomAtRest && std::abs(shown.viewZoom - zoomSeen) > kZoomedAtAll;
     if (!hasStopped && (!isFollowing(shown, party) || POP_hint::shownBox())) return;
     // A party that has not walked since its fight is framed as the fight's end frames it, as its followers come back
     // and the chest that the pack leaves appears: a look at the whole room, as a party that stops on a lane takes,
@@ -275,9 +286,10 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
     const bool isOfRooms = shown.top && shown.top->rooms;
     const bool hasChanged =
         isOfRooms ? !isAsSeen(shown, nearOnly(seen), nearOnly(now), true, kMovedAtAll) : !isAsSeen(shown, seen, now);
-    if (!hasStopped && !hasChanged && !hasAppeared) return;
+    if (!hasStopped && !hasChanged && !hasAppeared && !hasZoomed) return;
     const bool hasLost = !hasStopped && now.size() < seen.size();
     const std::optional<engine::Vec2> held = hasStopped ? std::nullopt : std::optional(aimed);
+    zoomSeen = shown.viewZoom;
     if (!hasLost || hasAppeared)
         aimed =
             standsWhereItFought ? aimAfterAFight(shown, party.position(), now, held) : aimFor(shown, party, now, held);

@@ -3,6 +3,7 @@
 #include "engine/director.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
+#include "model/fishing/info_fishing.h"
 #include "rules/room_plan.h"
 #include "world/clip/clip_on_map.h"
 #include "world/clip/drop_item.h"
@@ -464,6 +465,19 @@ std::vector<Watched> charactersBeside(const Map& map, const Player& party) {
     return beside;
 }
 
+/// At a fishing spot, the shoal on the water that the player drags a bait or the net onto, by the largest box that its
+/// ripples are drawn in: the view, which follows the party, left it under the buttons down the view's right-hand side
+/// on a narrow view while the words over the view told the player to drop the bait on it.
+std::optional<Watched> theShoal(const Map& map) {
+    if (!InfoFishing::inPond()) return std::nullopt;
+    const MapEventRef target = InfoFishing::getFishingEvent().target;
+    const auto shoal = target ? InfoFishing::getFishingEffect(target->index).as<ClipOnMap>() : nullptr;
+    if (!shoal || shoal->map.lock().get() != &map) return std::nullopt;
+    const std::optional<engine::Rect> drawn = drawnAtMost(map, *shoal);
+    if (!drawn) return std::nullopt;
+    return Watched{{shoal->position()}, kFightWeight, true, drawn};
+}
+
 }
 
 std::size_t internal::leftByPacks(const Map& map) {
@@ -503,6 +517,7 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
         return watched;
     }
     const Player& party = *walker;
+    if (std::optional<Watched> shoal = theShoal(map)) watched.push_back(std::move(*shoal));
     const auto isOfARoomLeft = [&](const Monster& monster) {
         if (!ahead || !monster.eventPack || !monster.eventPack->eventData) return false;
         const MapEvent& pack = *monster.eventPack->eventData;
