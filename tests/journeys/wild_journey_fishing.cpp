@@ -94,6 +94,9 @@ protected:
         ASSERT_TRUE(spot);
         tap(onScreen(spot));
         ASSERT_TRUE(waitUntil([] { return InfoFishing::inPond() && !Player::current->moving; }));
+        // The view closes in on the spot as the party steps onto its first tile, and goes on after it stops there.
+        EXPECT_TRUE(waitUntil([] { return std::abs(Map::current->viewZoom - 1.25) < 1e-9; }, 1))
+            << "the map closes in on the spot";
         settle();
     }
 };
@@ -101,7 +104,6 @@ protected:
 TEST_F(WildJourneyFishing, ABaitOnTheWaterHooksAFishThatFliesInAndTheShoalDropsByOne) {
     goToTheLake();
     walkOntoTheSpot();
-    EXPECT_NEAR(Map::current->viewZoom, 1.25, 1e-9) << "the map closes in on the spot";
     shot("fishing_at_the_spot_cn");
     const int before = fishTaken();
 
@@ -396,7 +398,8 @@ protected:
                                                   standing, slot, box.x, box.y, box.width, box.height);
             const std::optional<std::string> underTheHud = HudCover::ofTheScreen().cutOf(box);
             const std::optional<engine::Vec2> underTheWords = HudCover::ofTheScreen(*tip).drawnIn(box);
-            if (underTheHud || underTheWords) shot(fmt::format("fishing_shoal_under_the_hud_{}_{}", standing, suffix()));
+            if (underTheHud || underTheWords)
+                shot(fmt::format("fishing_shoal_under_the_hud_{}_{}", standing, suffix()));
             EXPECT_FALSE(underTheHud) << where << ": " << underTheHud.value_or("");
             if (underTheWords)
                 ADD_FAILURE() << where << ": under the words at " << underTheWords->x << "," << underTheWords->y;
@@ -418,11 +421,10 @@ INSTANTIATE_TEST_SUITE_P(, WildJourneyFishingShapes,
 TEST_P(WildJourneyFishingShapes, TheShoalStandsWholeAndClearWhileTheCastsWordsShow) {
     const MapEventRef spot = MapEventManager::getEventByTagOne("fishing_ready");
     ASSERT_TRUE(spot);
-    constexpr TilePos kBank{6, 4};
     for (int row = spot->y; row < spot->y + spot->h; ++row) {
         for (int column = spot->x; column < spot->x + spot->w; ++column) {
             const std::string standing = fmt::format("{}_{}", column, row);
-            ASSERT_TRUE(walkTo(kBank)) << "the party did not come back to the bank";
+            ASSERT_TRUE(walkTo({spot->x - 1, row})) << "the party did not come back to the bank";
             ASSERT_FALSE(InfoFishing::inPond()) << "the party on the bank still stands at the spot";
             if (!walkTo({column, row})) {
                 ADD_FAILURE() << "the party did not walk to " << standing;

@@ -61,6 +61,10 @@ constexpr double kMovedAtAll = 1;
 double zoomSeen = 1;
 double zoomOfTheLastFrame = 1;
 constexpr double kZoomedAtAll = 0.01;
+/// Where the camera last left the view's middle. A zoom keeps the middle where it stands, and so moves the party in the
+/// view off the camera's lean: a view that stands there after a zoom is still the camera's, and leans from where the
+/// party now stands in it.
+std::optional<MapPoint> leftAt;
 
 /// How much a figure's box may change and still be the figure seen: a monster that idles is drawn a few pixels taller
 /// or shorter from one picture of its loop to the next.
@@ -210,18 +214,23 @@ Weak<Map> glidingOver;
 /// Whether the camera held the view at its last frame for a lesson's words, with a glide still to go.
 bool wasHeldForWords = false;
 
+/// Whether the view's middle stands within a pixel of that point.
+bool standsAt(const Map& map, MapPoint middle) {
+    const engine::Vec2 away = map.mapToScreen(middle) - map.mapToScreen(MapPoint{map.x, map.y});
+    return std::abs(away.x) + std::abs(away.y) < 1;
+}
+
 /// Whether the view stands where the camera puts it for the party, rather than where something else has moved it, as
 /// a look at what the floor holds or a lesson does: a camera that looks again then would take the view back.
 bool isFollowing(const Map& map, const Player& party) {
-    const MapPoint middle = map.scrolledTo(map.framed(party.position()));
-    const engine::Vec2 away = map.mapToScreen(middle) - map.mapToScreen(MapPoint{map.x, map.y});
-    return std::abs(away.x) + std::abs(away.y) < 1;
+    return standsAt(map, map.scrolledTo(map.framed(party.position())));
 }
 
 /// The camera forgets what it looked at, as a fight begins or the map is new.
 void forget(Map& map) {
     aimed = {};
     zoomSeen = map.viewZoom;
+    leftAt.reset();
     wasMoving = false;
     standsWhereItFought = false;
     seen.clear();
@@ -266,6 +275,7 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
     }
     const bool isZoomAtRest = std::exchange(zoomOfTheLastFrame, shown.viewZoom) == shown.viewZoom;
     const bool hasZoomed = isZoomAtRest && std::abs(shown.viewZoom - zoomSeen) > kZoomedAtAll;
+    if (hasZoomed && leftAt && standsAt(shown, *leftAt)) shown.setFrameShift(shiftOfTheView(shown, party));
     if (!hasStopped && (!isFollowing(shown, party) || POP_hint::shownBox())) return;
     // A party that has not walked since its fight is framed as the fight's end frames it, as its followers come back
     // and the chest that the pack leaves appears: a look at the whole room, as a party that stops on a lane takes,
@@ -318,6 +328,7 @@ void glide(Map& shown, const Player& party) {
     shown.setFrameShift(isThere ? aimed : shift + rest * share);
     const MapPoint aim = shown.framed(party.position());
     shown.scrollTo(aim.x, aim.y);
+    leftAt = MapPoint{shown.x, shown.y};
 }
 
 }
