@@ -14,6 +14,7 @@
 #include "standin/dungeon.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
+#include "world/clip/clip_on_map.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_framing.h"
@@ -43,6 +44,8 @@ constexpr int kLevel = 10;
 constexpr double kLeadersRoomParts = 8;
 /// The layer of the forge, where the first area's boss waits in its heart.
 constexpr int kForgeLayer = 4;
+/// How many steps into a room a party has walked into it: past its doorway, where the room lies around it.
+constexpr std::ptrdiff_t kStepsIn = 3;
 
 class RunWayJourneyStops : public ShapedJourney<RunFixture> {
 protected:
@@ -295,6 +298,99 @@ protected:
         return isNearTheParty(unit) && middle.x > 0 && middle.y > 0 && middle.x < view.width && middle.y < view.height;
     }
 
+    /// Whether a finger that taps the point of the view touches the map alone: clear of the view's edges and of the
+    /// parts that the HUD lays over the map, as the boss's checks judge a tap's reach.
+    static bool isInReachOfATap(engine::Vec2 at) {
+        const engine::Size view = engine::Director::viewSize();
+        const engine::Rect finger(at.x - kTapRoom, at.y - kTapRoom, 2 * kTapRoom, 2 * kTapRoom);
+        return finger.x >= 0 && finger.y >= 0 && finger.right() <= view.width && finger.top() <= view.height &&
+               std::ranges::none_of(ports::hudArea().parts, [&](const engine::Rect& panel) {
+                   const engine::Rect both = panel.intersection(finger);
+                   return both.width > 0 && both.height > 0;
+               });
+    }
+
+    /// Whether a player sees the point of the view as ground to tap: a finger's breadth inside the view's edges and
+    /// from what the HUD draws, not in a narrow gap between two of its buttons.
+    static bool isOpenGround(engine::Vec2 at) {
+        constexpr double kFinger = 24;
+        const engine::Size view = engine::Director::viewSize();
+        if (at.x < kFinger || at.y < kFinger || at.x > view.width - kFinger || at.y > view.height - kFinger)
+            return false;
+        return std::ranges::none_of(ports::hudArea(HudArea::Only::Drawn).drawn, [&](const engine::Rect& panel) {
+            return at.x > panel.x - kFinger && at.x < panel.right() + kFinger && at.y > panel.y - kFinger &&
+                   at.y < panel.top() + kFinger;
+        });
+    }
+
+    /// Walks the party by taps toward the goal as a player taps the map, each tap on the farthest tile of the way there
+    /// that the view shows as open ground, until the party has arrived or a fight begins. Where no tile of the way
+    /// beyond the party shows so, the view shows no way on: that is the fault, told with where the party stands.
+    void walkByTapsInReachTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived) {
+        constexpr int kMostTaps = 30;
+        const Ref<Map> map = Map::current.lock();
+        for (int taps = 0; taps < kMostTaps && !hasArrived() && !map->isBattle() && !map->isBattlePrepare(); ++taps) {
+            ASSERT_TRUE(waitUntil([] { return !Player::current->isGoDirectionLocked(); }));
+            Path way;
+            {
+                const MapSwitch unseenToo(Map::walkOnVislble, false);
+                way = map->findPath(Player::current->tile, goal);
+            }
+            ASSERT_FALSE(way.empty()) << "no way to " << goal->x << "," << goal->y;
+            const auto tapPointOf = [&](const Ref<Tile>& tile) -> std::optional<engine::Vec2> {
+                const engine::Vec2 at = map->mapToScreen(map->tileToMap(tile));
+                if (!tile->getVisible() || !isOpenGround(at) || isCoveredOverTheMap(at)) return std::nullopt;
+                return at;
+            };
+            const auto farthest =
+                std::find_if(way.rbegin(), way.rend(), [&](const Ref<Tile>& tile) { return tapPointOf(tile); });
+            if (farthest == way.rend() || *farthest == Player::current->tile) {
+                shot(fmt::format("run_way_no_tile_in_reach_{}_{}_{}", Player::current->tile->x,
+                                 Player::current->tile->y, suffix()));
+                FAIL() << "no tile of the way to " << goal->x << "," << goal->y << " in reach of a tap, the party at "
+                       << Player::current->tile->x << "," << Player::current->tile->y;
+            }
+            tap(*tapPointOf(*farthest));
+            ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+            settle();
+        }
+    }
+
+    /// Walks the party by taps along the way given into the room, a few steps past its doorway, where the room lies
+    /// around the party.
+    void walkByTapsInto(int room, const Path& way, const std::string& what) {
+        const Ref<Map> map = Map::current.lock();
+        const auto inside = std::ranges::find_if(
+            way, [&](const Ref<Tile>& tile) { return map->top->rooms->roomAt(tile->x, tile->y) == room; });
+        ASSERT_GT(std::distance(inside, way.end()), kStepsIn) << "the way does not go into " << what;
+        const Ref<Tile> goal = *(inside + kStepsIn);
+        const auto isIn = [&] { return !Player::current->moving && Player::current->tile.get() == goal.get(); };
+        ASSERT_NO_FATAL_FAILURE(walkByTapsInReachTo(goal, isIn));
+        EXPECT_TRUE(isIn()) << "the party stopped at " << Player::current->tile->x << "," << Player::current->tile->y
+                            << " on its way into " << what << " at " << goal->x << "," << goal->y;
+    }
+
+    /// The newcomers' party that stands before the first area's boss walks by taps from the forge's way in toward the
+    /// doorway of the boss's room, meets the pack at the crossing and beats it, and the view comes to rest on what the
+    /// fight left, which stays on the ground.
+    void beatThePackAtTheForgesCrossing() {
+        serverOptions.beforeFirstBoss = true;
+        standInAbyss(kForgeLayer);
+        settle();
+        const Ref<Map> map = Map::current.lock();
+        ASSERT_TRUE(map->top && map->top->rooms) << "the forge is no floor of rooms";
+        const Path way = wayToTheLastDoorway(*map);
+        ASSERT_GT(way.size(), 10U);
+        const Ref<Tile>& goal = way.back();
+        walkByTapsTo(goal, [&] { return Player::current->tile.get() == goal.get() && !Player::current->moving; });
+        const bool fought = map->isBattle() || map->isBattlePrepare();
+        if (fought) winBattle();
+        ASSERT_TRUE(fought) << "no pack met the party on its way to the boss's room";
+        settle();
+        frames(60);
+        ASSERT_TRUE(waitUntil([&] { return !MapFraming::isGliding(); }));
+    }
+
     /// From a stop: the monsters near, the leader and the map objects.
     static void lookAtWhatItWalksUpTo(const std::string& where, Nearest& nearest, std::set<std::string>& faults,
                                       Seen& seen) {
@@ -427,39 +523,15 @@ TEST_P(RunWayJourneyStops, ThePartyAndWhatItWalksUpToStandClearOfTheHudOnTheWayT
 /// walks it, which ends its fight where the doorway on lies past the quick bar's corner: a party of veterans walked
 /// tile by tile never showed it.
 TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingTheDoorwayOnIsInReachOfATap) {
-    serverOptions.beforeFirstBoss = true;
-    standInAbyss(kForgeLayer);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(beatThePackAtTheForgesCrossing());
     const Ref<Map> map = Map::current.lock();
-    ASSERT_TRUE(map->top && map->top->rooms) << "the forge is no floor of rooms";
-    const Path way = wayToTheLastDoorway(*map);
-    ASSERT_GT(way.size(), 10U);
-    const Ref<Tile>& goal = way.back();
-    walkByTapsTo(goal, [&] { return Player::current->tile.get() == goal.get() && !Player::current->moving; });
-    const bool fought = map->isBattle() || map->isBattlePrepare();
-    if (fought) winBattle();
-    ASSERT_TRUE(fought) << "no pack met the party on its way to the boss's room";
-    settle();
-    frames(60);
-    ASSERT_TRUE(waitUntil([&] { return !MapFraming::isGliding(); }));
     const Ref<Tile> stand = Player::current->tile;
     const std::string where = fmt::format("the party at {},{}", stand->x, stand->y);
     const std::vector<MapPoint> doorway = nextDoorway(*map, wayToTheLastDoorway(*map));
     ASSERT_FALSE(doorway.empty()) << "no doorway on from the crossing, " << where;
-    // A tap's reach, judged by the parts that the HUD lays over the map, as the boss's checks judge it.
-    const std::vector<engine::Rect> panels = ports::hudArea().parts;
-    const engine::Size view = engine::Director::viewSize();
-    const auto isInReach = [&](MapPoint point) {
-        const engine::Vec2 at = map->mapToScreen(point);
-        const engine::Rect finger(at.x - kTapRoom, at.y - kTapRoom, 2 * kTapRoom, 2 * kTapRoom);
-        return finger.x >= 0 && finger.y >= 0 && finger.right() <= view.width && finger.top() <= view.height &&
-               std::ranges::none_of(panels, [&](const engine::Rect& panel) {
-                   const engine::Rect both = panel.intersection(finger);
-                   return both.width > 0 && both.height > 0;
-               });
-    };
     const engine::Vec2 first = map->mapToScreen(doorway.front());
-    const bool isReached = std::ranges::any_of(doorway, isInReach);
+    const bool isReached =
+        std::ranges::any_of(doorway, [&](MapPoint point) { return isInReachOfATap(map->mapToScreen(point)); });
     if (!isReached) shot(fmt::format("run_way_crossing_after_the_fight_{}", suffix()));
     EXPECT_TRUE(isReached) << "the doorway on at " << first.x << "," << first.y << " out of a tap's reach, " << where;
 }
@@ -490,6 +562,21 @@ TEST_P(RunWayJourneyStops, ThePartyWalkingByTapsThroughTheGrovesEdgeKeepsRoomFro
     EXPECT_GT(walked.frames, 300) << "the party hardly walked";
     EXPECT_GT(walked.towardTheLowerRight, 100) << "the party hardly walked toward the lower right";
     EXPECT_THAT(pressed, testing::IsEmpty());
+}
+
+/// The same party, which leaves the fight's loot on the ground, walks on by taps alone into the boss's room: the view
+/// that follows it brings the tiles of the way on into reach of a tap in turn. While it walked, the loot behind it held
+/// the view, and taps toward the doorway on stopped the party at the lava's edge with the way on under the quick bar,
+/// at every shape but the widest.
+TEST_P(RunWayJourneyStops, FromTheForgesCrossingThePartyWalksByTapsIntoTheBossRoomWithTheFightsLootLeftBehind) {
+    ASSERT_NO_FATAL_FAILURE(beatThePackAtTheForgesCrossing());
+    const Ref<Map> map = Map::current.lock();
+    ASSERT_GT(ClipOnMap::getUnitList({"dropItem"}).size(), 3U) << "the fight left no loot on the ground";
+    const MapEventRef out = MapEventManager::getEventByTagOne("go_next");
+    ASSERT_TRUE(out) << "no way out";
+    const std::optional<int> bossRoom = map->top->rooms->roomAt(out->x, out->y);
+    ASSERT_TRUE(bossRoom);
+    ASSERT_NO_FATAL_FAILURE(walkByTapsInto(*bossRoom, wayOut(*map), "the boss's room"));
 }
 
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1280, 720}, {1422, 640}, {720, 720, true}};

@@ -125,19 +125,20 @@ std::size_t leftByPacks(const Map& map);
 /// When the camera looks: outside a fight, as the party walks or stands; or as a fight ends.
 enum class Moment { Outside, FightEnded };
 /// What the player must see of the map, with the party at `at`, and how much each thing counts, for every look of the
-/// camera: the party before all; then what the fights left (the loot, the fallen, and the chest, drop of life or
-/// portal that a beaten pack leaves) and the things to tap, as a shrine, a mine, a herb, a chest, a character or a
-/// way's pad. Outside a fight, the loot and the fallen count as the monsters near the party, which count too (and are
-/// kept from under the panels where they will stand a moment later), and only where they lie in the view, and so does
-/// each hero of a walking party drawn whole, and what a pack left counts as a thing to tap; on a floor of rooms the
-/// places of the rooms count as `lookingOut` weighs them, the room walked into first, on a run's map of one piece
-/// what there is to tap in view, and in the camp the buildings that the party stands beside. As a fight ends,
-/// everything that it left counts alike, and so does what there is to tap in view beside its ground; a fallen hero
-/// counts as a hundred pieces of loot at either moment. Loot left behind, or a hero fallen in a room that the party has
-/// left, is nothing to keep framing. A party in a room of one doorway came in by it: a pack near it beyond that
-/// doorway, where its way does not lead, is only what lies around, and does not keep the pack of the room, such as the
-/// area's boss, under the quick bar. Outside a fight the walking party is asked for its tile, its way and what is near
-/// it.
+/// camera: the party before all; then what the fights left (the loot, the fallen, and the chest, drop of life or portal
+/// that a beaten pack leaves) and the things to tap, as a shrine, a mine, a herb, a chest, a character or a way's pad.
+/// Outside a fight, the loot and the fallen count as the monsters near the party (but on a floor of rooms loot further
+/// from the party and from where its way ends than a fight throws it, which the party walks away from, only lies
+/// around), which count too (and are kept from under the panels where they will stand a moment later), and only where
+/// they lie in the view, and so does each hero of a walking party drawn whole, and what a pack left counts as a thing
+/// to tap; on a floor of rooms the places of the rooms count as `lookingOut` weighs them, the room walked into first,
+/// on a run's map of one piece what there is to tap in view, and in the camp the buildings that the party stands
+/// beside. As a fight ends, everything that it left counts alike, and so does what there is to tap in view beside its
+/// ground; a fallen hero counts as a hundred pieces of loot at either moment. Loot left behind, or a hero fallen in a
+/// room that the party has left, is nothing to keep framing. A party in a room of one doorway came in by it: a pack
+/// near it beyond that doorway, where its way does not lead, is only what lies around, and does not keep the pack of
+/// the room, such as the area's boss, under the quick bar. Outside a fight the walking party is asked for its tile, its
+/// way and what is near it.
 std::vector<Watched> whatToSee(const Map& map, MapPoint at, Moment moment, const Player* walker = nullptr);
 
 }

@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -319,10 +320,12 @@ bool isLeftByAPack(const Map& map, const Npc& npc) {
 
 /// What the fights of the map left: the loot on the ground, the fallen, and what a beaten pack leaves once it has
 /// appeared, a chest, a drop of life or a portal. Each is watched by the whole box that it is drawn in, or by where it
-/// lies while it is not drawn: a piece of loot weighs `lootWeight`, a fallen hero `kFallenOverLoot` times as much, and
-/// what a pack left, which the player taps as a shrine or a chest of the floor, `tappedWeight`. What has faded away,
-/// as the seeds that the camp's farm strews over its plots, shows nothing and is nothing to show.
-std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tappedWeight) {
+/// lies while it is not drawn: a piece of loot weighs `lootWeight`, or as what lies around where `isLeftBehind` says
+/// that the party has walked away from it, a fallen hero `kFallenOverLoot` times as much, and what a pack left, which
+/// the player taps as a shrine or a chest of the floor, `tappedWeight`. What has faded away, as the seeds that the
+/// camp's farm strews over its plots, shows nothing and is nothing to show.
+std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tappedWeight,
+                                    const std::function<bool(MapPoint)>& isLeftBehind = {}) {
     std::vector<Watched> left;
     const auto add = [&](const ClipOnMap& clip, long weight) {
         if (isFadedAway(clip)) return;
@@ -331,7 +334,8 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
     };
     for (const auto& clip : ClipOnMap::getUnitList({"dropItem"})) {
         // Loot that the party has picked up is taken off the map, and flies to its counter on the HUD.
-        if (clip->map.lock().get() == &map && !clip->alreadyRemoved && !isAStonesRune(*clip)) add(*clip, lootWeight);
+        if (clip->map.lock().get() != &map || clip->alreadyRemoved || isAStonesRune(*clip)) continue;
+        add(*clip, isLeftBehind && isLeftBehind(clip->position()) ? kAroundWeight : lootWeight);
     }
     for (const Ref<Npc>& npc : Npc::all()) {
         if (isLeftByAPack(map, *npc)) add(*npc, tappedWeight);
@@ -506,7 +510,20 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
         std::ranges::move(buildingsBeside(map, *walker), std::back_inserter(watched));
         std::ranges::move(charactersBeside(map, *walker), std::back_inserter(watched));
     }
-    for (Watched& left : leftByTheFight(map, hasFought ? 1 : kFightWeight, hasFought ? 1 : kAheadWeight)) {
+    // Outside a fight on a floor of rooms, loot that lies further than a fight throws it from the party and from where
+    // its way ends is loot that it walks away from, and only lies around: nine coins behind a party that walked on
+    // from the forge's crossing held the view, and the way into the next room stayed under the quick bar.
+    const auto isLeftBehind = [&](MapPoint lies) {
+        const Ref<Tile> tile = map.mapToTile(lies);
+        if (!rooms || !tile || !walker || !walker->tile) return false;
+        const auto isNear = [&](const Tile& from) {
+            return std::max(std::abs(tile->x - from.x), std::abs(tile->y - from.y)) <= kBesideTheFightTiles;
+        };
+        return !isNear(*walker->tile) && (walker->path.empty() || !isNear(*walker->path.back()));
+    };
+    const long lootWeight = hasFought ? 1 : kFightWeight;
+    for (Watched& left : leftByTheFight(map, lootWeight, hasFought ? 1 : kAheadWeight,
+                                        hasFought ? std::function<bool(MapPoint)>{} : isLeftBehind)) {
         if (hasFought || isInView(map, left.points.front())) watched.push_back(std::move(left));
     }
     if (hasFought) {
