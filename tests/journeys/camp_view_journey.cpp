@@ -458,6 +458,10 @@ TEST_P(CampJourneyRings, ACharactersRingOpensBesideItAndClosesAsThePartyWalksOff
     constexpr int kWalkedOff = 3;
     if (GetParam().width == 1280) setLanguage("en");
     standInCamp();
+    // Lily strolls; held at her place, she stays out of the bonfire's reach, whose ring goes before hers.
+    const Ref<Npc> lily = Npc::getInstance(kLily);
+    ASSERT_TRUE(lily);
+    lily->stopPatrol();
     const Ref<Map> map = Map::current.lock();
     for (const int id : {kBoard, kGatekeeper, kLily}) {
         SCOPED_TRACE(id);
@@ -471,15 +475,14 @@ TEST_P(CampJourneyRings, ACharactersRingOpensBesideItAndClosesAsThePartyWalksOff
         settle();
         const Ref<NAV_base> ring = openRing();
         ASSERT_TRUE(ring) << "no ring opened";
-        ASSERT_EQ(ring->npc, character) << "the ring that opened belongs to another";
+        ASSERT_EQ(ring->npc, character) << "the ring that opened belongs to "
+                                        << (ring->npc ? ring->npc.as<Npc>()->data.id() : 0);
         const std::optional<engine::Rect> figure = character->figureOnScreen(0);
         ASSERT_TRUE(figure);
         shot(fmt::format("camp_ring_{}_{}", id, suffix()));
         const double apart = testing_geometry::ringApart(ring->buttonBoxes(), *figure);
-        if (id != kBoard)
-            EXPECT_LE(apart, kBesideIt) << ring->ui_title << " opened " << apart << " px from its figure at "
-                                        << figure->x << "," << figure->y << " " << figure->width << "x"
-                                        << figure->height;
+        EXPECT_LE(apart, kBesideIt) << ring->ui_title << " opened " << apart << " px from its figure at " << figure->x
+                                    << "," << figure->y << " " << figure->width << "x" << figure->height;
 
         // Off to a tile a few steps from every tile that the character stands on.
         const Tile* start = Player::current->tile.get();

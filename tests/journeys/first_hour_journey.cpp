@@ -1678,6 +1678,35 @@ TEST_P(FirstHourJourneyGate, TheGatesLessonLeavesTheGatekeeperInSight) {
         << " over the gatekeeper at " << figure->x << "," << figure->y << " " << figure->width << "x" << figure->height;
 }
 
+class FirstHourJourneyGateRing : public FirstHourJourney, public testing::WithParamInterface<std::pair<int, int>> {};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyGateRing,
+                         testing::Values(std::pair{1280, 720}, std::pair{1136, 640}, std::pair{960, 640},
+                                         std::pair{720, 720}),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
+
+/// In the gate's lesson the gate's ring, whose Descend the lesson points at, opens beside the gate: it opened some 450
+/// px off to the right, over the trees at the view's edge.
+TEST_P(FirstHourJourneyGateRing, TheGatesRingOpensBesideTheGateInItsLesson) {
+    constexpr double kBesideIt = 120;
+    const auto [width, height] = GetParam();
+    if (width == 1280) setLanguage("en");
+    setWindowSize(width, height);
+    arrive(kWildLesson, 3);
+    followTheArrows();
+    awaitHint("guide_12010_1");
+    settle();
+    shot(fmt::format("first_hour_gate_ring_{}x{}", width, height));
+    const Ref<NAV_base> ring = FRAME_dungeon::instance.lock()->npcUI.lock().as<NAV_base>();
+    const Ref<Npc> gate = Npc::getInstance(kAbyssGate);
+    ASSERT_TRUE(ring && gate) << "no ring open, or no gate";
+    ASSERT_EQ(ring->npc, gate) << "the ring that opened is not the gate's";
+    const std::optional<engine::Rect> figure = gate->figureOnScreen(0);
+    ASSERT_TRUE(figure) << "the gate is not in sight";
+    const double apart = testing_geometry::ringApart(ring->buttonBoxes(), *figure);
+    EXPECT_LE(apart, kBesideIt) << "the gate's ring opened " << apart << " px from the gate at " << figure->x << ","
+                                << figure->y << " " << figure->width << "x" << figure->height;
+}
+
 class FirstHourJourneyGateArrival : public FirstHourJourney, public testing::WithParamInterface<std::pair<int, int>> {
 protected:
     /// The gatekeeper shows wherever a hero of the party is drawn over him: at most points of his picture that a hero

@@ -1071,12 +1071,24 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
     return std::nullopt;
 }
 
-/// A character of the camp who keeps no building, as the gatekeeper or a child who strolls: its figure.
+/// A building of the camp, as the gate or the notice board, or a character who keeps none, as the gatekeeper or a child
+/// who strolls: its figure.
 std::optional<engine::Rect> characterOf(const Npc& character) {
-    if (character.npcType != Npc::TYPE::NPC || character.data.isSet("building") || !character.isVisible() ||
-        !character.getParent())
-        return std::nullopt;
+    if (character.npcType != Npc::TYPE::NPC || !character.isVisible() || !character.getParent()) return std::nullopt;
     return character.figureOnScreen(0);
+}
+
+/// The figures of the camp's other characters in sight who keep no building, without the rings' slide of the map: the
+/// gatekeeper stands beside the gate, and a building's ring that stands by it keeps off him.
+std::vector<engine::Rect> charactersBut(const Npc& own) {
+    std::vector<engine::Rect> found;
+    for (const Ref<Npc>& other : Npc::all()) {
+        if (other.get() == &own || other->npcType != Npc::TYPE::NPC || other->data.isSet("building") ||
+            !other->isVisible() || !other->getParent())
+            continue;
+        if (const std::optional<engine::Rect> drawn = other->figureOnScreen(0)) found.push_back(unslidOf(*drawn));
+    }
+    return found;
 }
 
 /// Where the ring of `unit` stands by it: a run's chest, vein or shrine, a character of the camp who keeps no building,
@@ -1107,7 +1119,9 @@ std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<eng
     const engine::Rect unslidBox = unslidOf(together);
     // Along its row first, as near as it may come.
     if (!onTheBase) best.slide = slideTowardItsObject(buttons, best, parts, figures, unslidBox, kClearGap);
-    const std::vector<engine::Rect> others = onTheBase ? buildingsBut(*object) : std::vector<engine::Rect>{};
+    const std::vector<engine::Rect> others = onTheBase               ? buildingsBut(*object)
+                                             : InfoDungeon::isCamp() ? charactersBut(*object)
+                                                                     : std::vector<engine::Rect>{};
     return nearestBeside(buttons, best, parts, figures, unslidBox, others, kClearGap,
                          onTheBase ? std::nullopt : std::optional(kPointsAtItsObject), owns);
 }
@@ -1115,7 +1129,7 @@ std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<eng
 /// Whether a ring of these options may stand beside its unit: any but an inner one away from the camp, and in the camp
 /// only a task's ring that is its character's only one.
 bool standsBesideItsUnit(const NAV_base::Options& options) {
-    return InfoDungeon::isCamp() ? options.standsAlone : !options.isInner;
+    return InfoDungeon::isCamp() ? options.standsAlone || !options.isInner : !options.isInner;
 }
 
 /// Whether the view moves over the map: the party walks, which the view follows, or the camera glides to where it
