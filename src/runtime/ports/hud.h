@@ -48,7 +48,8 @@ void setExitButtonVisible(bool visible);
 void playMapBgm();
 /// Where on the screen the bag button "bt_bag" is.
 engine::Vec2 bagButtonPosition();
-/// Where on the screen the buttons of the open ring and their bubbles stand; none while no ring is open.
+/// Where on the screen the buttons of the open ring and their bubbles stand; none while no ring is open or the open one
+/// is hidden.
 std::vector<engine::Rect> openRingBoxes();
 /// The notes that a screen open beside a character lays over the map it frames; none while no such screen is open.
 std::vector<engine::Rect> openPanelNotes();

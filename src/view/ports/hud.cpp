@@ -70,7 +70,8 @@ engine::Vec2 bagButtonPosition() {
 std::vector<engine::Rect> openRingBoxes() {
     const auto hud = FRAME_dungeon::instance.lock();
     const auto ring = hud ? hud->npcUI.lock().as<NAV_base>() : nullptr;
-    if (!ring) return {};
+    // A ring hidden under a screen, as the gate's under the gate screen, covers nothing.
+    if (!ring || !ring->isShown()) return {};
     std::vector<engine::Rect> boxes = ring->buttonBoxes();
     std::ranges::copy(ring->bubbleBoxes(), std::back_inserter(boxes));
     return boxes;
