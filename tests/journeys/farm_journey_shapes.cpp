@@ -1,9 +1,16 @@
 // The farm's rings and its planting show at each shape of window.
+#include "driver/ring_geometry.h"
 #include "driver/shaped_journey.h"
 #include "driver/wild_fixture.h"
 #include "engine/director.h"
 #include "model/farm/info_farm.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
+#include "world/map/camp_utils.h"
 #include "world/map/map.h"
+#include "world/map/map_focus.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
 
 namespace {
 
@@ -35,6 +42,48 @@ TEST_P(FarmJourneyShapes, ThePlantingShowLooksAtThePlots) {
             << ", at the edge of the view or outside it";
     }
     shot("farm_planting_show_" + suffix());
+}
+
+// Walking up to the field by taps, as a player does, the party passes the farm, whose ring opens beside it: the ring
+// leaves the field and the rest of the way to it in sight. It opened over the way, with the Max diamond on the field.
+TEST_P(FarmJourneyShapes, TheFarmsRingLeavesTheWayToItsFieldClear) {
+    constexpr int kFarm = 10035;
+    setLanguage("en");
+    prepareFarm();
+    standInCamp();
+    const std::optional<CampUtils::Spot> spot = CampUtils::getNpcGo(kFarmPlot);
+    ASSERT_TRUE(spot);
+    const Ref<Map> map = Map::current.lock();
+    const Path way = MapUtils::getPathClose(spot->point.x, spot->point.y);
+    ASSERT_FALSE(way.empty());
+    int checked = 0;
+    for (std::size_t step = 0; step < way.size(); ++step) {
+        Player::current->go(map->tileToMap(way[step]).x, map->tileToMap(way[step]).y);
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
+        settle();
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        const auto owner = ring ? ring->npc.as<Npc>() : nullptr;
+        if (!owner || owner->data.id() != kFarm) continue;
+        ++checked;
+        const Ref<Npc> field = Npc::getByEvent(spot->eventIndex);
+        ASSERT_TRUE(field) << "no field";
+        shot(fmt::format("farm_ring_on_the_way_{}_{}", step, suffix()));
+        const std::vector<engine::Rect> buttons = ring->buttonBoxes();
+        const std::optional<engine::Rect> plot = field->figureOnScreen(0);
+        ASSERT_TRUE(plot) << "the field is out of sight";
+        const double fromPlot = testing_geometry::diamondsApart(buttons, {*plot});
+        EXPECT_GT(fromPlot, 0) << "the farm's ring at " << way[step]->x << "," << way[step]->y
+                               << " lies over the field at " << plot->x << "," << plot->y << " " << plot->width << "x"
+                               << plot->height;
+        for (std::size_t ahead = step + 1; ahead < way.size(); ++ahead) {
+            const engine::Vec2 middle = map->mapToScreen(map->tileToMap(way[ahead]));
+            const bool isCovered =
+                std::ranges::any_of(buttons, [middle](const engine::Rect& box) { return box.contains(middle); });
+            EXPECT_FALSE(isCovered) << "the farm's ring at " << way[step]->x << "," << way[step]->y
+                                    << " lies over the way's tile " << way[ahead]->x << "," << way[ahead]->y;
+        }
+    }
+    EXPECT_GT(checked, 0) << "the farm's ring never opened on the way to the field";
 }
 
 }

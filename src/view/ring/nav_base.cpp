@@ -1078,22 +1078,22 @@ std::optional<engine::Rect> characterOf(const Npc& character) {
     return character.figureOnScreen(0);
 }
 
-/// The figures of the camp's other characters in sight who keep no building, without the rings' slide of the map: the
-/// gatekeeper stands beside the gate, and a building's ring that stands by it keeps off him.
-std::vector<engine::Rect> charactersBut(const Npc& own) {
+/// The figures of the camp's other characters and buildings in sight, without the rings' slide of the map: the
+/// gatekeeper stands beside the gate, and the farm's field beside the farm, and a ring that stands by one keeps off the
+/// others, which the player may tap next.
+std::vector<engine::Rect> campFiguresBut(const Npc& own) {
     std::vector<engine::Rect> found;
     for (const Ref<Npc>& other : Npc::all()) {
-        if (other.get() == &own || other->npcType != Npc::TYPE::NPC || other->data.isSet("building") ||
-            !other->isVisible() || !other->getParent())
+        if (other.get() == &own || other->npcType != Npc::TYPE::NPC || !other->isVisible() || !other->getParent())
             continue;
         if (const std::optional<engine::Rect> drawn = other->figureOnScreen(0)) found.push_back(unslidOf(*drawn));
     }
     return found;
 }
 
-/// Where the ring of `unit` stands by it: a run's chest, vein or shrine, a character of the camp who keeps no building,
-/// or on the guild's base, whose buildings stand close together, a building, beside its own and off the others. Nothing
-/// where the unit is none of those or the place found stands by it already.
+/// Where the ring of `unit` stands by it: a run's chest, vein or shrine, a building or a character of the camp, off the
+/// camp's other buildings and characters, or on the guild's base, whose buildings stand close together, a building,
+/// beside its own and off the others. Nothing where the unit is none of those or the place found stands by it already.
 std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<engine::Rect>& buttons, RingPlace& best,
                                     const std::vector<engine::Rect>& parts, const Figures& figures,
                                     const std::vector<std::optional<engine::Rect>>& owns) {
@@ -1120,7 +1120,7 @@ std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<eng
     // Along its row first, as near as it may come.
     if (!onTheBase) best.slide = slideTowardItsObject(buttons, best, parts, figures, unslidBox, kClearGap);
     const std::vector<engine::Rect> others = onTheBase               ? buildingsBut(*object)
-                                             : InfoDungeon::isCamp() ? charactersBut(*object)
+                                             : InfoDungeon::isCamp() ? campFiguresBut(*object)
                                                                      : std::vector<engine::Rect>{};
     return nearestBeside(buttons, best, parts, figures, unslidBox, others, kClearGap,
                          onTheBase ? std::nullopt : std::optional(kPointsAtItsObject), owns);
