@@ -1594,8 +1594,10 @@ void NAV_base::keepClearOfHud() {
     // it across the view; so do a building's on the guild's base, and in the camp the task's ring of a character who
     // has no other, as the gatekeeper or a child who strolls, which stood across the view from its figure.
     if (bestIsClear && best && standsBesideItsUnit(options_)) {
-        if (const std::optional<Beside> beside =
-                besideItsUnit(npc, buttonBoxes(), *best, obstacles.all, kept, ownBoxes())) {
+        // The bubbles go with their buttons, as the build's cost over its Build: they keep off the party too.
+        std::vector<engine::Rect> placed = buttonBoxes();
+        std::ranges::copy(bubbleBoxes(), std::back_inserter(placed));
+        if (const std::optional<Beside> beside = besideItsUnit(npc, placed, *best, obstacles.all, kept, ownBoxes())) {
             best = beside->place;
             besideSlide_ = beside->mapSlide;
             ownSteps = beside->ownSteps;
