@@ -1709,8 +1709,23 @@ TEST_P(FirstHourJourneyGateRing, TheGatesRingOpensBesideTheGateInItsLesson) {
 
 class FirstHourJourneyGateArrival : public FirstHourJourney, public testing::WithParamInterface<std::pair<int, int>> {
 protected:
+    /// The backing panel of the ring open, if any: it reaches from the ring's left to the view's right edge, so the
+    /// gate's ring, open beside the gate, lays it over the gatekeeper and the party.
+    static Ref<engine::Node> ringPanel() {
+        const auto hud = FRAME_dungeon::instance.lock();
+        const Ref<NAV_base> ring = hud ? hud->npcUI.lock().as<NAV_base>() : nullptr;
+        if (!ring) return nullptr;
+        for (const Ref<engine::Node>& child : ring->getChildren()) {
+            const auto layout = child.as<UILayout>();
+            if (layout && layout->ui_title == "nav__mask" && layout->isShown()) return child;
+        }
+        return nullptr;
+    }
+
     /// The gatekeeper shows wherever a hero of the party is drawn over him: at most points of his picture that a hero
-    /// covers, his own colours still come through.
+    /// covers, his own colours still come through. The ring's backing panel darkens the keeper and the heroes alike,
+    /// and with them every difference between their colours: the least difference that tells them apart shrinks by
+    /// as much as the panel darkens the map behind him.
     void expectTheGatekeeperInSight(const std::string& arrival) {
         const auto [width, height] = GetParam();
         frames(30);
@@ -1730,8 +1745,26 @@ protected:
         const auto showParty = [&](bool shown) {
             for (const Ref<Hero>& hero : party) hero->setVisible(shown);
         };
-        const auto differ = [](const engine::Color& one, const engine::Color& other) {
-            return std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) > 30;
+        const auto brightness = [](const std::vector<engine::Color>& colours) {
+            double sum = 0;
+            for (const engine::Color& colour : colours) sum += colour.r + colour.g + colour.b;
+            return sum;
+        };
+        double shade = 1;
+        if (const Ref<engine::Node> panel = ringPanel()) {
+            showParty(false);
+            keeper->setVisible(false);
+            const double shaded = brightness(seen("_without_both"));
+            panel->setVisible(false);
+            const double bare = brightness(seen("_without_both_or_panel"));
+            panel->setVisible(true);
+            keeper->setVisible(true);
+            showParty(true);
+            if (bare > 0) shade = std::clamp(shaded / bare, 0.25, 1.0);
+        }
+        const double least = 30 * shade;
+        const auto differ = [least](const engine::Color& one, const engine::Color& other) {
+            return std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) > least;
         };
         const auto shown = seen("");
         keeper->setVisible(false);
@@ -1751,7 +1784,8 @@ protected:
         for (const Ref<Hero>& hero : party) places += fmt::format(" {},{}", hero->tile->x, hero->tile->y);
         EXPECT_GE(through, under * 3 / 4)
             << "the party at" << places << " hides the gatekeeper at " << keeper->tile->x << "," << keeper->tile->y
-            << " at " << under - through << " of the " << under << " points where a hero is drawn over him";
+            << " at " << under - through << " of the " << under << " points where a hero is drawn over him"
+            << " (the ring's panel shades the map to " << shade << ")";
     }
 };
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyGateArrival,
