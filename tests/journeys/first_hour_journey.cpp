@@ -1725,7 +1725,8 @@ protected:
     /// The gatekeeper shows wherever a hero of the party is drawn over him: at most points of his picture that a hero
     /// covers, his own colours still come through. The ring's backing panel darkens the keeper and the heroes alike,
     /// and with them every difference between their colours: the least difference that tells them apart shrinks by
-    /// as much as the panel darkens the map behind him.
+    /// as much as the panel darkens the map behind him. Where no hero stands over him, he still shows at most of the
+    /// points his picture paints on the bare map: nothing of the HUD, the ring or the party hides him.
     void expectTheGatekeeperInSight(const std::string& arrival) {
         const auto [width, height] = GetParam();
         frames(30);
@@ -1762,10 +1763,23 @@ protected:
             showParty(true);
             if (bare > 0) shade = std::clamp(shaded / bare, 0.25, 1.0);
         }
-        const double least = 30 * shade;
-        const auto differ = [least](const engine::Color& one, const engine::Color& other) {
-            return std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) > least;
+        const auto differBy = [](double least) {
+            return [least](const engine::Color& one, const engine::Color& other) {
+                return std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) > least;
+            };
         };
+        const auto differ = differBy(30 * shade);
+        // The points that his picture paints, on the map with the HUD, the ring and the party hidden.
+        const Ref<FRAME_dungeon> hud = FRAME_dungeon::instance.lock();
+        ASSERT_TRUE(hud);
+        showParty(false);
+        hud->setVisible(false);
+        const auto bareWithHim = seen("_bare");
+        keeper->setVisible(false);
+        const auto bare = seen("_bare_without_him");
+        keeper->setVisible(true);
+        hud->setVisible(true);
+        showParty(true);
         const auto shown = seen("");
         keeper->setVisible(false);
         const auto partyAlone = seen("_without_him");
@@ -1774,18 +1788,27 @@ protected:
         keeper->setVisible(true);
         const auto keeperAlone = seen("_alone");
         showParty(true);
-        int under = 0, through = 0;
+        int painted = 0, showing = 0, under = 0, through = 0;
         for (std::size_t at = 0; at < shown.size(); ++at) {
+            if (differBy(30)(bareWithHim[at], bare[at])) {
+                ++painted;
+                showing += differ(shown[at], partyAlone[at]);
+            }
             if (!differ(keeperAlone[at], neither[at]) || !differ(partyAlone[at], neither[at])) continue;
             ++under;
             through += differ(shown[at], partyAlone[at]);
         }
         std::string places;
         for (const Ref<Hero>& hero : party) places += fmt::format(" {},{}", hero->tile->x, hero->tile->y);
+        ASSERT_GT(painted, 0) << "the gatekeeper's picture paints nothing on the bare map";
         EXPECT_GE(through, under * 3 / 4)
             << "the party at" << places << " hides the gatekeeper at " << keeper->tile->x << "," << keeper->tile->y
             << " at " << under - through << " of the " << under << " points where a hero is drawn over him"
             << " (the ring's panel shades the map to " << shade << ")";
+        EXPECT_GE(showing, painted * 3 / 4)
+            << "the gatekeeper at " << keeper->tile->x << "," << keeper->tile->y << " shows at " << showing
+            << " of the " << painted << " points his picture paints, the party at" << places << ", " << under
+            << " of them under a hero (the ring's panel shades the map to " << shade << ")";
     }
 };
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyGateArrival,
