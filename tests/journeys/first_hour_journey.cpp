@@ -1722,6 +1722,66 @@ protected:
         return nullptr;
     }
 
+    /// How much the ring's backing panel, if one is open, darkens the map behind the gatekeeper: the brightness of his
+    /// box with him and the party hidden, under the panel and without it (1 where no panel is open).
+    static double shadeOfThePanel(const std::function<std::vector<engine::Color>(const std::string&)>& seen,
+                                  const std::function<void(bool)>& showParty, Npc& keeper) {
+        const Ref<engine::Node> panel = ringPanel();
+        if (!panel) return 1;
+        const auto brightness = [](const std::vector<engine::Color>& colours) {
+            double sum = 0;
+            for (const engine::Color& colour : colours) sum += colour.r + colour.g + colour.b;
+            return sum;
+        };
+        showParty(false);
+        keeper.setVisible(false);
+        const double shaded = brightness(seen("_without_both"));
+        panel->setVisible(false);
+        const double bare = brightness(seen("_without_both_or_panel"));
+        panel->setVisible(true);
+        keeper.setVisible(true);
+        showParty(true);
+        return bare > 0 ? std::clamp(shaded / bare, 0.25, 1.0) : 1;
+    }
+
+    /// The gatekeeper's box, point by point, as drawn with parts of the scene hidden.
+    struct Pictures {
+        const std::vector<engine::Color>& bareWithHim; // the map alone, and he on it
+        const std::vector<engine::Color>& bare;        // the map alone
+        const std::vector<engine::Color>& shown;       // all that is drawn
+        const std::vector<engine::Color>& partyAlone;  // all but him
+        const std::vector<engine::Color>& neither;     // all but him and the party
+        const std::vector<engine::Color>& keeperAlone; // all but the party
+    };
+    struct Counts {
+        int painted = 0, showing = 0, under = 0, through = 0;
+    };
+
+    /// Of the points that his picture paints on the bare map, those where his colours still come through; of the
+    /// points where a hero is drawn over him, those where he shows. A difference counts above 30, shrunk by as much
+    /// as the ring's panel shades the map.
+    static Counts countWhereHeShows(const Pictures& pictures, double shade) {
+        const auto differBy = [](double least) {
+            return [least](const engine::Color& one, const engine::Color& other) {
+                return std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) > least;
+            };
+        };
+        const auto differ = differBy(30 * shade);
+        Counts counts;
+        for (std::size_t at = 0; at < pictures.shown.size(); ++at) {
+            if (differBy(30)(pictures.bareWithHim[at], pictures.bare[at])) {
+                ++counts.painted;
+                counts.showing += differ(pictures.shown[at], pictures.partyAlone[at]);
+            }
+            if (!differ(pictures.keeperAlone[at], pictures.neither[at]) ||
+                !differ(pictures.partyAlone[at], pictures.neither[at]))
+                continue;
+            ++counts.under;
+            counts.through += differ(pictures.shown[at], pictures.partyAlone[at]);
+        }
+        return counts;
+    }
+
     /// The gatekeeper shows wherever a hero of the party is drawn over him: at most points of his picture that a hero
     /// covers, his own colours still come through. The ring's backing panel darkens the keeper and the heroes alike,
     /// and with them every difference between their colours: the least difference that tells them apart shrinks by
@@ -1746,29 +1806,7 @@ protected:
         const auto showParty = [&](bool shown) {
             for (const Ref<Hero>& hero : party) hero->setVisible(shown);
         };
-        const auto brightness = [](const std::vector<engine::Color>& colours) {
-            double sum = 0;
-            for (const engine::Color& colour : colours) sum += colour.r + colour.g + colour.b;
-            return sum;
-        };
-        double shade = 1;
-        if (const Ref<engine::Node> panel = ringPanel()) {
-            showParty(false);
-            keeper->setVisible(false);
-            const double shaded = brightness(seen("_without_both"));
-            panel->setVisible(false);
-            const double bare = brightness(seen("_without_both_or_panel"));
-            panel->setVisible(true);
-            keeper->setVisible(true);
-            showParty(true);
-            if (bare > 0) shade = std::clamp(shaded / bare, 0.25, 1.0);
-        }
-        const auto differBy = [](double least) {
-            return [least](const engine::Color& one, const engine::Color& other) {
-                return std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) > least;
-            };
-        };
-        const auto differ = differBy(30 * shade);
+        const double shade = shadeOfThePanel(seen, showParty, *keeper);
         // The points that his picture paints, on the map with the HUD, the ring and the party hidden.
         const Ref<FRAME_dungeon> hud = FRAME_dungeon::instance.lock();
         ASSERT_TRUE(hud);
@@ -1788,16 +1826,8 @@ protected:
         keeper->setVisible(true);
         const auto keeperAlone = seen("_alone");
         showParty(true);
-        int painted = 0, showing = 0, under = 0, through = 0;
-        for (std::size_t at = 0; at < shown.size(); ++at) {
-            if (differBy(30)(bareWithHim[at], bare[at])) {
-                ++painted;
-                showing += differ(shown[at], partyAlone[at]);
-            }
-            if (!differ(keeperAlone[at], neither[at]) || !differ(partyAlone[at], neither[at])) continue;
-            ++under;
-            through += differ(shown[at], partyAlone[at]);
-        }
+        const auto [painted, showing, under, through] =
+            countWhereHeShows({bareWithHim, bare, shown, partyAlone, neither, keeperAlone}, shade);
         std::string places;
         for (const Ref<Hero>& hero : party) places += fmt::format(" {},{}", hero->tile->x, hero->tile->y);
         ASSERT_GT(painted, 0) << "the gatekeeper's picture paints nothing on the bare map";

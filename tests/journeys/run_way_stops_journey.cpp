@@ -174,7 +174,7 @@ protected:
         const Path way = wayOut(*map);
         ASSERT_GT(way.size(), 30U) << floor;
         // Up to the way out, not onto it, which takes the party on.
-        const Ref<Tile> goal = way[way.size() - 2];
+        const Ref<Tile>& goal = way[way.size() - 2];
         const engine::Size view = engine::Director::viewSize();
         const double room = view.height / kLeadersRoomParts;
         // The HUD stands still over the map as the party walks: it is found once, as the party enters, before the
