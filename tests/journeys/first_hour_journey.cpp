@@ -966,6 +966,32 @@ TEST_F(FirstHourJourney, ANameTakenAsTheLineIsCutLetsTheStoryGoOn) {
     EXPECT_EQ(InfoUser::getData().nickname, "Ember");
 }
 
+class FirstHourJourneyNaming : public ShapedJourney<FirstHourJourney> {};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyNaming,
+                         testing::Values(Shape{1136, 640}, Shape{1280, 720, true}, Shape{720, 720, true}), nameOf);
+
+// A name that another player holds is refused by a toast, which must leave the form's title to be read, and the form
+// stays with the name typed for another try.
+TEST_P(FirstHourJourneyNaming, ATakenNameIsToldClearOfTheFormsTitle) {
+    server().createAccount("tamsin").state<proto::userInfo>().nickname = "Tamsin";
+    setLanguage("en");
+    arrive();
+    skipTheOpeningAndTypeAName("Tamsin");
+    tap("frame_nickname.confirm_pb");
+    frames(20);
+    EXPECT_THAT(takeToasts(), testing::ElementsAre("That nickname is taken."));
+    shot("first_hour_name_taken_" + suffix());
+    const engine::Rect toast = boxOf("com_alert.bg");
+    const engine::Rect title = boxOf("frame_nickname.title");
+    EXPECT_LE(toast.intersection(title).width * toast.intersection(title).height, 0)
+        << "the toast at " << toast.x << "," << toast.y << " " << toast.width << "x" << toast.height
+        << " covers the title at " << title.x << "," << title.y << " " << title.width << "x" << title.height;
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_nickname");
+    EXPECT_EQ(text("frame_nickname.eb_nickname"), "Tamsin");
+    EXPECT_TRUE(InfoUser::getData().nickname->empty());
+}
+
 TEST_F(FirstHourJourney, ALoginBeforeTheFirstHireOpensTheTavernAgain) {
     arrive(1010);
     hireTheWarrior();
