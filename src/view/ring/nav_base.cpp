@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ranges>
@@ -1545,6 +1546,27 @@ void NAV_base::popToSize() {
     for (const auto& inner : additionalUI_) inner->popToSize();
 }
 
+namespace {
+
+/// The largest of the ring's sizes at which a place leaves the whole HUD and the figures clear with the gap, the
+/// party's whole pictures before their feet only; `boxesAt` gives the buttons' boxes at a size, which goes to `size`.
+std::optional<RingPlace> clearPlace(const std::function<std::vector<engine::Rect>(double)>& boxesAt,
+                                    const RingObstacles& obstacles, Figures& kept, double& size) {
+    for (const bool wholePictures : {true, false}) {
+        kept.wholePictures = wholePictures;
+        for (const double tried : {1.0, kSmallerRings[0], kSmallerRings[1]}) {
+            std::optional<RingPlace> place =
+                bestPlace(boxesAt(tried), obstacles.top, obstacles.all, kept, kClearGap, true);
+            if (!place) continue;
+            size = tried;
+            return place;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 /// The ring stands wherever its layout puts it, moved as far as it must to leave the HUD free to see and to touch: down
 /// under the parts at the upper right, left of the others, or both, by the shortest way that leaves every part clear
 /// and stands over no figure once the map has slid. Where the window is too small for that, it stands closer, with no
@@ -1565,18 +1587,15 @@ void NAV_base::keepClearOfHud() {
     Figures kept = figuresBeside(npc);
     // A smaller ring that leaves everything clear with the gap goes before one that comes closer; and one that leaves
     // the party's whole pictures clear before one that keeps off their feet only.
-    std::optional<RingPlace> best;
     double size = 1;
-    for (const bool wholePictures : {true, false}) {
-        kept.wholePictures = wholePictures;
-        for (const double tried : {1.0, kSmallerRings[0], kSmallerRings[1]}) {
-            if (best) break;
+    std::optional<RingPlace> best = clearPlace(
+        [this](double tried) {
             resize(tried);
-            best = bestPlace(buttonBoxes(), obstacles.top, obstacles.all, kept, kClearGap, true);
-            if (best) size = tried;
+            std::vector<engine::Rect> atThatSize = buttonBoxes();
             resize(1);
-        }
-    }
+            return atThatSize;
+        },
+        obstacles, kept, size);
     const bool bestIsClear = best.has_value();
     kept.wholePictures = false;
     // Where no place leaves both the whole HUD and the figures clear, even with the buttons' points touching the parts,

@@ -482,6 +482,40 @@ std::optional<Watched> theShoal(const Map& map) {
     return Watched{{shoal->position()}, kFightWeight, true, drawn};
 }
 
+/// The monsters near a party that walks or stands, each as it moves, but those of a room that a party in a dead end
+/// has left behind (`ahead`, the rooms it walks up to).
+std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint at, const RoomPlan* rooms,
+                                  const std::optional<std::vector<int>>& ahead) {
+    std::vector<Watched> watched;
+    const auto isOfARoomLeft = [&](const Monster& monster) {
+        if (!ahead || !monster.eventPack || !monster.eventPack->eventData) return false;
+        const MapEvent& pack = *monster.eventPack->eventData;
+        const std::optional<int> room = rooms->roomAt(pack.x, pack.y);
+        return room && std::ranges::find(*ahead, *room) == ahead->end();
+    };
+    const auto isOfThePartysRoom = [&](const Monster& monster) {
+        if (!party.tile || !monster.eventPack || !monster.eventPack->eventData) return true;
+        const MapEvent& pack = *monster.eventPack->eventData;
+        return rooms->roomAt(pack.x, pack.y) == rooms->roomAt(party.tile->x, party.tile->y);
+    };
+    for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+        const double range = party.getRange(monster->position());
+        const bool isNear = range < kNearTiles * map.ptPerTile;
+        if (!isNear || monster->isDead() || monster->map.lock().get() != &map || isOfARoomLeft(*monster)) continue;
+        // Beyond a fight's reach of a party that walks a floor of rooms, a monster of another room is what the room
+        // ahead holds, no fight yet: kept clear of the quick bar as one near, the pack of the next room, seven tiles
+        // off beyond the doorway, had the view run ahead and press the party into the corner by the heroes' plates.
+        // One of the party's own room, as the boss who paces it, is still what it fights.
+        const bool isFarAhead =
+            rooms && party.moving && range > kBesideTheFightTiles * map.ptPerTile && !isOfThePartysRoom(*monster);
+        for (Watched& each : asItMoves(map, *monster, party, at, rooms != nullptr)) {
+            if (isFarAhead) each.weight = kAheadWeight;
+            watched.push_back(std::move(each));
+        }
+    }
+    return watched;
+}
+
 }
 
 std::size_t internal::leftByPacks(const Map& map) {
@@ -535,32 +569,7 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
     }
     const Player& party = *walker;
     if (std::optional<Watched> shoal = theShoal(map)) watched.push_back(std::move(*shoal));
-    const auto isOfARoomLeft = [&](const Monster& monster) {
-        if (!ahead || !monster.eventPack || !monster.eventPack->eventData) return false;
-        const MapEvent& pack = *monster.eventPack->eventData;
-        const std::optional<int> room = rooms->roomAt(pack.x, pack.y);
-        return room && std::ranges::find(*ahead, *room) == ahead->end();
-    };
-    const auto isOfThePartysRoom = [&](const Monster& monster) {
-        if (!party.tile || !monster.eventPack || !monster.eventPack->eventData) return true;
-        const MapEvent& pack = *monster.eventPack->eventData;
-        return rooms->roomAt(pack.x, pack.y) == rooms->roomAt(party.tile->x, party.tile->y);
-    };
-    for (const Ref<Monster>& monster : Monster::getAllMonster()) {
-        const double range = party.getRange(monster->position());
-        const bool isNear = range < kNearTiles * map.ptPerTile;
-        if (!isNear || monster->isDead() || monster->map.lock().get() != &map || isOfARoomLeft(*monster)) continue;
-        // Beyond a fight's reach of a party that walks a floor of rooms, a monster of another room is what the room
-        // ahead holds, no fight yet: kept clear of the quick bar as one near, the pack of the next room, seven tiles
-        // off beyond the doorway, had the view run ahead and press the party into the corner by the heroes' plates.
-        // One of the party's own room, as the boss who paces it, is still what it fights.
-        const bool isFarAhead =
-            rooms && party.moving && range > kBesideTheFightTiles * map.ptPerTile && !isOfThePartysRoom(*monster);
-        for (Watched& each : asItMoves(map, *monster, party, at, rooms != nullptr)) {
-            if (isFarAhead) each.weight = kAheadWeight;
-            watched.push_back(std::move(each));
-        }
-    }
+    std::ranges::move(monstersNear(map, party, at, rooms, ahead), std::back_inserter(watched));
     std::ranges::move(thePartyDrawn(map, party, at, rooms != nullptr), std::back_inserter(watched));
     return watched;
 }
