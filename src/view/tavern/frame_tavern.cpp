@@ -1,6 +1,7 @@
 #include "view/tavern/frame_tavern.h"
 
 #include "engine/action.h"
+#include "engine/director.h"
 #include "model/building/info_building.h"
 #include "model/guide/info_guide.h"
 #include "model/hero/info_hero.h"
@@ -13,6 +14,7 @@
 #include "runtime/refresh_manager.h"
 #include "runtime/time.h"
 #include "ui/alert.h"
+#include "ui/clear_place.h"
 #include "ui/pop_msg.h"
 #include "ui/pop_notice.h"
 #include "ui/ui_manager.h"
@@ -21,7 +23,11 @@
 #include "view/probup/frame_probup.h"
 #include "view/tavern/frame_tavern_preview.h"
 #include "view/tavern/frame_tavern_quality.h"
+#include "world/unit/hero.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
 
+#include <algorithm>
 #include <cmath>
 
 using InfoBuilding::TAG::TAVERN;
@@ -43,6 +49,31 @@ constexpr double kOddsPitch = 30;
 constexpr double kOddsSlide = 5;
 constexpr double kOddsSeconds = 0.1;
 constexpr double kOddsStagger = 0.02;
+
+constexpr const char* kBoostTask = "placeBoost";
+/// Kept between the chip of the raised chances and what it leaves in sight.
+constexpr double kBoostMargin = 8;
+constexpr double kLeastFigure = 40;
+
+/// What the chip of the raised chances leaves in sight over the map: the player's plate and the party's heroes.
+std::vector<engine::Rect> partyInSight() {
+    std::vector<engine::Rect> kept;
+    if (const Ref<Player> player = Player::current.lock();
+        player && player->titleLabel && player->titleLabel->isShown())
+        kept.push_back(*player->plateOnScreen());
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (!hero || !hero->isShown()) continue;
+        if (const auto figure = hero->figureOnScreen(kLeastFigure)) kept.push_back(*figure);
+    }
+    return kept;
+}
+
+/// Moves a node by that much on the screen.
+void moveOnScreen(engine::Node& node, engine::Vec2 move) {
+    const Ref<engine::Node> parent = node.getParent();
+    const engine::Vec2 from = node.toScreen({});
+    node.setPosition(node.getPosition() + parent->toLocal(from + move) - parent->toLocal(from));
+}
 
 /// Absent when the period has no refresh left.
 std::optional<std::vector<ItemCount>> nextRefreshCost() {
@@ -137,6 +168,25 @@ void FRAME_tavern::init() {
     InfoTavern::needRefresh() ? InfoTavern::refresh(RefreshMode::Expired) : refresh();
     showTargetQuality();
     FRAME_probup::createOnFlag(*this, "flag_probup", getSrcText("集会所"), {1, 2, 3});
+    addEnterFrame(kBoostTask, [this] { placeBoost(); });
+}
+
+/// The chip of the raised chances keeps the layout's place over the map at the view's top while that leaves the
+/// player's plate and the party's heroes in sight, as the view closes in on the keeper and a hero hired joins the
+/// party: else it moves as little as leaves them in sight, beside the panel, and stays there while that does.
+void FRAME_tavern::placeBoost() {
+    const auto chip = getMember("probup");
+    if (!chip || !chip->isShown()) return;
+    std::vector<engine::Rect> kept = partyInSight();
+    const auto isClear = [&kept](const engine::Rect& box) {
+        return std::ranges::none_of(kept, [&box](const engine::Rect& one) { return ClearPlace::overlaps(box, one); });
+    };
+    if (isClear(chip->getScreenBox())) return;
+    if (boostHome_) chip->setPosition(*boostHome_);
+    boostHome_ = chip->getPosition();
+    kept.push_back(component("bg")->getScreenBox());
+    const auto move = ClearPlace::moveClear(chip->getScreenBox(), kept, engine::Director::viewSize(), kBoostMargin);
+    if (move) moveOnScreen(*chip, *move);
 }
 
 void FRAME_tavern::initUI() {

@@ -31,6 +31,7 @@ private:
     void showTargetQuality();
     void showOdds();
     void hideOdds();
+    void placeBoost();
 
     /// Runs `proceed`, after asking if that would throw away an offer of the target quality.
     void askToRefresh(const Callback<void()>& proceed);
@@ -51,4 +52,6 @@ private:
     /// Logic frames until the next automatic refresh.
     double countdown_ = 0;
     bool isRefreshInFlight_ = false;
+    /// Where the layout put the chip of the raised chances, once it has moved from there.
+    std::optional<engine::Vec2> boostHome_;
 };
