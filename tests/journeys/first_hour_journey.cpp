@@ -63,6 +63,7 @@
 #include "world/battle/war_machine.h"
 #include "world/clip/drop_item.h"
 #include "world/clip/effect.h"
+#include "world/clip/portrait_manager.h"
 #include "world/map/camp_utils.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -2046,6 +2047,69 @@ Framing framingOf(engine::Node& picture) {
 
 }
 
+namespace {
+
+/// Where each sample monster's face lies in its figure, in pixels of its model down from the figure's top: the top of
+/// its eyes and the bottom of its chin (or of its snout or fangs, where they hang lower).
+struct Face {
+    std::string_view model;
+    int eyes;
+    int chin;
+};
+constexpr std::array kFaces{
+    Face{"rat", 9, 15},      Face{"sporeling", 21, 30},   Face{"boar", 11, 26},     Face{"toad", 2, 13},
+    Face{"leopard", 12, 22}, Face{"hornet", 13, 18},      Face{"mossback", 16, 27}, Face{"stone_giant", 24, 44},
+    Face{"bat", 8, 17},      Face{"tomb_spider", 8, 19},  Face{"skeleton", 12, 28}, Face{"wisp", 11, 24},
+    Face{"ghoul", 15, 29},   Face{"night_count", 17, 28}, Face{"@wyrm", 13, 26},    Face{"elder", 10, 32},
+};
+
+/// A picture as it is drawn in the middle of a canvas of its own size.
+engine::Image drawnAlone(engine::Node& picture) {
+    const engine::Size size = picture.getScreenBox().size();
+    engine::RenderTexture canvas(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+    const engine::Vec2 place = picture.getPosition();
+    picture.setPosition(size.width / 2, size.height / 2);
+    canvas.draw(picture);
+    picture.setPosition(place);
+    return canvas.toImage();
+}
+
+/// The share of the pixels of `part` that the same place of `whole` shows alike, with `part`'s corner at (x, y).
+double likeness(const engine::Image& part, const engine::Image& whole, int x, int y) {
+    int alike = 0;
+    for (int row = 0; row < part.height(); ++row) {
+        for (int column = 0; column < part.width(); ++column) {
+            const bool inside = whole.contains(x + column, y + row);
+            alike += inside && part.at(column, row) == whole.at(x + column, y + row);
+        }
+    }
+    return static_cast<double>(alike) / std::max(1, part.width() * part.height());
+}
+
+/// Which rows of the whole figure, drawn three times its size about the same point, a slot's picture shows: from its
+/// top, in pixels of the model; absent where the picture is no part of such a figure.
+std::optional<std::pair<double, double>> rowsShown(engine::Node& picture, const TextId& monster) {
+    constexpr double kScale = 3;
+    constexpr double kWhole = 450;
+    constexpr int kSearch = 6;
+    constexpr double kAlike = 0.98;
+    const engine::Image part = drawnAlone(picture);
+    const auto figure = PortraitManager::getMonsterMugshot(monster, {kWhole, kWhole}, {.scale = kScale});
+    const engine::Image whole = drawnAlone(*figure);
+    const int top = whole.visibleBox().y;
+    const int left = (whole.width() - part.width()) / 2;
+    const int upper = (whole.height() - part.height()) / 2;
+    for (int dy = -kSearch; dy <= kSearch; ++dy) {
+        for (int dx = -kSearch; dx <= kSearch; ++dx) {
+            if (likeness(part, whole, left + dx, upper + dy) < kAlike) continue;
+            return std::pair{(upper + dy - top) / kScale, (upper + dy + part.height() - top) / kScale};
+        }
+    }
+    return std::nullopt;
+}
+
+}
+
 /// The notice of a monster met for the first time shows it in a small slot, which frames its face.
 TEST_F(FirstHourJourney, EveryMonsterIsKnownByTheFaceInItsNotice) {
     skipsTutorial = true;
@@ -2073,10 +2137,21 @@ TEST_F(FirstHourJourney, EveryMonsterIsKnownByTheFaceInItsNotice) {
             ASSERT_TRUE(slot && slot->icon);
             const Framing framing = framingOf(*slot->icon);
             const std::string name = rows[index].text("name");
-            EXPECT_TRUE(framing.covered > 0.25 && framing.covered < 0.9) << name << " covers " << framing.covered;
+            EXPECT_TRUE(framing.covered > 0.25 && (framing.covered < 0.9 || framing.isWiderThanItsSlot()))
+                << name << " covers " << framing.covered;
             EXPECT_GT(framing.middleCovered, 0.6) << name << "'s face is not in the middle of its slot";
             EXPECT_GE(framing.middleColours, 2U) << name << "'s slot shows one colour in its middle";
-            EXPECT_FALSE(framing.isOffCentre()) << name << "'s face is cut by one side of its slot";
+            EXPECT_FALSE(framing.isOffCentre())
+                << name << "'s face reaches " << framing.left << " left, " << framing.right << " right, " << framing.up
+                << " up and " << framing.down << " down";
+            const std::string model = rows[index].text("model");
+            const auto face = std::ranges::find(kFaces, std::string_view(model), &Face::model);
+            ASSERT_NE(face, kFaces.end()) << model << " has no face in this table";
+            const auto seen = rowsShown(*slot->icon, rows[index].id());
+            ASSERT_TRUE(seen) << name << " is not shown at three times its size";
+            EXPECT_TRUE(seen->first <= face->eyes && seen->second >= face->chin)
+                << name << "'s slot shows rows " << seen->first << " to " << seen->second << " of its figure, its face "
+                << face->eyes << " to " << face->chin;
         }
         EXPECT_TRUE(waitUntil([&] { return notices() == 0; }, 5));
     }

@@ -33,7 +33,8 @@ constexpr int kPeakArtifactTier = 2;
 constexpr double kStarSide = 16;
 constexpr double kStarSpacing = 12;
 
-constexpr double kMonsterScale = 2.5;
+/// A monster is shown at three times its size, about the point that its model names as its face's.
+constexpr double kMonsterScale = 3;
 constexpr double kEmojiScale = 1.75;
 constexpr double kEmojiFoot = 9;
 

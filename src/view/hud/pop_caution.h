@@ -16,9 +16,9 @@ struct Caution;
 class POP_caution final : public UI_base {
 public:
     /// The middle of the first row, whose top stays a few pixels below the battle's first row of elite and boss bars.
-    static constexpr double kFirstRowY = 534;
+    static constexpr double kFirstRowY = 528;
     /// Half the height of a notice.
-    static constexpr double kHalfHeight = 42;
+    static constexpr double kHalfHeight = 48;
 
     /// Where the notices may go, and what they leave in sight there.
     using RoomOfNotices = std::function<KeepClear::Room()>;
