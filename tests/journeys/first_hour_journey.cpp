@@ -11,6 +11,7 @@
 #include "engine/input.h"
 #include "engine/label.h"
 #include "engine/render_texture.h"
+#include "model/building/info_building.h"
 #include "model/card/info_card.h"
 #include "model/caution.h"
 #include "model/dungeon/dungeon_abyss.h"
@@ -1559,20 +1560,50 @@ protected:
         settle();
         return HintManager::getHintID().value_or("");
     }
+
+    /// The character of each building site that the tour is to show, by the words that it says there.
+    static std::map<std::string, std::int64_t> sitesByWords() {
+        std::map<std::string, std::int64_t> sites;
+        for (const int tag : InfoBuilding::getBuildGuideList()) {
+            if (const auto npc = InfoBuilding::getNpcByBuilding(tag))
+                sites[InfoBuilding::getBuildingData(tag).current.text("build_hint")] = *npc;
+        }
+        return sites;
+    }
+
+    /// The characters of the map that are ringed as the goal of a guided walk is.
+    static std::set<std::int64_t> ringedCharacters() {
+        std::set<std::int64_t> ringed;
+        for (const MapEventRef& event : MapEventManager::getEventByTagArray("npc")) {
+            const Ref<Npc> npc = Npc::getByEvent(event->index);
+            if (!npc) continue;
+            const auto effects = npc->attachedEffects();
+            if (std::ranges::any_of(effects,
+                                    [](const auto& effect) { return effect->modelName == MiscConfig::guide_move_aim; }))
+                ringed.insert(event->parsedInfo()["id"].integer());
+        }
+        return ringed;
+    }
 };
 
 /// Back with two of the three hired, the camp tells no story of the tutorial at its entry, so it shows round its
 /// building sites first, as it does at the first such entry of a player who plays straight on (after the first fight
-/// of the wild); then it leads back to the tavern for the third hero.
+/// of the wild); then it leads back to the tavern for the third hero. Other sites may stand in the view beside the one
+/// that the keeper's words are about: that one is ringed while they show.
 TEST_F(FirstHourJourneyTour, ALoginWithHalfAPartyIsShownRoundTheSitesAndThenLedBackToTheTavern) {
     arrive(1020, 2);
+    const std::map<std::string, std::int64_t> siteOf = sitesByWords();
     std::vector<std::string> sites;
     for (std::string words = nextWords(); words.starts_with("build_") && sites.size() < 10; words = nextWords()) {
         sites.push_back(words);
+        ASSERT_TRUE(siteOf.contains(words)) << words;
+        EXPECT_EQ(ringedCharacters(), std::set{siteOf.at(words)}) << words;
+        if (words == "build_furnace") shot("first_hour_tour_furnace");
         tapOutside();
         settle();
     }
     EXPECT_FALSE(sites.empty()) << "the camp did not show its building sites";
+    EXPECT_TRUE(ringedCharacters().empty()) << "a site is still ringed after the tour";
     EXPECT_EQ(InfoGuide::getCurrent().id(), 1030) << "the tour moved the tutorial on";
     followTheArrows();
     follow("guide_1030_1");

@@ -12,6 +12,7 @@
 #include "runtime/game_config.h"
 #include "runtime/looper.h"
 #include "runtime/manager_info.h"
+#include "runtime/misc_config.h"
 #include "runtime/notify.h"
 #include "runtime/ta_helper.h"
 #include "view/dungeon/dungeon_scene.h"
@@ -23,6 +24,7 @@
 #include "world/map/map_event_manager.h"
 #include "world/story/drama_manager.h"
 #include "world/story/guide_manager.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 
 using engine::Node;
@@ -58,6 +60,10 @@ constexpr int kBlueQuality = 2;
 constexpr int kFedLevel = 20;
 constexpr double kIntroductionDelay = 30;
 constexpr double kPanFrames = 60;
+/// The ring round a site lies on what else is on the ground around it.
+constexpr double kSiteMarkDepth = 100;
+/// For each tile that the site covers across: the ring's inner line stands round the site's edge.
+constexpr double kSiteMarkScale = 2.25;
 
 bool isRecorded(int freeGuide) {
     return InfoGuide::getFreeRecord(freeGuide) != 0;
@@ -122,6 +128,18 @@ MapEventRef findBuildingNpc(int tag) {
     return nullptr;
 }
 
+/// The site that the keeper speaks of is ringed as the goal of a guided walk is, for as long as her words show: other
+/// sites may stand in the view beside it.
+void markSite(const MapEvent& site, bool isMarked) {
+    const Ref<Npc> npc = Npc::getByEvent(site.index);
+    if (!npc) return;
+    if (isMarked) {
+        npc->addAura(MiscConfig::guide_move_aim, kSiteMarkDepth, kSiteMarkScale * npc->size, Map::current->lowLayer);
+    } else {
+        npc->removeAura(MiscConfig::guide_move_aim);
+    }
+}
+
 void initBuildingGuide(const std::vector<int>& tags, std::size_t next, MapPoint home, const Action& onComplete) {
     if (next == tags.size()) {
         return panTo(home, [=] {
@@ -133,8 +151,11 @@ void initBuildingGuide(const std::vector<int>& tags, std::size_t next, MapPoint 
     const MapEventRef site = findBuildingNpc(tags[next]);
     if (!site) return Player::current->clearGoDirectionLocked();
     panTo(Map::current->tileToMap(site->x, site->y), [=] {
-        HintManager::open(InfoBuilding::getBuildingData(tags[next]).current.text("build_hint"),
-                          [=] { initBuildingGuide(tags, next + 1, home, onComplete); });
+        markSite(*site, true);
+        HintManager::open(InfoBuilding::getBuildingData(tags[next]).current.text("build_hint"), [=] {
+            markSite(*site, false);
+            initBuildingGuide(tags, next + 1, home, onComplete);
+        });
     });
 }
 
