@@ -48,6 +48,8 @@ constexpr double kGateZoom = 1.4;
 /// Beside the cards' badges' column: how far out the view may go at most, and the share of the room beside the column
 /// that the gate and the party take, so that the heroes' words find room beside them too.
 constexpr double kLeastGateZoom = 0.85;
+/// How far out the view may go at most beside a column that holds the offer to open the next area too.
+constexpr double kLeastOfferZoom = 0.6;
 constexpr double kWordsSlack = 0.8;
 constexpr double kPartyMargin = 12;
 constexpr double kLeastFigure = 40;
@@ -85,6 +87,10 @@ void addBanners(UILayout& screen) {
     screen.addChild(second, UILayout::kLabelDepth);
     second->setPosition(place.x, place.y - kSecondBadgeDrop);
     screen.expose("season_guide_2", second);
+    // Over the map, each badge takes no more of it than its lines.
+    for (const char* tag : kBadges) {
+        if (const auto badge = screen.getMember(tag).as<FRAME_season_guide>()) badge->fitToLines();
+    }
 }
 
 }
@@ -272,10 +278,11 @@ double FRAME_abyss::focusX() const {
     return (component("bg")->x + getPosition().x - home_.x) / 2 + partyShift_;
 }
 
-/// The view closes in on the gate with the party beside it: the gate and the party's figures, as they stand now, come
-/// to the middle of the room left of the panel, and the view comes in less where they would not fit there. Where the
-/// cards' badges show, they take a column of their own at the view's left where the view, going out a little further
-/// than the camp's at most, shows the gate and the party whole beside it.
+/// The view closes in on the gate with the party beside it: the gate, the party's figures and its plate, as they stand
+/// now, come to the middle of the room left of the panel, and the view comes in less where they would not fit there.
+/// Where the cards' badges show, they take a column of their own at the view's left, wherever the party stands and
+/// beside the offer to open the next area too, where the view, going out a little further than the camp's at most,
+/// shows the gate and the party whole beside it.
 void FRAME_abyss::frameParty() {
     const Ref<Map> map = Map::current.lock();
     const auto across = gateAndParty();
@@ -285,18 +292,17 @@ void FRAME_abyss::frameParty() {
     // Beside the offer to open the next area the room is short, and the view does not come in.
     const bool hasOffer = openUI_ && openUI_->getParent();
     const double perWidth = map->viewZoom / std::max(1.0, whole.width);
-    // A party that stands between the gate and the panel leaves the room over its heads to its words: the badges
-    // find their place among them.
-    const bool isBesidePanel = whole.right() > gateDrawn().value_or(gate).right() + kLeastFigure;
-    const double column = hasOffer || isBesidePanel ? 0 : badgeColumn();
-    column_ = column > 0 && perWidth * (room - column) >= kLeastGateZoom ? column : 0;
-    zoom_ = std::clamp(perWidth * (room - column_) * (column_ > 0 ? kWordsSlack : 1.0),
-                       column_ > 0 ? kLeastGateZoom : 1.0, hasOffer ? 1.0 : kGateZoom);
+    const double column = badgeColumn();
+    const double least = hasOffer ? kLeastOfferZoom : kLeastGateZoom;
+    column_ = column > 0 && perWidth * (room - column) >= least ? column : 0;
+    zoom_ = std::clamp(perWidth * (room - column_) * (column_ > 0 ? kWordsSlack : 1.0), column_ > 0 ? least : 1.0,
+                       hasOffer ? 1.0 : kGateZoom);
     partyShift_ = -(whole.center().x - gate.center().x) * zoom_ / map->viewZoom;
 }
 
 /// The cards' badges stand in a column of their own at the view's left, beside the gate and the party, with the odds'
-/// chip where it shows: the width that the column takes, and none while no badge shows.
+/// chip and the offer to open the next area where they show: the width that the column takes, and none while no badge
+/// shows.
 double FRAME_abyss::badgeColumn() const {
     double widest = 0;
     for (const char* badge : kBadges) {
@@ -308,6 +314,8 @@ double FRAME_abyss::badgeColumn() const {
     if (widest <= 0) return 0;
     if (const auto chip = getMember("probup"); chip && chip->isVisible())
         widest = std::max(widest, chip->getScreenBox().width);
+    if (const auto offer = openUI_ && openUI_->getParent() ? openUI_->getComponentByTag<engine::Node>("bg") : nullptr)
+        widest = std::max(widest, offer->getScreenBox().width);
     return widest + 2 * kPartyMargin;
 }
 
@@ -580,10 +588,11 @@ void FRAME_abyss::placeBoost() {
     if (const auto move = leastClearMove(box, kept, sight.figures + 1, most)) moveOnScreen(*chip, *move);
 }
 
-/// The offer to open the next area moves as little as leaves the party, its plate, the characters near and the parts
-/// of the top row in sight, and a line of the heroes' words over their heads where a place leaves that too, inside
-/// the room beside the panel, at the first such place that leaves a clear place for the cards' badges too; where none
-/// does, it keeps the layout's, at the foot of that room. Without the offer, the badges alone find their place.
+/// The offer to open the next area moves as little as leaves the gate as it is drawn, the party, its plate, the
+/// characters near and the parts of the top row in sight, and a line of the heroes' words over their heads where a
+/// place leaves that too, inside the room beside the panel, at the first such place that leaves a clear place for the
+/// cards' badges too, off the gate where one does. Where no place leaves the gate, the rest comes first; where none
+/// does, the offer keeps the layout's place, at the foot of that room. Without the offer, the badges alone find theirs.
 void FRAME_abyss::placeOffer() {
     const Ref<Map> map = Map::current.lock();
     const auto back = openUI_ && openUI_->getParent() ? openUI_->getComponentByTag<engine::Node>("bg") : nullptr;
@@ -592,22 +601,37 @@ void FRAME_abyss::placeOffer() {
         return;
     }
     const InSight sight = inSight(map, true);
-    const std::vector<engine::Rect>& kept = sight.kept;
-    const double most = component("bg")->getScreenBox().x - kPartyMargin;
-    const engine::Rect box = back->getScreenBox();
-    std::vector<engine::Rect> withWords = sight.heads;
-    std::ranges::copy(kept, std::back_inserter(withWords));
-    std::vector<engine::Vec2> moves = clearMoves(box, withWords, withWords.size(), most);
-    std::ranges::copy(clearMoves(box, kept, kept.size(), most), std::back_inserter(moves));
+    std::vector<engine::Rect> kept = sight.kept;
+    std::vector<engine::Vec2> moves;
+    if (const auto gate = gateDrawn()) {
+        kept.push_back(*gate);
+        moves = offerMoves(back->getScreenBox(), kept, sight.heads);
+        kept.pop_back();
+    }
+    std::ranges::copy(offerMoves(back->getScreenBox(), kept, sight.heads), std::back_inserter(moves));
     const Ref<engine::Node> parent = openUI_->getParent();
     const engine::Vec2 home = openUI_->getPosition();
     const engine::Vec2 from = openUI_->toScreen({});
-    for (const engine::Vec2& move : moves) {
-        openUI_->setPosition(home + parent->toLocal(from + move) - parent->toLocal(from));
-        if (placeBadges()) return;
+    for (const bool keepsGate : {true, false}) {
+        for (const engine::Vec2& move : moves) {
+            openUI_->setPosition(home + parent->toLocal(from + move) - parent->toLocal(from));
+            if (placeBadges(keepsGate)) return;
+        }
     }
     openUI_->setPosition(home);
     placeBadges();
+}
+
+/// The moves of the offer's box that leave `kept` clear, and the room for words over `heads` too, those first; each
+/// kept box may be passed above or below, inside the room beside the panel.
+std::vector<engine::Vec2> FRAME_abyss::offerMoves(const engine::Rect& box, const std::vector<engine::Rect>& kept,
+                                                  const std::vector<engine::Rect>& heads) const {
+    const double most = component("bg")->getScreenBox().x - kPartyMargin;
+    std::vector<engine::Rect> withWords = heads;
+    std::ranges::copy(kept, std::back_inserter(withWords));
+    std::vector<engine::Vec2> moves = clearMoves(box, withWords, withWords.size(), most);
+    std::ranges::copy(clearMoves(box, kept, kept.size(), most), std::back_inserter(moves));
+    return moves;
 }
 
 /// The box that the gate is drawn in on the screen, with the crystal that rises over its arch from behind it, which is
@@ -618,22 +642,25 @@ std::optional<engine::Rect> FRAME_abyss::gateDrawn() const {
     return npc ? npc->buildingOnScreen() : npc_->drawnOnScreen();
 }
 
-/// The screen boxes of the gate and its party together, and of the gate alone; absent while the gate is out of sight.
+/// The screen boxes of the gate and its party together, the party's plate with them, and of the gate alone; absent
+/// while the gate is out of sight.
 std::optional<std::pair<engine::Rect, engine::Rect>> FRAME_abyss::gateAndParty() const {
     const Ref<Map> map = Map::current.lock();
     const auto gate = npc_ && map ? npc_->figureOnScreen(kLeastFigure) : std::nullopt;
     if (!gate) return std::nullopt;
     engine::Rect whole = *gate;
-    if (const auto drawn = gateDrawn()) {
-        const double left = std::min(whole.x, drawn->x);
-        whole = {left, whole.y, std::max(whole.right(), drawn->right()) - left, whole.height};
-    }
+    const auto widen = [&whole](const engine::Rect& box) {
+        const double left = std::min(whole.x, box.x);
+        whole = {left, whole.y, std::max(whole.right(), box.right()) - left, whole.height};
+    };
+    if (const auto drawn = gateDrawn()) widen(*drawn);
     for (const Ref<Hero>& hero : TeamManager::getTeam()) {
         const auto figure = hero && hero->map.lock() == map ? hero->figureWherever(kLeastFigure) : std::nullopt;
-        if (!figure) continue;
-        const double left = std::min(whole.x, figure->x);
-        whole = {left, whole.y, std::max(whole.right(), figure->right()) - left, whole.height};
+        if (figure) widen(*figure);
     }
+    if (const Ref<Player> player = Player::current.lock();
+        player && player->map.lock() == map && player->titleLabel && player->titleLabel->isShown())
+        widen(player->titleLabel->getScreenBox());
     return std::pair{whole, *gate};
 }
 

@@ -49,6 +49,8 @@ private:
     bool placeBadges();
     bool placeBadges(bool keepsGate);
     void placeOffer();
+    std::vector<engine::Vec2> offerMoves(const engine::Rect& box, const std::vector<engine::Rect>& kept,
+                                         const std::vector<engine::Rect>& heads) const;
     void placeBoost();
     std::optional<std::pair<engine::Rect, engine::Rect>> gateAndParty() const;
     std::optional<engine::Rect> gateDrawn() const;

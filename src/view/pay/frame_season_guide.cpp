@@ -72,7 +72,7 @@ void FRAME_season_guide::initUI() {
     bgSize_ = {component("bg")->width, component("bg")->height};
     bgBottom_ = component("bg")->y;
     const Row card = CsvParser::getCsvData("rmb_member", cardID_);
-    createLabelOnFlag("flag_name", card.text("name"));
+    nameRight_ = rightOf("flag_name", *createLabelOnFlag("flag_name", card.text("name")));
     createIconOnFlag("flag_icon", IconManager::getItemPic(card.text("pic")), {.fit = SCALE_TYPE::SMALL});
     tapArea("bg",
             [this] { cardID_ == InfoOrder::kMoonID ? FRAME_mooncard::open(true) : FRAME_seasoncard::open(true); });
@@ -86,10 +86,12 @@ void FRAME_season_guide::refresh() {
     std::vector<std::pair<std::string, LabelStyle>> shown{{lines.first, perkStyle}};
     if (showsSecond) shown.emplace_back(*lines.second, perkStyle);
     if (!active) shown.emplace_back(getSrcText("尚未开通"), LabelStyle{.color = Style::red});
+    double right = nameRight_;
     for (int n = 1; n <= kLines; ++n) {
         const std::string flagName = fmt::format("flag_line_{}", n);
         if (n <= std::ssize(shown)) {
-            createLabelOnFlag(flagName, shown[n - 1].first, shown[n - 1].second);
+            right = std::max(right,
+                             rightOf(flagName, *createLabelOnFlag(flagName, shown[n - 1].first, shown[n - 1].second)));
         } else {
             removeLabelOnFlag(flagName);
         }
@@ -97,8 +99,20 @@ void FRAME_season_guide::refresh() {
     // The lines stand from the top, so the background gives up its lower edge.
     const double shrink = kLineHeight * static_cast<double>(kLines - std::ssize(shown));
     const auto bg = component("bg");
-    bg->setSize(bgSize_.width, bgSize_.height - shrink);
+    // Where it fits its lines, it keeps the room that the layout leaves right of the name's place.
+    const double fitted = right + bgSize_.width - flag("flag_name").right();
+    bg->setSize(fitsLines_ ? std::min(bgSize_.width, fitted) : bgSize_.width, bgSize_.height - shrink);
     bg->setPos({}, bgBottom_ + shrink);
+}
+
+void FRAME_season_guide::fitToLines() {
+    fitsLines_ = true;
+    refresh();
+}
+
+/// The right edge, in the badge, of the label on that flag, which stands from the flag's left.
+double FRAME_season_guide::rightOf(const std::string& tag, const engine::Node& label) const {
+    return flag(tag).x + label.getContentSize().width * label.getScaleX();
 }
 
 void FRAME_season_guide::subscribe() {

@@ -10,15 +10,22 @@ public:
 
     FRAME_season_guide(int cardID, int perk);
 
+    /// From now on the background is only as wide as the lines that it shows.
+    void fitToLines();
+
 private:
     void initUI() override;
     void refresh() override;
     void subscribe() override;
     bool isActive() const;
+    double rightOf(const std::string& tag, const engine::Node& label) const;
 
     const int cardID_;
     const int perk_;
     /// The background as the layout draws it, for all three lines.
     engine::Size bgSize_;
     double bgBottom_ = 0;
+    bool fitsLines_ = false;
+    /// Where the card's name ends.
+    double nameRight_ = 0;
 };

@@ -1,0 +1,167 @@
+// The abyss's gate screen at the shapes of window a player has: the gate and the party that the view comes in on stay
+// whole in sight beside the panel, under none of what the screen lays over the map.
+
+#include "driver/run_fixture.h"
+#include "driver/shaped_journey.h"
+#include "engine/director.h"
+#include "proto/abyss.h"
+#include "proto/guide.h"
+#include "runtime/csv_parser.h"
+#include "runtime/localization.h"
+#include "standin/dungeon.h"
+#include "standin/item.h"
+#include "world/map/map.h"
+#include "world/map/tile.h"
+#include "world/unit/hero.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+#include "world/unit/team_manager.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+constexpr int kTheGate = 10004, kGatekeeper = 10051;
+constexpr double kFigureWidth = 40;
+constexpr const char* kBadges[] = {"frame_abyss.flag_season_guide.bg", "frame_abyss.season_guide_2.bg"};
+
+std::string span(const engine::Rect& box) {
+    return fmt::format("{:.0f}..{:.0f}, {:.0f}..{:.0f}", box.x, box.right(), box.y, box.top());
+}
+
+bool overlap(const engine::Rect& one, const engine::Rect& other) {
+    const engine::Rect common = one.intersection(other);
+    return common.width > 0 && common.height > 0;
+}
+
+class HudEdgesJourneyGate : public ShapedJourney<RunFixture> {
+protected:
+    /// Past the first area's boss, on its fifth layer, as a player stands after the first hour.
+    void standPastTheFirstBoss() {
+        setLanguage("en");
+        account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
+        standin::reachLayer(account(), 5, 5);
+        account().state<proto::abyssRewardInfo>() = {.area_id = 1};
+    }
+
+    void speak(const char* lang) {
+        if (Localization::getLang() == lang) return;
+        Localization::setLang(lang);
+        ASSERT_TRUE(reachesScene("DungeonScene"));
+        settle();
+    }
+
+    /// Opens the gate screen with the party come up from where it entered the camp, or from the keeper's side.
+    void openFrom(int from, std::pair<int, int> entry) {
+        const Ref<Tile> here = Player::current->tile;
+        if (from == kGatekeeper) {
+            walkUpTo(kGatekeeper);
+        } else if (std::pair{here->x, here->y} != entry) {
+            walkOnto(Map::current->getTile(entry.first, entry.second));
+            settle();
+        }
+        openAbyssMap();
+    }
+
+    /// What the screen must leave whole in sight beside its panel: the gate as it is drawn, its crystal with it, each
+    /// hero's figure and the party's plate. Each is named.
+    std::vector<std::pair<std::string, engine::Rect>> framed() {
+        std::vector<std::pair<std::string, engine::Rect>> found;
+        const auto gate = Npc::getInstance(kTheGate)->buildingOnScreen();
+        EXPECT_TRUE(gate) << "the gate is out of sight";
+        if (gate) found.emplace_back("the gate", *gate);
+        const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+        for (std::size_t one = 0; one < team.size(); ++one) {
+            const auto figure = team[one]->figureOnScreen(kFigureWidth);
+            EXPECT_TRUE(figure) << "hero " << one << " is out of sight";
+            if (figure) found.emplace_back(fmt::format("hero {}", one), *figure);
+        }
+        const Ref<Player> player = Player::current.lock();
+        EXPECT_TRUE(player && player->titleLabel && player->titleLabel->isShown()) << "the party's plate";
+        if (player && player->titleLabel) found.emplace_back("the plate", player->titleLabel->getScreenBox());
+        return found;
+    }
+
+    /// Each of `laid` lies whole in the view left of the panel, on none of `framed` and on none of the rest of `laid`;
+    /// and each of `framed` lies whole in the view left of the panel.
+    void expectClear(const std::string& where, const std::vector<std::pair<std::string, engine::Rect>>& laid,
+                     const std::vector<std::pair<std::string, engine::Rect>>& framed) {
+        const engine::Size view = engine::Director::viewSize();
+        const double panel = boxOf("frame_abyss.bg").x;
+        const auto isWhole = [&](const engine::Rect& box) {
+            return box.x >= 0 && box.right() <= panel && box.y >= 0 && box.top() <= view.height;
+        };
+        for (const auto& [what, box] : framed)
+            EXPECT_TRUE(isWhole(box)) << where << ": " << what << " at " << span(box)
+                                      << " cut by the view or the panel";
+        for (std::size_t one = 0; one < laid.size(); ++one) {
+            const auto& [what, box] = laid[one];
+            EXPECT_TRUE(isWhole(box)) << where << ": " << what << " at " << span(box)
+                                      << " cut by the view or the panel";
+            for (const auto& [other, kept] : framed)
+                EXPECT_FALSE(overlap(box, kept))
+                    << where << ": " << what << " at " << span(box) << " lies on " << other << " at " << span(kept);
+            for (std::size_t next = one + 1; next < laid.size(); ++next)
+                EXPECT_FALSE(overlap(box, laid[next].second))
+                    << where << ": " << what << " lies on " << laid[next].first;
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, HudEdgesJourneyGate,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1280, 720}, Shape{1422, 640},
+                                         Shape{720, 720, true}, Shape{1280, 720, true}),
+                         nameOf);
+
+}
+
+/// The month and season cards' badges leave the gate, the party and its plate whole in sight, whether the party comes
+/// up to the gate from the camp or from the keeper's side, in either language. From the keeper's side they once lay
+/// over the arch.
+TEST_P(HudEdgesJourneyGate, TheBadgesLeaveTheGateAndThePartyWholeFromEitherSide) {
+    standPastTheFirstBoss();
+    standInCamp();
+    const std::pair entry{Player::current->tile->x, Player::current->tile->y};
+    for (const char* lang : {"en", "cn"}) {
+        speak(lang);
+        for (const int from : {0, kGatekeeper}) {
+            openFrom(from, entry);
+            shot(fmt::format("hud_edges_gate_badges_{}_{}_{}", lang, from, suffix()));
+            std::vector<std::pair<std::string, engine::Rect>> badges;
+            for (const char* badge : kBadges) {
+                ASSERT_TRUE(isShown(badge)) << badge;
+                badges.emplace_back(badge, boxOf(badge));
+            }
+            expectClear(fmt::format("{} from {}", lang, from), badges, framed());
+            tapOutside();
+            settle();
+        }
+    }
+}
+
+/// With the next area's key in the bag, the offer to open the area and the cards' badges leave the gate, the party and
+/// its plate whole in sight, and each other, from either side, in either language. They once lay over the arch.
+TEST_P(HudEdgesJourneyGate, TheOfferToOpenTheNextAreaAndTheBadgesLeaveTheGateWhole) {
+    constexpr int kCryptKey = 450002;
+    standPastTheFirstBoss();
+    standInCamp();
+    standin::grant(account(), {{kCryptKey, 1}});
+    settle();
+    const std::pair entry{Player::current->tile->x, Player::current->tile->y};
+    for (const char* lang : {"en", "cn"}) {
+        speak(lang);
+        for (const int from : {0, kGatekeeper}) {
+            openFrom(from, entry);
+            shot(fmt::format("hud_edges_gate_key_{}_{}_{}", lang, from, suffix()));
+            ASSERT_TRUE(isShown("frame_abyss.flag_target.bt_open")) << lang << ": the offer to open the next area";
+            std::vector<std::pair<std::string, engine::Rect>> laid{{"the offer", boxOf("frame_abyss.flag_target.bg")}};
+            for (const char* badge : kBadges) {
+                ASSERT_TRUE(isShown(badge)) << badge;
+                laid.emplace_back(badge, boxOf(badge));
+            }
+            expectClear(fmt::format("{} from {}", lang, from), laid, framed());
+            tapOutside();
+            settle();
+        }
+    }
+}
