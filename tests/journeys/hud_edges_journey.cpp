@@ -83,6 +83,20 @@ std::string awayFromHead(const Unit& speaker, const engine::Rect& words) {
                        words.y, words.width, words.height, head.x, head.y);
 }
 
+/// Where words stand neither over their speaker's head nor beside it, as the words of a hero with another straight
+/// over his head do: their foot between the face's middle and the top of the head, their near end within reach of
+/// the face's side and clear of it; and empty where they do.
+std::string awayFromHeadOrBeside(const Unit& speaker, const engine::Rect& words) {
+    constexpr double kBesideReach = 48;
+    const std::string over = awayFromHead(speaker, words);
+    const auto face = speaker.faceOnScreen(kFigureWidth);
+    if (over.empty() || !face) return over;
+    const double head = speaker.toScreen({0, speaker.getTotalHeight()}).y;
+    const double gap = words.center().x < face->center().x ? face->x - words.right() : words.x - face->right();
+    if (words.y >= face->center().y - 1 && words.y <= head + 1 && gap >= 0 && gap <= kBesideReach) return {};
+    return over + " or beside it";
+}
+
 /// Where a tap on a part of the HUD that is drawn goes through to the ground below, which walks the party: the
 /// middle of each part and points a quarter of the way in from its sides, which every shape of button covers.
 std::vector<std::string> tapsThroughTheHud() {
@@ -994,8 +1008,8 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenShowsThePartyWholeAndItsWordsClearOfTheP
                 EXPECT_FALSE(overlap(words, panel)) << where << " under the panel at " << panel.x;
                 for (const std::string& badge : badges)
                     EXPECT_FALSE(overlap(words, boxOf(badge))) << where << " under " << badge;
-                // Over the speaker's head, the tail pointing down at it.
-                EXPECT_EQ(awayFromHead(*team[one], words), "") << "words " << line << " of hero " << one;
+                // Over the speaker's head, the tail pointing down at it, or beside it below a hero over it.
+                EXPECT_EQ(awayFromHeadOrBeside(*team[one], words), "") << "words " << line << " of hero " << one;
                 team[one]->removeSay(true);
             }
         }

@@ -309,13 +309,19 @@ std::vector<engine::Rect> balloonObstacles() {
 /// words of one may come as near the heads beside it as to its own; but where one stands straight over its head, as
 /// the heroes of a file do, words over the speaker would stand over that hero's head and read as his, and the stretch
 /// above that face counts as a face too: the words go beside the speaker's head, their foot, where the tail points
-/// from, below that face.
+/// from, below that face, and beside that stretch.
 struct FiguresBeside {
     std::vector<engine::Rect> figures;
     std::vector<engine::Rect> faces;
-    /// How high the foot of words beside the speaker's head may stand.
-    double besideFootAtMost = std::numeric_limits<double>::infinity();
+    /// The faces over the speaker's head together, with the room about them, where any stand there.
+    std::optional<engine::Rect> overHead;
 };
+
+/// The least box that holds both.
+engine::Rect boxAround(const engine::Rect& one, const engine::Rect& other) {
+    const double left = std::min(one.x, other.x), bottom = std::min(one.y, other.y);
+    return {left, bottom, std::max(one.right(), other.right()) - left, std::max(one.top(), other.top()) - bottom};
+}
 
 /// The room that words leave about a face.
 constexpr double kRoomAboutFace = 8;
@@ -345,7 +351,7 @@ FiguresBeside figuresBeside(const Unit& speaker) {
             beside.faces.push_back(face);
         } else if (isOverHead) {
             beside.faces.push_back({face.x, face.y, face.width, std::max(face.height, viewHeight - face.y)});
-            beside.besideFootAtMost = std::min(beside.besideFootAtMost, face.y);
+            beside.overHead = beside.overHead ? boxAround(*beside.overHead, face) : face;
         }
     }
     for (const Ref<Npc>& character : Npc::all()) {
@@ -418,8 +424,8 @@ struct BalloonPlace {
     std::vector<engine::Rect> near;
     /// The faces of the characters near.
     std::vector<engine::Rect> faces;
-    /// How high the foot of words beside the head may stand.
-    double besideFootAtMost = std::numeric_limits<double>::infinity();
+    /// The faces over the speaker's head, which words beside the head stand below and beside.
+    std::optional<engine::Rect> faceOverHead;
 };
 
 /// The boxes that keep a balloon of that box over the head at `head`, with its tail, `tailInset` in from either side,
@@ -457,13 +463,21 @@ std::vector<engine::Rect> besideHeadWalls(const engine::Rect& box, const engine:
 }
 
 /// The move that stands a balloon of that box beside the speaker's head, clear of its face and of `kept`; absent where
-/// none does, or the speaker shows no face.
+/// none does, or the speaker shows no face. Where faces stand over the head, the foot stands below them, and the near
+/// end reaches from their side where that lies farther out than the face's, as a taller hero's over a shorter one's.
 std::optional<engine::Vec2> besideHead(const Unit& speaker, const engine::Rect& box, std::vector<engine::Rect> kept,
-                                       double tailInset, double footAtMost, engine::Size view) {
+                                       double tailInset, const std::optional<engine::Rect>& faceOverHead,
+                                       engine::Size view) {
     const auto own = speaker.faceOnScreen(kLeastSpeakerWidth);
     if (!own) return {};
     kept.push_back(*own);
-    std::ranges::copy(besideHeadWalls(box, *own, tailInset, footAtMost, view), std::back_inserter(kept));
+    engine::Rect reach = *own;
+    if (faceOverHead) {
+        const double left = std::min(own->x, faceOverHead->x);
+        reach = {left, own->y, std::max(own->right(), faceOverHead->right()) - left, own->height};
+    }
+    const double footAtMost = faceOverHead ? faceOverHead->y : std::numeric_limits<double>::infinity();
+    std::ranges::copy(besideHeadWalls(box, reach, tailInset, footAtMost, view), std::back_inserter(kept));
     return ClearPlace::moveClear(box, kept, view, kBalloonMargin);
 }
 
@@ -478,10 +492,8 @@ BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const
     std::vector<engine::Rect> balloons = earlierBalloons(speaker);
     const bool isAfterOthers = !balloons.empty();
     std::ranges::copy(obstacles, std::back_inserter(balloons));
-    BalloonPlace place{.all = beside.figures,
-                       .near = balloons,
-                       .faces = std::move(beside.faces),
-                       .besideFootAtMost = beside.besideFootAtMost};
+    BalloonPlace place{
+        .all = beside.figures, .near = balloons, .faces = std::move(beside.faces), .faceOverHead = beside.overHead};
     std::ranges::copy(balloons, std::back_inserter(place.all));
     std::ranges::copy(place.faces, std::back_inserter(place.all));
     std::ranges::copy(place.faces, std::back_inserter(place.near));
@@ -500,7 +512,7 @@ BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const
     // Faces or words that stand just over the head, as a party's over a short speaker's, leave no room within reach of
     // it: the words go beside the head, where a way clear of them anywhere would take them under the speaker's feet.
     if (!place.move) {
-        place.move = besideHead(speaker, placed, place.near, tailInset, place.besideFootAtMost, view);
+        place.move = besideHead(speaker, placed, place.near, tailInset, place.faceOverHead, view);
         place.isBesideHead = place.move.has_value();
     }
     // Words that go elsewhere for an earlier balloon leave their speaker in sight.
@@ -581,7 +593,7 @@ bool Unit::keepBalloonInView() {
         if (makeRoomNearHead(box, headX, tailInset, fitsWithoutThem)) return true;
         // Beside the head, in lines narrow enough for the room on either side of it.
         const auto fitsBeside = [&](const engine::Rect& other) {
-            return besideHead(*this, other, place.near, tailInset, place.besideFootAtMost, view).has_value();
+            return besideHead(*this, other, place.near, tailInset, place.faceOverHead, view).has_value();
         };
         overHead = linesOverHead(box, fitsBeside, place.isBesideHead);
     }
