@@ -362,6 +362,17 @@ std::set<std::pair<int, int>> GameFixture::revealedTiles() {
     return tiles;
 }
 
+std::array<std::pair<int, int>, 8> GameFixture::waysAround(int tiles) {
+    return {{{tiles, 0},
+             {-tiles, 0},
+             {0, tiles},
+             {0, -tiles},
+             {tiles, tiles},
+             {-tiles, -tiles},
+             {tiles, -tiles},
+             {-tiles, tiles}}};
+}
+
 bool GameFixture::isCoveredOverTheMap(engine::Vec2 point) const {
     return std::ranges::any_of(scene()->getChildren(), [&](const Ref<engine::Node>& layer) {
         return layer != Map::current.lock() && takesTouchAt(*layer, point);

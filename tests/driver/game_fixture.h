@@ -5,6 +5,7 @@
 #include "model/hero/hero_ref.h"
 #include "runtime/cell.h"
 
+#include <array>
 #include <set>
 #include <utility>
 
@@ -61,6 +62,9 @@ public:
     bool isCoveredOverTheMap(engine::Vec2 point) const;
     /// The tiles of the current map that the party has revealed, as x, y.
     static std::set<std::pair<int, int>> revealedTiles();
+    /// The eight places that many tiles from one, along the map's axes and then its diagonals, as offsets in x and y:
+    /// those that a journey walks the party up to something from.
+    static std::array<std::pair<int, int>, 8> waysAround(int tiles);
 
     /// Starts the application as the hot update does, and waits for its first scene.
     void launch();

@@ -93,6 +93,16 @@ protected:
         }
     }
 
+    /// Past the first hour, from the camp's way in to beside the gatekeeper. Returns the tile he keeps, absent where
+    /// the camp has no keeper.
+    Ref<Tile> standBesideTheKeeper() {
+        serverOptions.pastFirstHour = true;
+        standInCamp();
+        walkUpTo(kGatekeeper);
+        const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+        return keeper ? keeper->tile : nullptr;
+    }
+
     /// Walks the party up to the gatekeeper from tiles on each side of him, and on to every tile within two of him
     /// while his task's ring is open, and expects no button of the ring over a hero's picture or name plate once the
     /// whole party stands still and the view has come to rest.
@@ -101,13 +111,9 @@ protected:
         constexpr int kFrom = 5;
         config.set("lang_multi", false); // the language of the test, not the device's
         setLanguage(lang);
-        serverOptions.pastFirstHour = true;
-        standInCamp();
-        walkUpTo(kGatekeeper);
+        const Ref<Tile> post = standBesideTheKeeper();
+        ASSERT_TRUE(post) << "no gatekeeper";
         const Ref<Map> map = Map::current.lock();
-        const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
-        ASSERT_TRUE(keeper && keeper->tile) << "no gatekeeper";
-        const Ref<Tile> post = keeper->tile;
         std::set<std::string> over;
         std::map<std::string, int> judged;
         const auto judge = [&](const std::string& how) {
@@ -125,14 +131,7 @@ protected:
             walkTo(map->tileToMap(*tile),
                    [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
         };
-        for (const auto [dx, dy] : {std::pair{kFrom, 0},
-                                    {-kFrom, 0},
-                                    {0, kFrom},
-                                    {0, -kFrom},
-                                    {kFrom, kFrom},
-                                    {-kFrom, -kFrom},
-                                    {kFrom, -kFrom},
-                                    {-kFrom, kFrom}}) {
+        for (const auto [dx, dy] : waysAround(kFrom)) {
             const Tile* from = reachable(dx, dy);
             if (!from) continue;
             tapOutside();
@@ -343,14 +342,11 @@ TEST_P(CampJourneyView, TheKeepersRingStandsOffThePartyOnceTheViewRestsInChinese
 TEST_P(CampJourneyView, TheKeeperComesClearOfTheHudAsThePartyWalksUpToHim) {
     // How near him, in tiles, the party stands beside him; it is judged from a tile further.
     constexpr int kBeside = 3, kJudgedFrom = kBeside + 1, kMostFrames = 600;
-    serverOptions.pastFirstHour = true;
     serverOptions.liveEvents = true;
-    standInCamp();
-    walkUpTo(kGatekeeper);
+    const Ref<Tile> post = standBesideTheKeeper();
+    ASSERT_TRUE(post) << "no gatekeeper";
     const Ref<Map> map = Map::current.lock();
     const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
-    ASSERT_TRUE(keeper && keeper->tile) << "no gatekeeper";
-    const Ref<Tile> post = keeper->tile;
     const std::optional<engine::Rect> marked = keeper->figureWithMarks(0), figure = keeper->figureOnScreen(0);
     ASSERT_TRUE(marked && figure);
     ASSERT_GT(marked->top(), figure->top()) << "the keeper shows no mark over his head";

@@ -180,14 +180,7 @@ TEST_P(KanbanJourneyShapes, TheSeasonCardsBadgeLeavesTheBoardAndThePartyInSight)
             covered.push_back(fmt::format("{}: over {}", how, what));
         }
     };
-    for (const auto [dx, dy] : {std::pair{kFrom, 0},
-                                {-kFrom, 0},
-                                {0, kFrom},
-                                {0, -kFrom},
-                                {kFrom, kFrom},
-                                {-kFrom, -kFrom},
-                                {kFrom, -kFrom},
-                                {-kFrom, kFrom}}) {
+    for (const auto [dx, dy] : waysAround(kFrom)) {
         const Ref<Tile> from = map->getTile(board->tile->x + dx, board->tile->y + dy);
         if (!from || !from->getWalkable()) continue;
         Path way = map->findPath(Player::current->tile, from);

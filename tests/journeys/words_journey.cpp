@@ -12,6 +12,8 @@
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
+#include <functional>
+
 namespace {
 
 bool overlap(const engine::Rect& one, const engine::Rect& other) {
@@ -58,6 +60,38 @@ protected:
         }
         return found;
     }
+
+    /// What a look at a hero's words is handed: whose they are, which line of those said, and where they stand.
+    struct Said {
+        int beside;
+        std::size_t one;
+        std::size_t line;
+        const Ref<Hero>& speaker;
+        engine::Rect words;
+    };
+
+    /// Beside each of the camp's characters in turn, has each hero of the party say each line, and looks at its words
+    /// while they show. Returns how many lines were said.
+    int sayEachLineBesideEachCharacter(const std::vector<std::string>& lines,
+                                       const std::function<void(const Said&)>& look) {
+        int heard = 0;
+        for (const int beside : kCharacters) {
+            if (!CampUtils::getNpcGo(beside)) continue;
+            walkUpTo(beside);
+            settle();
+            const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+            for (std::size_t one = 0; one < team.size(); ++one) {
+                for (std::size_t line = 0; line < lines.size(); ++line) {
+                    team[one]->say(lines[line], 600);
+                    wait(0.3);
+                    ++heard;
+                    look({beside, one, line, team[one], team[one]->sayBallon->box->getScreenBox()});
+                    team[one]->removeSay(true);
+                }
+            }
+        }
+        return heard;
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(, WordsJourney,
@@ -80,41 +114,28 @@ INSTANTIATE_TEST_SUITE_P(, WordsJourneyHud,
 TEST_P(WordsJourney, AHerosWordsCoverNoCharactersFace) {
     standInCamp();
     const engine::Rect view({0, 0}, engine::Director::viewSize());
-    int heard = 0;
-    for (const int beside : kCharacters) {
-        if (!CampUtils::getNpcGo(beside)) continue;
-        walkUpTo(beside);
-        settle();
-        const std::vector<Ref<Hero>> team = TeamManager::getTeam();
-        for (std::size_t line = 0; line < kLongLines.size(); ++line) {
-            for (std::size_t one = 0; one < team.size(); ++one) {
-                team[one]->say(std::string(kLongLines[line]), 600);
-                wait(0.3);
-                ++heard;
-                const engine::Rect words = team[one]->sayBallon->box->getScreenBox();
-                const std::string where =
-                    fmt::format("words {} of hero {} beside {} at {}", line, one, beside, boxText(words));
-                EXPECT_TRUE(view.contains(words.origin()) && view.contains({words.right(), words.top()}))
-                    << where << " out of the view";
-                bool isOver = false;
-                for (const auto& [id, face] : faces()) {
-                    EXPECT_FALSE(overlap(words, face))
-                        << where << " over the face of " << id << " at " << boxText(face);
-                    isOver = isOver || overlap(words, face);
-                }
-                // The tail sticks out of the side of the words that faces the speaker: up from words below it.
-                const Ref<Hero>& speaker = team[one];
-                const engine::Rect tail = engine::drawnBox(*speaker->sayBallon->box->getChildren().front());
-                const bool isBelow = words.center().y < speaker->toScreen({0, speaker->getTotalHeight() / 2}).y;
-                const bool isAwry = isBelow ? tail.top() <= words.top() : tail.y >= words.y;
-                EXPECT_FALSE(isAwry) << where << (isBelow ? ", below the speaker," : ", over the speaker,")
-                                     << " with its tail at " << boxText(tail) << ", pointing away";
-                if (isOver || isAwry || one + 1 == team.size())
-                    shot(fmt::format("words_beside_{}_{}_{}_{}", beside, line, one, suffix()));
-                team[one]->removeSay(true);
-            }
+    const std::vector<std::string> lines(kLongLines.begin(), kLongLines.end());
+    const int heard = sayEachLineBesideEachCharacter(lines, [&](const Said& said) {
+        const engine::Rect& words = said.words;
+        const std::string where =
+            fmt::format("words {} of hero {} beside {} at {}", said.line, said.one, said.beside, boxText(words));
+        EXPECT_TRUE(view.contains(words.origin()) && view.contains({words.right(), words.top()}))
+            << where << " out of the view";
+        bool isOver = false;
+        for (const auto& [id, face] : faces()) {
+            EXPECT_FALSE(overlap(words, face)) << where << " over the face of " << id << " at " << boxText(face);
+            isOver = isOver || overlap(words, face);
         }
-    }
+        // The tail sticks out of the side of the words that faces the speaker: up from words below it.
+        const Ref<Hero>& speaker = said.speaker;
+        const engine::Rect tail = engine::drawnBox(*speaker->sayBallon->box->getChildren().front());
+        const bool isBelow = words.center().y < speaker->toScreen({0, speaker->getTotalHeight() / 2}).y;
+        const bool isAwry = isBelow ? tail.top() <= words.top() : tail.y >= words.y;
+        EXPECT_FALSE(isAwry) << where << (isBelow ? ", below the speaker," : ", over the speaker,")
+                             << " with its tail at " << boxText(tail) << ", pointing away";
+        if (isOver || isAwry || said.one + 1 == TeamManager::getTeam().size())
+            shot(fmt::format("words_beside_{}_{}_{}_{}", said.beside, said.line, said.one, suffix()));
+    });
     EXPECT_GE(heard, 12) << "the party spoke beside two characters at least";
 }
 
@@ -122,33 +143,19 @@ TEST_P(WordsJourney, AHerosWordsCoverNoCharactersFace) {
 /// stand clear of all that the HUD draws, the chat strip along the foot among it. At the gate, the last of a file
 /// of three said "I need a book and a pot of tea." under the chat strip's line.
 TEST_P(WordsJourneyHud, APartysWordsInTheCampStandClearOfTheHud) {
-    const std::array<std::string, 3> kLines{"I need a book and a pot of tea.", std::string(kLongLines[0]),
-                                            std::string(kLongLines[1])};
+    const std::vector<std::string> kLines{"I need a book and a pot of tea.", std::string(kLongLines[0]),
+                                          std::string(kLongLines[1])};
     standInCamp();
-    int heard = 0;
-    for (const int beside : kCharacters) {
-        if (!CampUtils::getNpcGo(beside)) continue;
-        walkUpTo(beside);
-        settle();
-        const std::vector<Ref<Hero>> team = TeamManager::getTeam();
-        for (std::size_t one = 0; one < team.size(); ++one) {
-            for (std::size_t line = 0; line < kLines.size(); ++line) {
-                team[one]->say(kLines[line], 600);
-                wait(0.3);
-                ++heard;
-                const engine::Rect words = team[one]->sayBallon->box->getScreenBox();
-                const std::vector<engine::Rect> hud = ports::hudArea(HudArea::Only::Drawn).drawn;
-                const auto under =
-                    std::ranges::find_if(hud, [&](const engine::Rect& part) { return overlap(words, part); });
-                EXPECT_EQ(under, hud.end())
-                    << "words " << line << " of hero " << one << " beside " << beside << " at " << boxText(words)
-                    << " under the HUD's " << (under == hud.end() ? "" : boxText(*under));
-                if (under != hud.end())
-                    shot(fmt::format("words_under_the_hud_{}_{}_{}_{}", beside, one, line, suffix()));
-                team[one]->removeSay(true);
-            }
-        }
-    }
+    const int heard = sayEachLineBesideEachCharacter(kLines, [&](const Said& said) {
+        const std::vector<engine::Rect> hud = ports::hudArea(HudArea::Only::Drawn).drawn;
+        const auto under =
+            std::ranges::find_if(hud, [&](const engine::Rect& part) { return overlap(said.words, part); });
+        EXPECT_EQ(under, hud.end()) << "words " << said.line << " of hero " << said.one << " beside " << said.beside
+                                    << " at " << boxText(said.words) << " under the HUD's "
+                                    << (under == hud.end() ? "" : boxText(*under));
+        if (under != hud.end())
+            shot(fmt::format("words_under_the_hud_{}_{}_{}_{}", said.beside, said.one, said.line, suffix()));
+    });
     EXPECT_GE(heard, 18) << "the party spoke beside two characters at least";
 }
 
