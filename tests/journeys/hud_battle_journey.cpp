@@ -7,6 +7,7 @@
 #include "model/caution.h"
 #include "model/chat/online_chat.h"
 #include "model/dungeon/dungeon_party.h"
+#include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/modao/info_modao.h"
 #include "proto/modao.h"
@@ -23,6 +24,8 @@
 #include "standin/item.h"
 #include "standin/pet.h"
 #include "ui/clear_place.h"
+#include "ui/pop_manager.h"
+#include "view/hero/frame_hero.h"
 #include "view/hud/cooldown_sweep.h"
 #include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_dungeon_battle.h"
@@ -576,6 +579,35 @@ TEST_P(HudJourneyStripsShapes, TheRisenTeamScoreLeavesTheCampsCountersInSight) {
         EXPECT_FALSE(common.width > 0 && common.height > 0)
             << "the banner at " << banner.x << "," << banner.y << " " << banner.width << "x" << banner.height
             << " covers the HUD's part at " << part.x << "," << part.y << " " << part.width << "x" << part.height;
+    }
+}
+
+/// The score rises on a screen, as the hero's where a piece is put on, and the screen closes within the banner's
+/// second: the HUD comes out from under the screen's mask, and the banner, placed for the screen, steps clear of the
+/// HUD, in the camp and on a run.
+TEST_P(HudJourneyStripsShapes, TheTeamScoreRisenOnAScreenStepsClearOfTheHudWhenTheScreenCloses) {
+    setLanguage("en");
+    for (const bool onARun : {false, true}) {
+        SCOPED_TRACE(onARun ? "on a run" : "in the camp");
+        onARun ? standInAbyss() : standInCamp();
+        settle();
+        FRAME_hero::open(InfoHero::getTeam().front());
+        settle();
+        ASSERT_GT(PopManager::count(), 0);
+        POP_team_score::open(44417, 44444);
+        wait(0.1);
+        PopManager::closeAll();
+        ASSERT_TRUE(waitUntil([&] { return isShown("pop_team_score.flag_score_add"); }));
+        wait(0.3);
+        shot(fmt::format("strips_{}_team_score_after_screen_{}", onARun ? "run" : "camp", nameOf({GetParam(), 0})));
+        const engine::Rect banner = find("pop_team_score.bg")->getScreenBox();
+        for (const engine::Rect& part : MapHud::shownArea(HudArea::Only::Parts).parts) {
+            const engine::Rect common = banner.intersection(part);
+            EXPECT_FALSE(common.width > 0 && common.height > 0)
+                << "the banner at " << banner.x << "," << banner.y << " " << banner.width << "x" << banner.height
+                << " covers the HUD's part at " << part.x << "," << part.y << " " << part.width << "x" << part.height;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !isShown("pop_team_score"); }));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "view/hud/map_hud.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace action = engine::action;
 
@@ -17,6 +18,8 @@ constexpr double kStaySeconds = 1;
 constexpr int kCountSteps = 10;
 /// Kept between the banner and a row of the HUD that it steps below.
 constexpr double kBelowTheHud = 4;
+/// Less than this between its place and the one it should have, and the banner stays.
+constexpr double kPlaceTolerance = 0.5;
 
 Weak<POP_team_score> openScore;
 
@@ -37,10 +40,22 @@ void POP_team_score::initUI() {
 }
 
 void POP_team_score::riseIntoPlace() {
-    const double place = clearOfTheHud();
-    setPositionY(place - kTeamScoreRise);
-    runAction(action::moveTo(kTeamScoreFadeSeconds, {0, place}, engine::Ease::OutBack));
+    place_ = clearOfTheHud();
+    setPositionY(place_ - kTeamScoreRise);
+    moving_ = runAction(action::moveTo(kTeamScoreFadeSeconds, {0, place_}, engine::Ease::OutBack));
     runAction(action::fadeIn(kTeamScoreFadeSeconds));
+    addEnterFrame("place", [this] { keepClearOfTheHud(); });
+}
+
+/// The screen under the banner may close while it shows, as the hero's does when a piece is put on and the panel is
+/// closed at once, or one may open over it: the HUD comes out from under the screen's mask or goes under it, and the
+/// banner goes on to its place for what is shown now.
+void POP_team_score::keepClearOfTheHud() {
+    const double place = clearOfTheHud();
+    if (std::abs(place - place_) < kPlaceTolerance) return;
+    place_ = place;
+    stopAction(moving_);
+    moving_ = runAction(action::moveTo(kTeamScoreFadeSeconds, {0, place_}, engine::Ease::OutQuad));
 }
 
 /// The banner stands where its layout puts it, beside the heads, unless a row of the HUD is drawn there, as the camp's
@@ -50,7 +65,8 @@ void POP_team_score::riseIntoPlace() {
 /// which the screens' words at the top are laid out clear of.
 double POP_team_score::clearOfTheHud() const {
     if (PopManager::count() > 0) return 0;
-    const engine::Rect banner = component("bg")->getScreenBox();
+    engine::Rect banner = component("bg")->getScreenBox();
+    banner.y -= getPosition().y; // where its layout puts it
     const std::vector<engine::Rect> parts = MapHud::shownArea(HudArea::Only::Parts).parts;
     engine::Rect placed = banner;
     // Each step goes below one more part, so there are no more steps than parts.

@@ -12,6 +12,7 @@ public:
 private:
     void initUI() override;
     void riseIntoPlace();
+    void keepClearOfTheHud();
     /// How far the banner goes down from its layout's place.
     double clearOfTheHud() const;
     void countTo(std::int64_t newScore);
@@ -20,4 +21,7 @@ private:
     const std::int64_t oldScore_;
     int step_ = 0;
     int closeTimer_ = 0;
+    /// How far below its layout's place the banner goes, and the move that takes it there.
+    double place_ = 0;
+    int moving_ = 0;
 };
