@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/internal/listeners.h"
 #include "engine/internal/node_access.h"
@@ -14,23 +13,10 @@
 namespace engine::Input {
 namespace {
 
-/// A tap that follows the last one this soon and this near is the player's finger going on at what it saw there.
-constexpr double kRepeatSeconds = 0.3;
-constexpr double kRepeatReach = 30;
-
 /// The touch under way.
 struct Gesture {
     Touch last;
     std::vector<Weak<Node>> claimers;
-    /// What the finger fell on first: what the player saw where the touch began.
-    Weak<Node> seen;
-};
-
-/// The last touch that ended where it began.
-struct Tap {
-    Vec2 at;
-    double endedAt = 0;
-    Weak<Node> seen;
 };
 
 struct AnyKey {
@@ -38,7 +24,6 @@ struct AnyKey {
 };
 
 Ref<Gesture> gesture;
-std::optional<Tap> lastTap;
 /// The nodes that take the touches on the bars, in the order they asked.
 std::vector<Weak<Node>> barTakers;
 Listeners<AnyKey, const KeyEvent&> keyListeners;
@@ -60,16 +45,15 @@ bool takesBarTouches(const Ref<Node>& node) {
     return std::ranges::any_of(barTakers, [&](const Weak<Node>& taker) { return taker.lock() == node; });
 }
 
-bool coversScreen(const Node& node) {
-    const Size view = Director::viewSize();
-    return node.hitTest({0, 0}) && node.hitTest({view.width, 0}) && node.hitTest({0, view.height}) &&
-           node.hitTest({view.width, view.height});
-}
-
 /// Of the nodes that would take a touch at a point of the screen's edge, those that cover the whole screen and take the
 /// touches on the bars beside it, up to the first that covers it and does not. One that only watches the touches over
 /// it and lets them through, as a catcher of swipes, keeps none from those below.
 std::vector<Ref<Node>> barTouchablesAt(Vec2 edge) {
+    const Size view = Director::viewSize();
+    const auto coversScreen = [&](const Node& node) {
+        return node.hitTest({0, 0}) && node.hitTest({view.width, 0}) && node.hitTest({0, view.height}) &&
+               node.hitTest({view.width, view.height});
+    };
     std::vector<Ref<Node>> found;
     protect([&] {
         for (const Ref<Node>& node : touchablesAt(edge)) {
@@ -84,32 +68,12 @@ std::vector<Ref<Node>> barTouchablesAt(Vec2 edge) {
     return found;
 }
 
-/// Whether another part than the one that the tap just before fell on takes a touch at its place, while that one is
-/// still about, as a HUD's button where another HUD's stood until the HUDs changed: this touch was meant for what the
-/// player saw there. A screen closed and opened again brings parts of its own, and a surface that covers the whole
-/// screen, as a story's words or the map, takes the touch still.
-bool tookThePlaceOfTheLastTap(Vec2 position, const std::vector<Ref<Node>>& offeredTo) {
-    if (!lastTap || offeredTo.empty() || clock::monotonic() - lastTap->endedAt >= kRepeatSeconds) return false;
-    const Ref<Node> seen = lastTap->seen.lock();
-    if (!seen || (position - lastTap->at).length() > kRepeatReach) return false;
-    const Ref<Node>& top = offeredTo.front();
-    bool isNewcomer = false;
-    protect([&] { isNewcomer = top != seen && !coversScreen(*top); });
-    return isNewcomer;
-}
-
 void beginGesture(Vec2 position, const std::vector<Ref<Node>>& offeredTo) {
     cancelTouch();
     if (!textArea.contains(position)) endTextInput();
 
     const Touch touch{TouchPhase::Began, position, position, position};
-    // Taps that go on in the newcomer's place are kept from it for as long as they follow each other quickly.
-    if (tookThePlaceOfTheLastTap(position, offeredTo)) {
-        gesture = make<Gesture>(Gesture{.last = touch, .seen = lastTap->seen});
-        return;
-    }
-    const auto begun = gesture = make<Gesture>(Gesture{.last = touch});
-    if (!offeredTo.empty()) begun->seen = offeredTo.front();
+    const auto begun = gesture = make<Gesture>(Gesture{touch});
     for (const Ref<Node>& node : offeredTo) {
         // The node counts as a claimer while it is asked, in case its own handler cancels the touch.
         begun->claimers.push_back(node);
@@ -125,8 +89,6 @@ void continueGesture(TouchPhase phase, Vec2 position) {
     const Touch touch{phase, position, current->last.position, current->last.start};
     current->last = touch;
     if (phase != TouchPhase::Moved) gesture.reset();
-    if (phase == TouchPhase::Ended && (position - touch.start).length() <= kRepeatReach)
-        lastTap = Tap{touch.start, clock::monotonic(), current->seen};
 
     for (const Weak<Node>& claimer : current->claimers) {
         if (phase == TouchPhase::Moved && gesture != current) return;
@@ -213,7 +175,6 @@ void endTextInput() {
 
 void reset() {
     gesture.reset();
-    lastTap.reset();
     barTakers.clear();
     keyListeners.clear();
     textReceiver.reset();

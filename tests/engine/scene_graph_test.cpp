@@ -152,40 +152,6 @@ TEST_F(SceneGraph, ATouchGoesDownUntilItIsSwallowedAndStaysWithItsClaimers) {
     EXPECT_THAT(taken(), ElementsAre("declines B", "cell B", "list B", "cell M", "list M", "list C"));
 }
 
-/// Taps in quick succession at one place, as a player's on a button while a fight ends: once another part has come in
-/// where the first tap fell, they reach nothing until the finger has rested a moment, and then the newcomer. A quick
-/// tap again on the same part, one beside the place, one on the parts of a screen opened again in place of one that has
-/// gone, and one on a surface that covers the screen are taken as ever.
-TEST_F(SceneGraph, AQuickTapAgainReachesNoPartThatHasComeInWhereTheFirstFell) {
-    const auto skill = addTouchable(*scene(), "skill");
-    tap({50, 50});
-    tap({55, 45});
-    EXPECT_THAT(taken(), ElementsAre("skill B", "skill E", "skill B", "skill E"));
-
-    skill->setVisible(false);
-    addTouchable(*scene(), "bag");
-    tap({50, 50});
-    wait(0.2);
-    tap({50, 50});
-    EXPECT_THAT(taken(), ElementsAre()) << "the taps went on in the bag's place";
-    wait(0.3);
-    tap({50, 50});
-    EXPECT_THAT(taken(), ElementsAre("bag B", "bag E")) << "after a rest";
-
-    auto chest = addTouchable(*scene(), "chest");
-    tap({95, 95});
-    EXPECT_THAT(taken(), ElementsAre("chest B", "chest E")) << "beside the place";
-    std::exchange(chest, {})->removeFromParent();
-    frames();
-    addTouchable(*scene(), "chest again");
-    tap({95, 95});
-    EXPECT_THAT(taken(), ElementsAre("chest again B", "chest again E")) << "a screen opened again";
-    const auto words = addTouchable(*scene(), "words");
-    words->setContentSize(Director::viewSize());
-    tap({95, 95});
-    EXPECT_THAT(taken(), ElementsAre("words B", "words E"));
-}
-
 struct Typist : TextReceiver {
     void onText(std::string_view text) override { typed += text; }
     void onComposition(std::string_view) override {}
