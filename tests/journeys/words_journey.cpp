@@ -297,3 +297,25 @@ TEST_P(WordsJourney, LilysWordsStandByHerHeadWhereThePartyStandsJustAboveIt) {
     }
     EXPECT_GE(stood, 1) << "the party never stood just over Lily's head";
 }
+
+/// Beside each of the camp's characters in turn, each hero of the party says a short line and a long one, in English
+/// and in Chinese: its words lie over no other hero's face, where they would read as his. The mage's words lay on the
+/// warrior's face by the piggy and on the archer's by the gate.
+TEST_P(WordsJourney, AHerosWordsCoverNoOtherHerosFace) {
+    standInCamp();
+    const std::vector<std::string> lines{"I need a book and a pot of tea.", std::string(kLongLines[0]),
+                                         std::string(kLongLines[1])};
+    const int heard = sayEachLineBesideEachCharacter(lines, [&](const Said& said) {
+        bool isOver = false;
+        for (const Ref<Hero>& other : TeamManager::getTeam()) {
+            const auto face = other == said.speaker ? std::nullopt : other->faceOnScreen(40);
+            if (!face) continue;
+            EXPECT_FALSE(overlap(said.words, *face))
+                << "words " << said.line << " of hero " << said.one << " beside " << said.beside << " at "
+                << boxText(said.words) << " over another hero's face at " << boxText(*face);
+            isOver = isOver || overlap(said.words, *face);
+        }
+        if (isOver) shot(fmt::format("words_over_a_hero_{}_{}_{}_{}", said.beside, said.one, said.line, suffix()));
+    });
+    EXPECT_GE(heard, 18) << "the party spoke beside two characters at least";
+}

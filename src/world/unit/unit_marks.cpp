@@ -306,7 +306,8 @@ std::vector<engine::Rect> balloonObstacles() {
 /// party, and the characters with the marks of their tasks over them; and the faces, which its words cover nowhere
 /// that they can help it, and stand off from, so as not to crowd them: the characters', and the party's for the words
 /// of one outside it, as a keeper who speaks to the party. The heroes of the party stand shoulder to shoulder, and the
-/// words of one may come as near the heads beside it as to its own; but where one stands straight over its head, as
+/// words of one may come as near the heads beside it as to its own, though over none of them, where they read as that
+/// hero's: the mage's words lay on the warrior's face beside him. Where one stands straight over its head, as
 /// the heroes of a file do, words over the speaker would stand over that hero's head and read as his, and the stretch
 /// above that face counts as a face too: the words go beside the speaker's head, their foot, where the tail points
 /// from, below that face, and beside that stretch.
@@ -345,13 +346,16 @@ FiguresBeside figuresBeside(const Unit& speaker) {
         const auto figure = hero->figureOnScreen(kLeastFigureWidth);
         if (!figure) continue;
         beside.figures.push_back(*figure);
-        const engine::Rect face = withRoomAbout(hero->faceOnScreen(kLeastFigureWidth).value_or(*figure));
+        const engine::Rect own = hero->faceOnScreen(kLeastFigureWidth).value_or(*figure);
+        const engine::Rect face = withRoomAbout(own);
         const bool isOverHead = face.x <= head.x && head.x <= face.right() && face.center().y > head.y;
         if (!isOfParty) {
             beside.faces.push_back(face);
         } else if (isOverHead) {
             beside.faces.push_back({face.x, face.y, face.width, std::max(face.height, viewHeight - face.y)});
             beside.overHead = beside.overHead ? boxAround(*beside.overHead, face) : face;
+        } else {
+            beside.faces.push_back(own);
         }
     }
     for (const Ref<Npc>& character : Npc::all()) {
