@@ -2,7 +2,9 @@
 #include "driver/run_fixture.h"
 #include "engine/director.h"
 #include "runtime/ports/hud.h"
+#include "view/hud/dungeon_slot.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_dungeon_battle.h"
 #include "view/hud/map_hud.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
@@ -22,6 +24,8 @@ constexpr int kFar = 4;
 constexpr double kTapRoom = 12;
 /// Long enough for the party to walk a few tiles once it is free.
 constexpr double kWalkFrames = 300;
+/// A player's taps on a button, one after another as fast as a finger goes.
+constexpr double kTapGap = 0.1;
 
 class RunJourneyTaps : public RunFixture {
 protected:
@@ -99,6 +103,32 @@ TEST_F(RunJourneyTaps, ATapAsAWonFightEndsWalksThePartyThereOnceItIsFree) {
         winBattle();
         settle();
     }
+}
+
+/// The player taps the third hero's skill again and again as the fight is won. The battle's HUD gives way to the
+/// walking one, whose bag button stands where that skill stood: the taps that go on there in the moment after open
+/// nothing, where the first of them opened the bag, and a tap once the finger has rested opens it.
+TEST_F(RunJourneyTaps, TapsOnASkillAsAFightEndsOpenNotTheBagThatComesInItsPlace) {
+    // The HUDs change within the gap after the first of these, so that the two after it fall within a third of a
+    // second of the change.
+    constexpr int kTapsAfterTheFight = 3, kMostTaps = 1200;
+    constexpr double kRest = 0.5;
+    engage(MapEventManager::getEventByTagArray("monster").at(0));
+    const engine::Vec2 skill = centerOf(FRAME_dungeon_battle::instance->getSkillSlot(3)->component("bg"));
+    const auto isWalking = [] { return MapHud::current.lock().get() == FRAME_dungeon::instance.lock().get(); };
+    int tapsAfter = 0;
+    for (int taps = 0; tapsAfter < kTapsAfterTheFight && taps < kMostTaps && topPopUp().empty(); ++taps) {
+        tap(skill);
+        wait(kTapGap);
+        if (isWalking()) ++tapsAfter;
+    }
+    ASSERT_TRUE(isWalking()) << "the fight did not end";
+    EXPECT_EQ(topPopUp(), "") << "a tap meant for the skill opened it, " << tapsAfter << " taps after the fight";
+    ASSERT_EQ(engine::Input::topTouchable(skill), find("frame_dungeon.bottomUI.bt_bag")) << "no bag in its place";
+    wait(kRest);
+    tap(skill);
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_hero") << "the bag did not open to a tap after a rest";
 }
 
 }

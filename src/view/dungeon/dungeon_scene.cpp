@@ -255,7 +255,10 @@ void DungeonScene::initOnline() {
 
 void DungeonScene::onBattleStateChange(bool inBattle) {
     isBattle = inBattle;
-    if (!inBattle) return enterAdventure();
+    if (!inBattle) {
+        enterAdventure();
+        return adventureUI->holdButtons(battleUI);
+    }
     PopManager::closeAll();
     enterBattle();
 }

@@ -13,6 +13,7 @@
 #include "ui/ui_manager.h"
 #include "view/home/frame_main_home.h"
 #include "view/hud/bottom_bar.h"
+#include "view/hud/button_hold.h"
 #include "view/hud/exit_strip.h"
 #include "view/hud/floor_strip.h"
 #include "view/hud/frame_dungeon.h"
@@ -31,6 +32,13 @@
 #include <iterator>
 #include <optional>
 
+namespace {
+
+/// Longer than a finger takes from one tap to the next as it taps as fast as it goes.
+constexpr double kButtonHoldSeconds = 0.3;
+
+}
+
 void MapHud::initNotify() {
     const auto place = getFlagByTag("flag_notify");
     if (!place) return;
@@ -42,6 +50,11 @@ void MapHud::initNotify() {
 
 void MapHud::setNotifyActive(bool active) {
     if (popNotify_) popNotify_->setActive(active);
+}
+
+void MapHud::holdButtons(const Ref<MapHud>& gone) {
+    if (!buttonHold_) buttonHold_ = add<ButtonHold>();
+    buttonHold_->hold(gone, kButtonHoldSeconds);
 }
 
 void MapHud::initDeveloperButtons(UILayout& ui) {

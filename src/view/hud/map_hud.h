@@ -3,6 +3,7 @@
 #include "runtime/hud_area.h"
 #include "ui/ui_base.h"
 
+class ButtonHold;
 class FRAME_main_head;
 class POP_notify;
 
@@ -21,6 +22,10 @@ public:
     virtual void ready() = 0;
     virtual void out() = 0;
     virtual void onBattleReady() {}
+    /// For a moment from now a tap on one of its buttons where a button of `gone` stood does nothing. It has come in
+    /// as a fight ended, in place of the fight's HUD, and a finger that was tapping at one of that HUD's buttons goes
+    /// on tapping there.
+    void holdButtons(const Ref<MapHud>& gone);
 
     Ref<FRAME_main_head> headUI;
 
@@ -33,5 +38,6 @@ protected:
 
 private:
     Weak<POP_notify> popNotify_;
+    Ref<ButtonHold> buttonHold_;
     bool isPaused_ = false;
 };

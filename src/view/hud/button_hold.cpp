@@ -1,0 +1,54 @@
+#include "view/hud/button_hold.h"
+
+#include "engine/clock.h"
+#include "engine/director.h"
+#include "engine/input.h"
+
+#include <limits>
+
+namespace {
+
+/// Whether the node takes a touch anywhere on the screen, as the surface that steers the party or drags the view.
+bool takesTouchesEverywhere(const engine::Node& node) {
+    const engine::Size view = engine::Director::viewSize();
+    return node.hitTest({0, 0}) && node.hitTest({view.width, 0}) && node.hitTest({0, view.height}) &&
+           node.hitTest({view.width, view.height});
+}
+
+bool isWithin(const engine::Node& node, const engine::Node& ancestor) {
+    for (Ref<engine::Node> above = node.getParent(); above; above = above->getParent())
+        if (above.get() == &ancestor) return true;
+    return false;
+}
+
+/// Whether a button of the HUD would take a touch at that point if the HUD were shown.
+bool hasButtonAt(const engine::Node& hud, engine::Vec2 screen) {
+    for (const Ref<engine::Node>& part : hud.getChildren()) {
+        if (!part->isVisible()) continue;
+        if (part->hasTouchHandler() && part->hitTest(screen) && !takesTouchesEverywhere(*part)) return true;
+        if (hasButtonAt(*part, screen)) return true;
+    }
+    return false;
+}
+
+}
+
+ButtonHold::ButtonHold() {
+    setDepth(std::numeric_limits<int>::max());
+    setTouchHandler([](const engine::Touch&) { return true; });
+}
+
+void ButtonHold::hold(const Ref<engine::Node>& gone, double seconds) {
+    gone_ = gone;
+    until_ = engine::clock::monotonic() + seconds;
+}
+
+bool ButtonHold::hitTest(engine::Vec2 screen) const {
+    const Ref<engine::Node> hud = getParent();
+    const Ref<engine::Node> gone = gone_.lock();
+    if (asking_ || !hud || !gone || engine::clock::monotonic() >= until_ || !hasButtonAt(*gone, screen)) return false;
+    asking_ = true;
+    const Ref<engine::Node> taker = engine::Input::topTouchable(screen);
+    asking_ = false;
+    return taker && isWithin(*taker, *hud) && !takesTouchesEverywhere(*taker);
+}

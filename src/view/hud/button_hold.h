@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/node.h"
+
+/// Laid over a HUD, in front of its parts, as it comes in where another was. While it holds, a touch that one of the
+/// HUD's buttons would take where a button of the other took touches reaches nothing. Elsewhere, and on the map
+/// beneath the HUD, touches go on as ever.
+class ButtonHold final : public engine::Node {
+public:
+    ButtonHold();
+
+    /// From now, for `seconds`, where the buttons of `gone` stand.
+    void hold(const Ref<engine::Node>& gone, double seconds);
+
+    bool hitTest(engine::Vec2 screen) const override;
+
+private:
+    Weak<engine::Node> gone_;
+    double until_ = 0;
+    /// While it asks what the touch would go to without it.
+    mutable bool asking_ = false;
+};
