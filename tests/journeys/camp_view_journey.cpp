@@ -431,6 +431,114 @@ TEST_P(CampJourneyView, LilysMarkStrollsOutFromUnderTheHud) {
     EXPECT_THAT(under, testing::IsEmpty());
 }
 
+/// Where a ring that stands beside its character with the map slid would stand as clear with the map unmoved, at the
+/// same place by the character: whole in the view, its diamonds off the HUD, and its buttons and bubbles off the party
+/// and every other character and building in sight by the margin that the view may ease on by. The reason it would not,
+/// or nothing where the slide moved the map for nothing.
+std::optional<std::string> whyTheRingSlid(const NAV_base& ring) {
+    constexpr double kGap = 6, kDrift = 30;
+    const engine::Vec2 slide{NAV_base::mapSlide(), -NAV_base::mapDrop()};
+    const auto unslid = [&](engine::Rect box, double margin) {
+        return engine::Rect{box.x - slide.x - margin, box.y - slide.y - margin, box.width + 2 * margin,
+                            box.height + 2 * margin};
+    };
+    const auto back = [&](std::vector<engine::Rect> boxes) {
+        for (engine::Rect& box : boxes) box = unslid(box, 0);
+        return boxes;
+    };
+    const std::vector<engine::Rect> buttons = back(ring.buttonBoxes());
+    const std::vector<engine::Rect> bubbles = back(ring.bubbleBoxes());
+    const engine::Rect view({}, engine::Director::viewSize());
+    const auto apart = [](const engine::Rect& one, const engine::Rect& other) {
+        const engine::Rect common = one.intersection(other);
+        return common.width <= 0 || common.height <= 0;
+    };
+    const auto meets = [&](const engine::Rect& box) {
+        return std::ranges::any_of(
+                   buttons,
+                   [&](const engine::Rect& button) { return testing_geometry::diamondOverlaps(button, box); }) ||
+               std::ranges::any_of(bubbles, [&](const engine::Rect& bubble) { return !apart(bubble, box); });
+    };
+    for (const engine::Rect& box : buttons) {
+        if (box.x < kGap || box.y < kGap || box.right() > view.right() - kGap || box.top() > view.top() - kGap)
+            return "a button leaves the view";
+    }
+    const HudArea hud = ports::hudArea(HudArea::Only::Parts);
+    for (const auto* list : {&hud.parts, &hud.topRows, &hud.bottomRow}) {
+        for (const engine::Rect& part : *list) {
+            const engine::Rect grown{part.x - kGap, part.y - kGap, part.width + 2 * kGap, part.height + 2 * kGap};
+            if (apart(grown, view)) continue;
+            if (meets(grown)) return "the HUD";
+        }
+    }
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (const std::optional<engine::Rect> figure = hero->figureOnScreen(0);
+            figure && meets(unslid(*figure, kDrift)))
+            return fmt::format("{} of the party", hero->data.text("name"));
+    }
+    for (const Ref<Npc>& other : Npc::all()) {
+        if (other->npcType != Npc::TYPE::NPC || !other->isVisible() || !other->getParent()) continue;
+        const std::optional<engine::Rect> figure = other->figureOnScreen(0);
+        if (figure && meets(unslid(*figure, other == ring.npc ? kGap : kDrift)))
+            return fmt::format("{}", other->data.text("name"));
+    }
+    return std::nullopt;
+}
+
+/// A ring that opens beside its character slides the map only where it has to: as the party walked about by the
+/// keeper, the mage tower's ring opened beside the tower and slid the map by a slide worked out for the ring's own
+/// place across the view, though it stood as clear beside the tower with the map where it was.
+TEST_P(CampJourneyView, ARingBesideItsCharacterSlidesTheMapOnlyWhereItHasTo) {
+    constexpr double kBesideIt = 120;
+    // The ring takes its place as it opens and again on the next frame.
+    constexpr int kPlacedFrames = 2;
+    standInCamp();
+    settle();
+    std::set<std::string> needless;
+    Weak<NAV_base> seen;
+    int framesOpen = 0;
+    const auto judge = [&](bool settled) {
+        const Ref<NAV_base> ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        framesOpen = ring && ring == seen.lock() ? framesOpen + 1 : 0;
+        seen = ring;
+        if (!ring || ring->isClosed() || (!settled && framesOpen != kPlacedFrames)) return;
+        const auto character = ring->npc.as<Npc>();
+        const std::optional<engine::Rect> figure = character ? character->figureOnScreen(0) : std::nullopt;
+        if (!figure || testing_geometry::ringApart(ring->buttonBoxes(), *figure) > kBesideIt) return;
+        if ((NAV_base::mapSlide() == 0 && NAV_base::mapDrop() == 0) || whyTheRingSlid(*ring)) return;
+        if (needless.empty()) shot("camp_view_needless_slide_" + suffix());
+        needless.insert(fmt::format("{}'s ring slid the map {:.0f},{:.0f} with the party at {},{}",
+                                    character->data.text("name"), NAV_base::mapSlide(), NAV_base::mapDrop(),
+                                    Player::current->tile->x, Player::current->tile->y));
+    };
+    const Ref<Map> map = Map::current.lock();
+    const auto walkOnTo = [&](const Tile& tile) {
+        walkTo(map->tileToMap(tile), [&] {
+            judge(false);
+            return Player::current->tile.get() == &tile && !Player::current->moving;
+        });
+        settle();
+        judge(true);
+    };
+    // Up to the keeper, and about him, as a player goes to take his task.
+    walkUpTo(kGatekeeper);
+    const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+    ASSERT_TRUE(keeper && keeper->tile) << "no gatekeeper";
+    const Tile* stands = keeper->tile.get();
+    for (int x = -2; x <= 2; ++x) {
+        for (int y = -2; y <= 2; ++y) {
+            const Tile* tile = map->tileAt(stands->x + x, stands->y + y);
+            const MapSwitch unseenToo(Map::walkOnVislble, false);
+            if (!tile || !tile->getWalkable() ||
+                map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
+                continue;
+            tapOutside();
+            walkOnTo(*tile);
+        }
+    }
+    EXPECT_THAT(needless, testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(, CampJourneyView, testing::ValuesIn(kShapes), nameOf);
 
 /// The notice board, the gatekeeper and Lily, each with a ring of its own: the board's, and a task's for the other two.

@@ -1016,32 +1016,28 @@ KeptOff keptBeside(const Figures& figures, const engine::Rect& object, const std
     return kept;
 }
 
-/// Where the ring at `place` stands further than a figure's width from `object` (as when another object beside it on
-/// the ring's row leaves it under both), or over one of `avoided`, the place nearest the object in any direction,
-/// above it, below it or on its other side: one that keeps the HUD `gap` clear, stands whole in the view, lies over no
-/// other object in sight nor over `object` itself, the party's whole pictures or the feet of those the ring keeps off,
-/// with the margin the view may still ease on by, the map slid as `place` asked. `avoided` are pictures it keeps off
-/// besides, as the buildings of the guild's base. With `pointsAt`, for what a ring acts on in a run, the ring stands
-/// with its nearest diamond that near the object, or as near as it may: it keeps only `gap` off the object itself,
-/// since it is placed again once the view is at rest.
-std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, const RingPlace& place,
+/// How far the buttons at `at` stand from `object`, the map held at the slide `asked`: by their boxes, or by their
+/// diamonds for a ring that points at its object, and where each button is for an object of its own (`owns`), by the
+/// furthest of them from its own.
+double besideApart(const std::vector<engine::Rect>& at, const engine::Rect& object, bool pointsAt,
+                   const std::vector<std::optional<engine::Rect>>& owns, engine::Vec2 asked) {
+    const engine::Rect target{object.x + asked.x, object.y + asked.y, object.width, object.height};
+    const bool eachOwn = std::ranges::count_if(owns, [](const auto& own) { return own.has_value(); }) > 1;
+    if (!eachOwn || !pointsAt) return pointsAt ? nearestDiamondApart(at, target) : nearestApart(at, target);
+    return furthestFromOwn(at, owns, asked);
+}
+
+/// The nearest place beside `object` that keeps the HUD `gap` clear and keeps off what a ring beside it keeps off, the
+/// map held at the slide `asked`, as `nearestBeside` looks for it; nothing where none is, or where a ring that points
+/// at its object stands no nearer there than `placedApart`, as it does at its own place.
+std::optional<Beside> clearBesideAt(const std::vector<engine::Rect>& buttons, const RingPlace& place,
                                     const std::vector<engine::Rect>& parts, const Figures& figures,
                                     const engine::Rect& object, const std::vector<engine::Rect>& avoided, double gap,
-                                    std::optional<double> pointsAt = {},
-                                    const std::vector<std::optional<engine::Rect>>& owns = {}) {
-    const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
-    if (placed.empty()) return std::nullopt;
-    const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed), topmostOf(placed));
+                                    std::optional<double> pointsAt,
+                                    const std::vector<std::optional<engine::Rect>>& owns, engine::Vec2 asked,
+                                    double placedApart) {
     const engine::Rect target{object.x + asked.x, object.y + asked.y, object.width, object.height};
-    const KeptOff others{.pictures = avoided, .asked = asked};
-    // Where each button is for an object of its own, the ring stands as near as the furthest of them lets it.
     const bool eachOwn = std::ranges::count_if(owns, [](const auto& own) { return own.has_value(); }) > 1;
-    const auto howFar = [&](const std::vector<engine::Rect>& at) {
-        if (!eachOwn || !pointsAt) return pointsAt ? nearestDiamondApart(at, target) : nearestApart(at, target);
-        return furthestFromOwn(at, owns, asked);
-    };
-    const double placedApart = howFar(placed);
-    if (placedApart <= pointsAt.value_or(kBesideIt) && !others.isMetBy(placed)) return std::nullopt;
     const KeptOff kept = keptBeside(figures, object, avoided, gap, pointsAt.has_value(), asked);
     // A ring that points at a run's object looks for the nearest place beside the pictures that it keeps off as well.
     const bool besideEdgesToo = pointsAt && !InfoDungeon::isCampHome();
@@ -1051,7 +1047,8 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
     std::vector<NearPlace> candidates = placesNear(buttons, place, target, pointsAt.has_value(), edges);
     if (eachOwn && pointsAt) {
         for (NearPlace& candidate : candidates)
-            candidate.apart = howFar(moved(buttons, candidate.place.slide, candidate.place.drop));
+            candidate.apart =
+                besideApart(moved(buttons, candidate.place.slide, candidate.place.drop), object, true, owns, asked);
         std::ranges::stable_sort(candidates, [](const NearPlace& one, const NearPlace& other) {
             return one.apart != other.apart ? one.apart < other.apart : one.moved < other.moved;
         });
@@ -1070,6 +1067,37 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
         return found;
     }
     return std::nullopt;
+}
+
+/// Where the ring at `place` stands further than a figure's width from `object` (as when another object beside it on
+/// the ring's row leaves it under both), or over one of `avoided`, the place nearest the object in any direction,
+/// above it, below it or on its other side: one that keeps the HUD `gap` clear, stands whole in the view, lies over no
+/// other object in sight nor over `object` itself, the party's whole pictures or the feet of those the ring keeps off,
+/// with the margin the view may still ease on by, the map slid as `place` asked. `avoided` are pictures it keeps off
+/// besides, as the buildings of the guild's base. With `pointsAt`, for what a ring acts on in a run, the ring stands
+/// with its nearest diamond that near the object, or as near as it may: it keeps only `gap` off the object itself,
+/// since it is placed again once the view is at rest. In the camp a place beside the object with the map where it
+/// stands goes first: the slide that `place` asks takes the party from under the ring there, and would move the map
+/// for nothing where the ring stands elsewhere, clear of the party as it stands.
+std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, const RingPlace& place,
+                                    const std::vector<engine::Rect>& parts, const Figures& figures,
+                                    const engine::Rect& object, const std::vector<engine::Rect>& avoided, double gap,
+                                    std::optional<double> pointsAt = {},
+                                    const std::vector<std::optional<engine::Rect>>& owns = {}) {
+    const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
+    if (placed.empty()) return std::nullopt;
+    const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed), topmostOf(placed));
+    const KeptOff others{.pictures = avoided, .asked = asked};
+    // Where each button is for an object of its own, the ring stands as near as the furthest of them lets it.
+    const double placedApart = besideApart(placed, object, pointsAt.has_value(), owns, asked);
+    if (placedApart <= pointsAt.value_or(kBesideIt) && !others.isMetBy(placed)) return std::nullopt;
+    const auto clearAt = [&](engine::Vec2 slide) {
+        return clearBesideAt(buttons, place, parts, figures, object, avoided, gap, pointsAt, owns, slide, placedApart);
+    };
+    if (InfoDungeon::isCamp() && asked != engine::Vec2{}) {
+        if (std::optional<Beside> unmoved = clearAt({})) return unmoved;
+    }
+    return clearAt(asked);
 }
 
 /// A building of the camp, as the gate or the notice board, or a character who keeps none, as the gatekeeper or a child
