@@ -42,6 +42,9 @@ constexpr double kTapRoom = 12;
 constexpr int kLevel = 10;
 /// The leader keeps at least this share of the view's height from its edges and the HUD: an eighth.
 constexpr double kLeadersRoomParts = 8;
+/// The room that the camera asks around each hero where it can, a seventh of the view's height: a view that gives it
+/// with what the party walks up to whole holds both.
+constexpr double kRoomAskedParts = 7;
 /// The layer of the forge, where the first area's boss waits in its heart.
 constexpr int kForgeLayer = 4;
 /// How many steps into a room a party has walked into it: past its doorway, where the room lies around it.
@@ -166,51 +169,147 @@ protected:
         int frames = 0;
         int towardTheLowerRight = 0;
     };
+    /// The heroes of the party drawn with less than `room` around them inside the view and clear of what the HUD draws,
+    /// each told with where it is drawn and what presses it.
+    static std::vector<std::string> heroesPressed(const HudCover& cover, double room) {
+        const Ref<Map> map = Map::current.lock();
+        const engine::Size view = engine::Director::viewSize();
+        std::vector<std::string> pressed;
+        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+            if (!hero->bmp || !hero->isShown() || hero->map.lock() != map) continue;
+            const engine::Rect box = hero->bmp->getScreenBox();
+            const engine::Rect around(box.x - room, box.y - room, box.width + 2 * room, box.height + 2 * room);
+            const std::optional<engine::Vec2> hud = cover.drawnIn(around);
+            const bool isInside =
+                around.x >= 0 && around.y >= 0 && around.right() <= view.width && around.top() <= view.height;
+            if (isInside && !hud) continue;
+            pressed.push_back(fmt::format("the hero {} drawn at {:.0f},{:.0f} {:.0f}x{:.0f}, {}", hero->id, box.x,
+                                          box.y, box.width, box.height,
+                                          hud ? fmt::format("the HUD drawn at {:.0f},{:.0f}", hud->x, hud->y)
+                                              : std::string("too near the view's edge")));
+        }
+        return pressed;
+    }
+
+    /// A move of the view's picture, of a few of the camera's steps, that would give each hero its room and leave each
+    /// monster given drawn whole clear of the HUD, with a few pixels more around it for the larger pictures of its
+    /// loop; none where there is none.
+    static std::optional<engine::Vec2> moveHoldingBoth(const HudCover& cover, double room,
+                                                       const std::vector<Ref<Monster>>& near) {
+        constexpr double kStep = 8;
+        constexpr double kMost = 64;
+        constexpr double kLoopRoom = 8;
+        const Ref<Map> map = Map::current.lock();
+        const engine::Size view = engine::Director::viewSize();
+        std::vector<engine::Rect> boxes;
+        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+            if (!hero->bmp || !hero->isShown() || hero->map.lock() != map) continue;
+            const engine::Rect box = hero->bmp->getScreenBox();
+            boxes.emplace_back(box.x - room, box.y - room, box.width + 2 * room, box.height + 2 * room);
+        }
+        for (const Ref<Monster>& monster : near) {
+            const engine::Rect box = monster->bmp->getScreenBox();
+            boxes.emplace_back(box.x - kLoopRoom, box.y - kLoopRoom, box.width + 2 * kLoopRoom,
+                               box.height + 2 * kLoopRoom);
+        }
+        const auto isClearAt = [&](engine::Vec2 move) {
+            return std::ranges::all_of(boxes, [&](const engine::Rect& box) {
+                const engine::Rect moved(box.origin() + move, box.size());
+                return moved.x >= 0 && moved.y >= 0 && moved.right() <= view.width && moved.top() <= view.height &&
+                       !cover.drawnIn(moved);
+            });
+        };
+        for (double x = -kMost; x <= kMost; x += kStep) {
+            for (double y = -kMost; y <= kMost; y += kStep) {
+                if (isClearAt({x, y})) return engine::Vec2{x, y};
+            }
+        }
+        return std::nullopt;
+    }
+
     /// Walks the party to the floor's way out by taps, fighting the packs that meet it on the way: at every frame of
-    /// the walk each hero keeps an eighth of the view's height clear of what the HUD draws and inside the view.
-    void walkOutByTaps(const std::string& floor, const std::string& tag, std::set<std::string>& pressed,
-                       Walked& walked) {
+    /// the walk each hero keeps an eighth of the view's height clear of what the HUD draws and inside the view. Where
+    /// a walk stops short of a fight, `atEachStop` looks once the view has come to rest.
+    void walkOutByTaps(const std::string& floor, const std::string& tag, std::set<std::string>& pressed, Walked& walked,
+                       const std::function<void()>& atEachStop = {}) {
         const Ref<Map> map = Map::current.lock();
         const Path way = wayOut(*map);
         ASSERT_GT(way.size(), 30U) << floor;
         // Up to the way out, not onto it, which takes the party on.
         const Ref<Tile>& goal = way[way.size() - 2];
-        const engine::Size view = engine::Director::viewSize();
-        const double room = view.height / kLeadersRoomParts;
+        const double room = engine::Director::viewSize().height / kLeadersRoomParts;
         // The HUD stands still over the map as the party walks: it is found once, as the party enters, before the
         // words that float up over a fight's end and the rings that open on the way.
         const HudCover cover = HudCover::ofTheScreen();
         MapPoint was = Player::current->position();
+        bool hasWalked = false;
+        const auto look = [&] {
+            const MapPoint at = Player::current->position();
+            const engine::Vec2 step = map->mapToScreen(at) - map->mapToScreen(std::exchange(was, at));
+            if (!Player::current->moving || map->isBattle() || map->isBattlePrepare()) return;
+            hasWalked = true;
+            ++walked.frames;
+            if (step.x > 0 && step.y < 0) ++walked.towardTheLowerRight;
+            for (const std::string& hero : heroesPressed(cover, room)) {
+                if (pressed.empty()) shot(fmt::format("run_way_walk_pressed_{}_{}", tag, suffix()));
+                pressed.insert(fmt::format("{}: {} as the leader walks {},{}", floor, hero, Player::current->tile->x,
+                                           Player::current->tile->y));
+            }
+        };
+        // The walk asks at each stop, once the view has settled, whether the party has arrived.
+        const auto hasArrived = [&] {
+            const bool isAStop = !Player::current->moving && !map->isBattle() && !map->isBattlePrepare();
+            if (atEachStop && isAStop && std::exchange(hasWalked, false)) atEachStop();
+            return Player::current->tile == goal && !Player::current->moving;
+        };
         for (int fights = 0; fights < 8; ++fights) {
-            const auto look = [&] {
-                const MapPoint at = Player::current->position();
-                const engine::Vec2 step = map->mapToScreen(at) - map->mapToScreen(std::exchange(was, at));
-                if (!Player::current->moving || map->isBattle() || map->isBattlePrepare()) return;
-                ++walked.frames;
-                if (step.x > 0 && step.y < 0) ++walked.towardTheLowerRight;
-                for (const Ref<Hero>& hero : TeamManager::getTeam()) {
-                    if (!hero->bmp || !hero->isShown() || hero->map.lock() != map) continue;
-                    const engine::Rect box = hero->bmp->getScreenBox();
-                    const engine::Rect around(box.x - room, box.y - room, box.width + 2 * room, box.height + 2 * room);
-                    const std::optional<engine::Vec2> hud = cover.drawnIn(around);
-                    const bool isInside =
-                        around.x >= 0 && around.y >= 0 && around.right() <= view.width && around.top() <= view.height;
-                    if (isInside && !hud) continue;
-                    if (pressed.empty()) shot(fmt::format("run_way_walk_pressed_{}_{}", tag, suffix()));
-                    pressed.insert(fmt::format("{}: the hero {} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} as the leader "
-                                               "walks {},{}, {}",
-                                               floor, hero->id, box.x, box.y, box.width, box.height,
-                                               Player::current->tile->x, Player::current->tile->y,
-                                               hud ? fmt::format("the HUD drawn at {:.0f},{:.0f}", hud->x, hud->y)
-                                                   : std::string("too near the view's edge")));
-                }
-            };
-            walkByTapsTo(goal, [&] { return Player::current->tile == goal && !Player::current->moving; }, look);
+            walkByTapsTo(goal, hasArrived, look);
             if (!map->isBattle() && !map->isBattlePrepare()) break;
             winBattle();
             Player::current->autopickDropItem();
             settle();
+            hasWalked = false;
         }
+    }
+
+    /// Where a walk by taps stops with a pack near and in sight, once the view has come to rest with no ring open:
+    /// each hero keeps an eighth of the view's height clear of what the HUD draws and inside the view, as it does while
+    /// the party walks, and each monster near that the view shows a part of is drawn whole clear of the HUD.
+    void expectThePartyAndThePackClear(const std::string& floor, const std::string& tag, std::set<std::string>& faults,
+                                       int& stops) {
+        frames(60);
+        ASSERT_TRUE(waitUntil([&] { return !MapFraming::isGliding(); }));
+        const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock() : nullptr;
+        if (ring && ring->isShown()) return;
+        std::vector<Ref<Monster>> near;
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+            if (monster->bmp && !monster->isDead() && monster->map.lock() == Map::current.lock() &&
+                isNearAndInSight(*monster, monster->bmp->getScreenBox()))
+                near.push_back(monster);
+        }
+        if (near.empty()) return;
+        ++stops;
+        const HudCover cover = HudCover::ofTheScreen();
+        const std::string where =
+            fmt::format("{}, the party stopped at {},{}", floor, Player::current->tile->x, Player::current->tile->y);
+        const std::size_t before = faults.size();
+        // Where no view gives the party the room that the camera asks with the pack whole, the pack comes first: the
+        // party is drawn whole clear of the HUD all the same, and the player taps the pack to fight it.
+        const double room = engine::Director::viewSize().height / kLeadersRoomParts;
+        const std::vector<std::string> pressed = heroesPressed(cover, room);
+        const double roomAsked = engine::Director::viewSize().height / kRoomAskedParts;
+        const std::optional<engine::Vec2> both =
+            pressed.empty() ? std::nullopt : moveHoldingBoth(cover, roomAsked, near);
+        for (const std::string& hero : both ? pressed : std::vector<std::string>{})
+            faults.insert(
+                fmt::format("{}: {}, where the view moved by {:.0f},{:.0f} holds both", where, hero, both->x, both->y));
+        for (const Ref<Monster>& monster : near) {
+            const std::string what = fmt::format("a monster of the pack at {},{}", monster->tile->x, monster->tile->y);
+            if (const auto fault = faultOf(cover, what, monster->bmp->getScreenBox(), where)) faults.insert(*fault);
+        }
+        if (faults.size() > before && before < 4)
+            shot(fmt::format("run_way_stop_by_a_pack_{}_{}_{}_{}", tag, Player::current->tile->x,
+                             Player::current->tile->y, suffix()));
     }
 
     /// What the stops of a walk look at for that.
@@ -562,6 +661,39 @@ TEST_P(RunWayJourneyStops, ThePartyWalkingByTapsThroughTheGrovesEdgeKeepsRoomFro
     EXPECT_GT(walked.frames, 300) << "the party hardly walked";
     EXPECT_GT(walked.towardTheLowerRight, 100) << "the party hardly walked toward the lower right";
     EXPECT_THAT(pressed, testing::IsEmpty());
+}
+
+/// A party walked by taps through the Boar Wood, as a new player walks it, stops now and then with a pack that waits
+/// for it near and in sight: the party keeps its room from the HUD as it does while walking, and the pack is drawn
+/// whole clear of the HUD. The view once leaned as far as it leans to bring the pack nearer its whole, and stood the
+/// party in the view's top left quarter by the heroes' plates with the pack still on the mana strip at the foot.
+TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughBoarWoodStopsByAPackThePartyAndThePackStandClearOfTheHud) {
+    std::set<std::string> pressed;
+    std::set<std::string> faults;
+    Walked walked;
+    int stops = 0;
+    forEachLayout([&](int layout) {
+        const std::string floor = fmt::format("Boar Wood, layout {}", layout);
+        walkOutByTaps(floor, "boar_wood", pressed, walked,
+                      [&] { expectThePartyAndThePackClear(floor, "boar_wood", faults, stops); });
+    });
+    EXPECT_GT(stops, 3) << "the walks hardly stopped by a pack";
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+/// The same on the abyss's first layer, the Grove's Edge, as the tutorial's party first goes down.
+TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughTheGrovesEdgeStopsByAPackThePartyAndThePackStandClearOfTheHud) {
+    hireParty(kLevel);
+    standInAbyss(1);
+    settle();
+    std::set<std::string> pressed;
+    std::set<std::string> faults;
+    Walked walked;
+    int stops = 0;
+    walkOutByTaps("the Grove's Edge", "groves_edge", pressed, walked,
+                  [&] { expectThePartyAndThePackClear("the Grove's Edge", "groves_edge", faults, stops); });
+    EXPECT_GT(stops, 1) << "the walk hardly stopped by a pack";
+    EXPECT_THAT(faults, testing::IsEmpty());
 }
 
 /// The same party, which leaves the fight's loot on the ground, walks on by taps alone into the boss's room: the view

@@ -353,9 +353,11 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
 /// into: the view may lean so far that its head would go under a panel; and its followers, which stand behind it, as
 /// much as a monster near: the view that leaned to show a place of the room left one under the heroes' panel.
 /// A walking hero is weighed by the largest picture that its model draws on the map, a standing party as it is drawn.
-/// On a floor of rooms the leader keeps its room from the view's edges and the panels where a lean can keep it so, and
-/// as the party walks so does each hero: the followers trail behind the leader, and a view that ran ahead of a party
-/// walking toward the lower right left them beside the heroes' plates and the gear buttons.
+/// On a floor of rooms each hero keeps its room from the view's edges and the panels where a lean can keep it so, as
+/// the party walks and where it stands: the followers trail behind the leader, and a view that ran ahead of a party
+/// walking toward the lower right left them beside the heroes' plates and the gear buttons; and a party that stopped
+/// with a pack in sight at the foot of the view was leaned until its followers stood against the view's top, where a
+/// lean a little less far showed the pack whole as well.
 std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint at, bool isOfRooms) {
     const double room = isOfRooms ? engine::Director::viewSize().height * kLeadersRoomShare : 0;
     std::vector<Watched> drawn;
@@ -365,7 +367,7 @@ std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint
         for (const Ref<Hero>& hero : TeamManager::getTeam()) {
             if (hero.get() == &party || hero->map.lock().get() != &map || hero->battleData.die) continue;
             if (const auto figure = figureOf(map, *hero))
-                drawn.push_back({{hero->position()}, kFightWeight, true, figure});
+                drawn.push_back({{hero->position()}, kFightWeight, true, figure, room});
         }
         return drawn;
     }
