@@ -10,6 +10,7 @@
 #include "standin/dungeon.h"
 #include "view/hud/frame_dungeon.h"
 #include "world/map/map.h"
+#include "world/map/map_event_manager.h"
 #include "world/map/map_switch.h"
 #include "world/map/map_top.h"
 #include "world/map/tile.h"
@@ -120,6 +121,35 @@ TEST_P(FirstHourJourneyHudSight, WhatTheHudSaysItDrawsIsWhatItDrawsOverTheMap) {
     EXPECT_THAT(unsaid, testing::IsEmpty()) << "the HUD draws in these boxes outside its shown area";
 }
 
+/// The leader keeps at least this share of the view's height from its edges and the HUD where the camera can give it:
+/// an eighth, short of the seventh that the camera asks.
+constexpr double kLeadersRoomParts = 8;
+
+/// A move of the view's picture, of a few of the camera's steps, that would show the box whole clear of the HUD and
+/// keep the leader its room inside the view and clear of the HUD; none where there is none.
+std::optional<engine::Vec2> moveShowingItWithTheLeader(const HudCover& cover, const engine::Rect& box) {
+    constexpr double kStep = 8;
+    constexpr double kMost = 64;
+    const engine::Size view = engine::Director::viewSize();
+    const double room = view.height / kLeadersRoomParts;
+    const engine::Rect leader = Player::current->bmp->getScreenBox();
+    const engine::Rect boxes[] = {{leader.x - room, leader.y - room, leader.width + 2 * room, leader.height + 2 * room},
+                                  box};
+    const auto isClearAt = [&](engine::Vec2 move) {
+        return std::ranges::all_of(boxes, [&](const engine::Rect& each) {
+            const engine::Rect moved(each.origin() + move, each.size());
+            return moved.x >= 0 && moved.y >= 0 && moved.right() <= view.width && moved.top() <= view.height &&
+                   !cover.drawnIn(moved);
+        });
+    };
+    for (double x = -kMost; x <= kMost; x += kStep) {
+        for (double y = -kMost; y <= kMost; y += kStep) {
+            if (isClearAt({x, y})) return engine::Vec2{x, y};
+        }
+    }
+    return std::nullopt;
+}
+
 /// The runs walked room by room once their packs have fallen.
 class FirstHourJourneyHudSightWalk : public FirstHourJourneyHudSight {};
 
@@ -138,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyHudSightWalk, testing::ValuesIn(walke
 /// them: a camera that weighed a standing party by its feet alone let the leader's figure reach under the task box.
 /// What a player taps that is not whole from there is judged again where the party walks up to it: from further off,
 /// one that no lean shows whole beside what the room holds may lie under a panel, as the camera looks again as the
-/// party stops by it.
+/// party stops by it. But one of the party's own room that a view moved a little would show whole, with the leader's
+/// room kept, is not let go under a panel for the followers' room: a lean that gave the followers theirs left the
+/// shrine beside the middle of the Deep Grove's first room under the quick bar.
 TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHudDraws) {
     enter();
     clearLayerAndTakeItsLoot();
@@ -147,8 +179,10 @@ TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHu
     const RoomPlan& rooms = *map->top->rooms;
     const engine::Size view = engine::Director::viewSize();
     std::set<std::string> cut;
-    // What a player taps that was not whole where the party stopped, and the fault seen there.
-    std::map<const Npc*, std::pair<Ref<Npc>, std::string>> notWhole;
+    // What a player taps that was not whole where the party stopped, by its tile and name, and the fault seen there.
+    // The map lets go of what stands on a tile once the party walks too far for the tile to show, and puts it there
+    // anew as the party comes back: it is found again by where it stands.
+    std::map<std::tuple<int, int, std::string>, std::string> notWhole;
     int seen = 0;
     const auto isARingOpen = [] {
         const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock() : nullptr;
@@ -178,14 +212,23 @@ TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHu
             if (!why) continue;
             const std::string fault = fmt::format("{} {}, the party at {},{}", name, *why, Player::current->tile->x,
                                                   Player::current->tile->y);
-            if (npc) {
-                notWhole.try_emplace(npc.get(), npc, fault);
+            const auto roomOf = [&](const Tile& tile) { return rooms.roomAt(tile.x, tile.y); };
+            const std::optional<engine::Vec2> move = npc && roomOf(*npc->tile) == roomOf(*Player::current->tile)
+                                                         ? moveShowingItWithTheLeader(*cover, box)
+                                                         : std::nullopt;
+            if (npc && !move) {
+                notWhole.try_emplace({npc->tile->x, npc->tile->y, name}, fault);
                 continue;
             }
             if (cut.empty()) shot("hud_sight_cut_" + nameOfCase({GetParam(), 0}));
-            cut.insert(fault);
+            cut.insert(move ? fmt::format("{}, where the view moved by {:.0f},{:.0f} shows it whole with the leader's "
+                                          "room",
+                                          fault, move->x, move->y)
+                            : fault);
         }
     };
+    // The party walks up to the way out, not onto it, which takes it down to the next floor.
+    const MapEventRef out = MapEventManager::getEventByTagOne("go_next");
     int walked = 0;
     for (const RoomCell& room : rooms.map) {
         Ref<Tile> middle;
@@ -194,7 +237,9 @@ TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHu
                 middle = map->getTile(tile.x, tile.y);
         });
         const MapSwitch unseenToo(Map::walkOnVislble, false);
-        if (!middle || map->findPath(Player::current->tile, middle).empty()) continue;
+        if (!middle || (out && out->contains(middle->x, middle->y)) ||
+            map->findPath(Player::current->tile, middle).empty())
+            continue;
         ++walked;
         walkOnto(middle);
         settle();
@@ -202,14 +247,22 @@ TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHu
     }
     const MapSwitch doorsOpen(Map::NO_FORCE_WALK, true);
     const MapSwitch unseenToo(Map::walkOnVislble, false);
-    for (const auto& [key, seenCut] : notWhole) {
-        const auto& [npc, fault] = seenCut;
+    const auto standingAt = [&](int x, int y, const std::string& name) {
+        for (const Ref<Npc>& npc : Npc::all()) {
+            if (npc->map.lock() == map && npc->tile && npc->tile->x == x && npc->tile->y == y && npc->bmp &&
+                npc->isShown() && npc->data.text("name") == name)
+                return npc;
+        }
+        return Ref<Npc>();
+    };
+    for (const auto& [where, fault] : notWhole) {
+        const auto& [atX, atY, name] = where;
         // The way to the tile beside it that the party comes to first.
         Path up;
-        for (int x = npc->tile->x - 1; x <= npc->tile->x + 1; ++x) {
-            for (int y = npc->tile->y - 1; y <= npc->tile->y + 1; ++y) {
+        for (int x = atX - 1; x <= atX + 1; ++x) {
+            for (int y = atY - 1; y <= atY + 1; ++y) {
                 const Ref<Tile> around = map->getTile(x, y);
-                if (!around || around->getWalk() != 0 || around == npc->tile) continue;
+                if (!around || around->getWalk() != 0 || (x == atX && y == atY)) continue;
                 Path way = map->findPath(Player::current->tile, around);
                 if (!way.empty() && (up.empty() || way.size() < up.size())) up = std::move(way);
             }
@@ -223,10 +276,15 @@ TEST_P(FirstHourJourneyHudSightWalk, WhatThePartyWalksUpToStandsClearOfWhatTheHu
         walkTo(map->tileToMap(beside), [&] { return Player::current->tile == beside && !Player::current->moving; });
         frames(60);
         if (isARingOpen()) continue;
+        const Ref<Npc> npc = standingAt(atX, atY, name);
+        if (!npc) {
+            cut.insert(fault + ", and it was not there as the party stood beside it");
+            continue;
+        }
         if (const auto why = HudCover::ofTheScreen().cutOf(npc->bmp->getScreenBox())) {
             if (cut.empty()) shot("hud_sight_cut_" + nameOfCase({GetParam(), 0}));
-            cut.insert(fmt::format("{} {}, the party beside it at {},{}", npc->data.text("name"), *why,
-                                   Player::current->tile->x, Player::current->tile->y));
+            cut.insert(fmt::format("{} {}, the party beside it at {},{}", name, *why, Player::current->tile->x,
+                                   Player::current->tile->y));
         }
     }
     EXPECT_GE(walked, 3);

@@ -184,21 +184,25 @@ Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, c
         };
         const Watched& thing = watched[index];
         const bool isFirst = thing.weight >= kFirstWeight;
+        const bool isKept = !isFirst && thing.isToShow && thing.weight >= kKeptInViewWeight;
         if (std::ranges::any_of(place.points, clear)) {
             if (thing.isToShow) shown.clear += thing.weight;
             if (thing.isToShow && isFirst) shown.firstClear += thing.weight;
         } else if (std::ranges::any_of(place.points, under)) {
             shown.under += thing.weight;
             if (isFirst) shown.firstHidden += thing.weight;
+            if (isKept) shown.keptHidden += thing.weight;
             if (isFirst && thing.isToShow && place.drawn && !place.points.empty())
                 shown.firstUnderArea += areaUnder(place.boxAt(place.points.front(), shift), view, panels);
         } else if (thing.isToShow && thing.weight >= kKeptInViewWeight) {
             shown.pushedOut += thing.weight;
             if (isFirst) shown.firstHidden += thing.weight;
+            if (isKept) shown.keptHidden += thing.weight;
         }
         if (thing.room > 0 && place.drawn && !place.points.empty()) {
             const double room = roomAround(place.boxAt(place.points.front(), shift), view, panels);
-            shown.roomLacking += static_cast<long>(std::ceil(std::max(0.0, thing.room - room)));
+            const auto lacking = static_cast<long>(std::ceil(std::max(0.0, thing.room - room)));
+            (thing.isRoomAfterThePlaces ? shown.roomLackingAfterThePlaces : shown.roomLacking) += lacking;
         }
     }
     return shown;

@@ -34,6 +34,9 @@ struct Watched {
     /// the present view zoom: the leader's figure, which a lean must not press against an edge or a panel. None for
     /// the rest.
     double room = 0;
+    /// Whether that room comes after what the party walks up to is kept from under the panels: a follower's where the
+    /// party stands, which a lean must not give at the cost of leaving a shrine or a mine of the room under a panel.
+    bool isRoomAfterThePlaces = false;
 };
 /// What the camera puts first where no shift shows every watched thing clear: the most weight shown; or, for a party
 /// that walks a floor of rooms, the least weight left in the view under a panel, where a player sees it and cannot

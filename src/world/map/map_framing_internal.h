@@ -41,6 +41,11 @@ struct Shown {
     long roomLacking = 0;
     /// Of what weighs first and is left under a panel or cut by the view's edge, how much of its box, in square pixels.
     long firstUnderArea = 0;
+    /// Of what the camera keeps in the view but does not weigh first, as a place of the room that the party walks into,
+    /// the weight left under a panel or cut by the view's edge, or pushed out of the view.
+    long keptHidden = 0;
+    /// By how many pixels the boxes whose room comes after what the party walks up to lack it.
+    long roomLackingAfterThePlaces = 0;
 };
 /// One of the criteria by which the camera ranks two leans: what it asks, and the figure of a lean's tally that it
 /// weighs, the higher the better.

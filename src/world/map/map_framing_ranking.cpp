@@ -17,6 +17,10 @@ constexpr Criterion kLeadersRoom{"the leader's room from the view's edges and th
                                  [](const Shown& shown) { return -shown.roomLacking; }};
 constexpr Criterion kLeastUnder{"the least left under a panel or pushed out of the view",
                                 [](const Shown& shown) { return -(shown.under + shown.pushedOut); }};
+constexpr Criterion kLeastKeptHidden{"the least of what the party walks up to left under a panel or pushed out",
+                                     [](const Shown& shown) { return -shown.keptHidden; }};
+constexpr Criterion kFollowersRoom{"the standing followers' room from the view's edges and the panels",
+                                   [](const Shown& shown) { return -shown.roomLackingAfterThePlaces; }};
 constexpr Criterion kMostShown{"the most shown clear", [](const Shown& shown) { return shown.clear; }};
 
 /// Where a view shows as much as another, the camera puts first what it shows.
@@ -24,11 +28,15 @@ constexpr std::array kMostShownRanking{kMostFirstShown, kMostShown};
 /// On a floor of rooms, which the party walks to see, what a player sees and cannot tap counts against a view before
 /// what it shows besides, and where no view keeps it all clear, the view that leaves the least of it under: a boss
 /// that no lean kept wholly clear was let go under the corner map. The leader keeps its room before a place that it
-/// has not reached is kept from under a panel, since the camera looks again as the party stops by it.
-constexpr std::array kNoneUnderRanking{kMostFirstShown, kLeastFirstHidden, kLeastFirstUnder,
-                                       kLeadersRoom,    kLeastUnder,       kMostShown};
+/// has not reached is kept from under a panel, since the camera looks again as the party stops by it; the followers of
+/// a party that stands keep theirs after what it walks up to, and before what lies around: a lean that gave them room
+/// left the shrine beside them under a panel, and one that kept a place of a room left behind from under a panel stood
+/// them against the view's edge.
+constexpr std::array kNoneUnderRanking{kMostFirstShown,  kLeastFirstHidden, kLeastFirstUnder, kLeadersRoom,
+                                       kLeastKeptHidden, kFollowersRoom,    kLeastUnder,      kMostShown};
 /// A view held on a floor of rooms need not show as many of the places around as the lean aimed at.
-constexpr std::array kHeldOnRooms{kMostFirstShown, kLeastFirstHidden, kLeadersRoom, kLeastUnder};
+constexpr std::array kHeldOnRooms{kMostFirstShown,  kLeastFirstHidden, kLeadersRoom,
+                                  kLeastKeptHidden, kFollowersRoom,    kLeastUnder};
 
 }
 

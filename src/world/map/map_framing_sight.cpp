@@ -357,7 +357,8 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
 /// the party walks and where it stands: the followers trail behind the leader, and a view that ran ahead of a party
 /// walking toward the lower right left them beside the heroes' plates and the gear buttons; and a party that stopped
 /// with a pack in sight at the foot of the view was leaned until its followers stood against the view's top, where a
-/// lean a little less far showed the pack whole as well.
+/// lean a little less far showed the pack whole as well. The followers of a party that stands keep theirs after what
+/// it walks up to is kept from under the panels.
 std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint at, bool isOfRooms) {
     const double room = isOfRooms ? engine::Director::viewSize().height * kLeadersRoomShare : 0;
     std::vector<Watched> drawn;
@@ -367,7 +368,7 @@ std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint
         for (const Ref<Hero>& hero : TeamManager::getTeam()) {
             if (hero.get() == &party || hero->map.lock().get() != &map || hero->battleData.die) continue;
             if (const auto figure = figureOf(map, *hero))
-                drawn.push_back({{hero->position()}, kFightWeight, true, figure, room});
+                drawn.push_back({{hero->position()}, kFightWeight, true, figure, room, true});
         }
         return drawn;
     }

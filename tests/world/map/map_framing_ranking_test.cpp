@@ -19,6 +19,8 @@ constexpr std::string_view kShown = "the most shown clear";
 constexpr std::string_view kFirstHidden = "the least of what weighs first left under a panel or pushed out of the view";
 constexpr std::string_view kRoom = "the leader's room from the view's edges and the panels";
 constexpr std::string_view kFirstUnder = "the least of what weighs first drawn under a panel or past the view's edge";
+constexpr std::string_view kKeptHidden = "the least of what the party walks up to left under a panel or pushed out";
+constexpr std::string_view kFollowers = "the standing followers' room from the view's edges and the panels";
 
 TEST(MapFramingRanking, EachChoiceRanksTheLeansByItsCriteriaInTheirOrder) {
     struct Case {
@@ -79,6 +81,18 @@ TEST(MapFramingRanking, EachChoiceRanksTheLeansByItsCriteriaInTheirOrder) {
          Choice::NoneUnderStanding,
          kRoom,
          ""},
+        {"a place of the room walked into kept from under a panel before the standing followers' room",
+         {1'000'001, 1'000'000, 0, 0, 0, 0, 0, 0, 40},
+         {1'000'031, 1'000'000, 30, 0, 0, 0, 0, 30},
+         Choice::NoneUnderStanding,
+         kKeptHidden,
+         ""},
+        {"and their room before what lies around kept from under a panel",
+         {1'000'001, 1'000'000, 1},
+         {1'000'031, 1'000'000, 0, 0, 0, 0, 0, 0, 8},
+         Choice::NoneUnderStanding,
+         kFollowers,
+         ""},
         {"a monster near kept from under a panel before the leader's room",
          {1'001'001, 1'001'000, 0, 0, 0, 40},
          {1'001'001, 1'001'000, 1000, 0, 1000, 0},
@@ -121,10 +135,12 @@ TEST(MapFramingRanking, AViewHeldOnAFloorOfRoomsNeedNotShowAsMuchAroundIt) {
     const Shown showsLess{1'000'001, 1'000'000, 0};
     const Shown leavesUnder{1'000'031, 1'000'000, 1};
     const Shown pressesTheLeader{1'000'031, 1'000'000, 0, 0, 0, 8};
+    const Shown pressesAFollower{1'000'031, 1'000'000, 0, 0, 0, 0, 0, 0, 8};
     EXPECT_TRUE(keepsAll(showsLess, aimedAt, keptByAHeldView(true)));
     EXPECT_FALSE(keepsAll(showsLess, aimedAt, keptByAHeldView(false)));
     EXPECT_FALSE(keepsAll(leavesUnder, aimedAt, keptByAHeldView(true)));
     EXPECT_FALSE(keepsAll(pressesTheLeader, aimedAt, keptByAHeldView(true)));
+    EXPECT_FALSE(keepsAll(pressesAFollower, aimedAt, keptByAHeldView(true)));
     EXPECT_TRUE(keepsAll(aimedAt, aimedAt, keptByAHeldView(false)));
 }
 
