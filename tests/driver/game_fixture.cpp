@@ -36,6 +36,7 @@
 #include "view/dungeon/dungeon_scene.h"
 #include "view/equip/owner_rows.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/steering.h"
 #include "view/ring/nav_base.h"
 #include "world/map/camp_utils.h"
 #include "world/map/map.h"
@@ -371,6 +372,15 @@ std::array<std::pair<int, int>, 8> GameFixture::waysAround(int tiles) {
              {-tiles, -tiles},
              {tiles, -tiles},
              {-tiles, tiles}}};
+}
+
+long GameFixture::refusedTapMarks() {
+    long count = 0;
+    for (const auto& layer : {Map::current->lowLayer, Map::current->highLayer}) {
+        count += std::ranges::count_if(layer->getChildren(),
+                                       [](const auto& mark) { return mark->getColor() == Steering::kRefused; });
+    }
+    return count;
 }
 
 bool GameFixture::isCoveredOverTheMap(engine::Vec2 point) const {

@@ -60,6 +60,8 @@ public:
                       const std::function<void()>& eachFrame = {});
     /// Whether something drawn over the map, such as a button of the HUD, takes a touch at that point of the screen.
     bool isCoveredOverTheMap(engine::Vec2 point) const;
+    /// How many marks of taps on the current map have turned red, to say that no way leads there.
+    static long refusedTapMarks();
     /// The tiles of the current map that the party has revealed, as x, y.
     static std::set<std::pair<int, int>> revealedTiles();
     /// The eight places that many tiles from one, along the map's axes and then its diagonals, as offsets in x and y:

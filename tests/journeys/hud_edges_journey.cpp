@@ -97,16 +97,28 @@ std::string awayFromHeadOrBeside(const Unit& speaker, const engine::Rect& words)
     return over + " or beside it";
 }
 
+/// The corner map's window on the screen, where a floor has one.
+std::optional<engine::Rect> cornerMapWindow() {
+    const Ref<TopMap> corner = FRAME_dungeon::instance->topMap;
+    if (!corner) return std::nullopt;
+    return corner->getTransformToScreen().bounds(corner->getClipRect());
+}
+
 /// Where a tap on a part of the HUD that is drawn goes through to the ground below, which walks the party: the
-/// middle of each part and points a quarter of the way in from its sides, which every shape of button covers.
+/// middle of each part and points a quarter of the way in from its sides, which every shape of button covers. The
+/// corner map's window draws only its rooms, and the ground shows between them: its own journey looks at it.
 std::vector<std::string> tapsThroughTheHud() {
     const Ref<engine::Node> ground = FRAME_dungeon::instance->mainUI->component("bg");
     const HudArea area = ports::hudArea();
     std::vector<engine::Rect> parts = area.parts;
     parts.insert(parts.end(), area.strips.begin(), area.strips.end());
     const engine::Rect view({}, engine::Director::viewSize());
+    const std::optional<engine::Rect> cornerMap = cornerMapWindow();
     std::vector<std::string> leaks;
     for (const engine::Rect& part : parts) {
+        const bool isOfTheCornerMap = cornerMap && part.x >= cornerMap->x - 1 && part.y >= cornerMap->y - 1 &&
+                                      part.right() <= cornerMap->right() + 1 && part.top() <= cornerMap->top() + 1;
+        if (isOfTheCornerMap) continue;
         const engine::Vec2 middle = part.center();
         const double across = part.width / 4, up = part.height / 4;
         for (const engine::Vec2 point : {middle, middle + engine::Vec2{-across, 0}, middle + engine::Vec2{across, 0},
@@ -383,6 +395,39 @@ protected:
         settle();
         return shrineRing() ? shrineRing()->npc.as<Npc>() : nullptr;
     }
+
+    /// Points of the corner map's window, on its rooms and on the ground seen beside them: what the corner map draws is
+    /// what changes when it is hidden. The rooms are diamonds, some drawn only by their outline, so the ground beside
+    /// them lies well away from all that it draws.
+    std::pair<std::vector<engine::Vec2>, std::vector<engine::Vec2>> pointsOfTheCornerMap(engine::Node& corner) {
+        constexpr double kAwayFromTheRooms = 24;
+        const engine::Rect window = *cornerMapWindow();
+        shot("hud_edges_corner_map_taps_" + suffix());
+        std::vector<std::pair<engine::Vec2, engine::Color>> points;
+        for (double y = window.y + 4; y < window.top() - 4; y += 6) {
+            for (double x = window.x + 4; x < window.right() - 4; x += 6)
+                points.emplace_back(engine::Vec2{x, y}, pixel({x, y}));
+        }
+        corner.setVisible(false);
+        shot("hud_edges_corner_map_taps_without_" + suffix());
+        std::vector<engine::Vec2> drawn, onRooms, besideThem;
+        for (const auto& [point, shown] : points) {
+            const engine::Color bare = pixel(point);
+            const int change =
+                std::max({std::abs(shown.r - bare.r), std::abs(shown.g - bare.g), std::abs(shown.b - bare.b)});
+            if (change > 4) drawn.push_back(point);
+            if (change > 24) onRooms.push_back(point);
+        }
+        for (const auto& [point, shown] : points) {
+            const bool isAway = std::ranges::none_of(drawn, [&](engine::Vec2 near) {
+                return std::hypot(near.x - point.x, near.y - point.y) < kAwayFromTheRooms;
+            });
+            if (isAway) besideThem.push_back(point);
+        }
+        corner.setVisible(true);
+        frames(1);
+        return {onRooms, besideThem};
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(, HudEdgesJourneyRun,
@@ -397,6 +442,37 @@ TEST_P(HudEdgesJourneyRun, ATapOnAPartOfTheHudDoesNotWalkTheParty) {
     settle();
     shot("hud_edges_taps_run_" + suffix());
     for (const std::string& leak : tapsThroughTheHud()) ADD_FAILURE() << leak;
+}
+
+/// The corner map's window is unseen: a tap on a room that it draws stays on the corner map, and one on the ground seen
+/// between its rooms is a tap on the ground, which answers it as anywhere else. The whole window once kept its taps,
+/// and a tap on the trees beside the corner map's rooms did nothing and showed nothing.
+TEST_P(HudEdgesJourneyRun, TheCornerMapTakesTheTapsOnItsRoomsAndTheGroundBesideThemItsOwn) {
+    hireVeterans(30);
+    standInAbyss();
+    settle();
+    const Ref<TopMap> corner = FRAME_dungeon::instance->topMap;
+    ASSERT_TRUE(corner);
+    const auto [onRooms, besideThem] = pointsOfTheCornerMap(*corner);
+    const Ref<engine::Node> ground = FRAME_dungeon::instance->mainUI->component("bg");
+    ASSERT_GT(onRooms.size(), 20U);
+    ASSERT_GT(besideThem.size(), 20U);
+    for (const engine::Vec2 point : onRooms) {
+        EXPECT_NE(engine::Input::topTouchable(point), ground)
+            << "a tap on a room of the corner map at " << point.x << "," << point.y << " goes to the ground";
+    }
+    std::vector<std::string> kept;
+    for (const engine::Vec2 point : besideThem) {
+        if (engine::Input::topTouchable(point) != ground)
+            kept.push_back(fmt::format("{:.0f},{:.0f}", point.x, point.y));
+    }
+    EXPECT_THAT(kept, testing::IsEmpty()) << "taps on the ground seen beside the corner map's rooms that it keeps";
+
+    const engine::Vec2 beside = besideThem.front();
+    tap(beside);
+    frames(2);
+    EXPECT_TRUE(refusedTapMarks() == 1 || Player::current->moving)
+        << "a tap on the ground at " << beside.x << "," << beside.y << " beside the corner map's rooms says nothing";
 }
 
 /// The open ring takes no touch from the bar below it: a drag from a quick slot aims the item.

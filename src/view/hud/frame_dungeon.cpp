@@ -139,8 +139,7 @@ void FRAME_dungeon::onWildClose() {
 void FRAME_dungeon::initTopMap() {
     if (!Map::current->top) return shrineUI->hide("top_bg");
     topMap = shrineUI->add<TopMap>(shrineUI->flag("flag_top").rect());
-    // The corner map's window, unseen behind its rooms, keeps a tap on it from the ground it is drawn over.
-    shrineUI->blockTouches("top_bg")->setOpacity(0);
+    shrineUI->component("top_bg")->setOpacity(0);
 }
 
 void FRAME_dungeon::initModao() {

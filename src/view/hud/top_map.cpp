@@ -55,6 +55,12 @@ Ref<Node> getTopIcon(const std::string& name, double scale = 1) {
     return diamond;
 }
 
+/// Whether the picture shows at that point of the screen: inside its own box, which may be turned, and not faded out.
+bool showsAt(const Node& picture, Vec2 screen) {
+    return picture.isShown() && picture.getDisplayedColor().a > 0 &&
+           Rect({}, picture.getContentSize()).contains(picture.toLocal(screen));
+}
+
 }
 
 void TopMap::setUp() {
@@ -68,6 +74,8 @@ void TopMap::setUp() {
         if (waitingSave_) save(false);
     });
     scrollTop(true);
+    // A tap on a room is kept from the ground that it is drawn over.
+    setTouchHandler([](const Touch&) { return true; });
     if (global.all_view) runAfter(kAllViewDelay, [this] { gmView(); });
 }
 
@@ -81,9 +89,9 @@ void TopMap::createTopUI() {
         nodes.node->setCascade(true);
         nodes.node->setOpacity(0);
         nodes.node->setPosition(getTopIsoPos(room));
-        const auto icon = getTopIcon(room.link);
-        icon->setOpacity(kRoomOpacity);
-        nodes.node->addChild(icon);
+        nodes.icon = getTopIcon(room.link);
+        nodes.icon->setOpacity(kRoomOpacity);
+        nodes.node->addChild(nodes.icon);
 
         const std::string type = RoomMarks::markOf(room).type;
         if (type.empty()) continue;
@@ -92,6 +100,15 @@ void TopMap::createTopUI() {
         nodes.node->addChild(nodes.eventIcon, -1);
     }
     refreshTopEvent();
+}
+
+bool TopMap::hitTest(Vec2 screen) const {
+    if (!admitsTouch(screen)) return false;
+    return std::ranges::any_of(topIconMap_, [&](const auto& entry) {
+        const RoomNodes& nodes = entry.second;
+        return showsAt(*nodes.icon->getChildren().front(), screen) ||
+               (nodes.eventIcon && showsAt(*nodes.eventIcon, screen));
+    });
 }
 
 void TopMap::refreshTopEvent() {

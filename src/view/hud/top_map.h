@@ -15,6 +15,9 @@ class TopMap final : public engine::RectClip {
 public:
     using RectClip::RectClip;
 
+    /// Only where it draws a room: the ground seen through its window beside the rooms takes its own taps.
+    bool hitTest(engine::Vec2 screen) const override;
+
     /// Follows the player into another room; `isFirst` draws anew in any case.
     void scrollTop(bool isFirst = false);
     /// For developers: every room counts as visited.
@@ -25,6 +28,7 @@ public:
 private:
     struct RoomNodes {
         Ref<engine::Node> node;
+        Ref<engine::Node> icon;
         Ref<engine::Node> eventIcon;
         Ref<engine::Node> overlay;
     };
