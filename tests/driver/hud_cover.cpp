@@ -10,6 +10,15 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+bool isInTheView(const engine::Rect& box) {
+    const engine::Size view = engine::Director::viewSize();
+    return box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
+}
+
+}
+
 HudCover HudCover::ofTheScreen() {
     return byHiding(ports::showMapHud);
 }
@@ -59,11 +68,26 @@ std::optional<engine::Vec2> HudCover::drawnIn(const engine::Rect& box) const {
 }
 
 std::optional<std::string> HudCover::cutOf(const engine::Rect& box) const {
-    const engine::Size view = engine::Director::viewSize();
-    const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
     const std::optional<engine::Vec2> under = drawnIn(box);
-    if (isWhole && !under) return std::nullopt;
+    if (isInTheView(box) && !under) return std::nullopt;
     return fmt::format("drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}", box.x, box.y, box.width, box.height,
                        under ? fmt::format("under the HUD at {:.0f},{:.0f}", under->x, under->y)
                              : std::string("past the view's edge"));
+}
+
+std::optional<engine::Vec2> HudCover::moveShowingWhole(std::span<const engine::Rect> boxes) const {
+    constexpr double kStep = 8;
+    constexpr double kMost = 64;
+    const auto isClearAt = [&](engine::Vec2 move) {
+        return std::ranges::all_of(boxes, [&](const engine::Rect& box) {
+            const engine::Rect moved(box.origin() + move, box.size());
+            return isInTheView(moved) && !drawnIn(moved);
+        });
+    };
+    for (double x = -kMost; x <= kMost; x += kStep) {
+        for (double y = -kMost; y <= kMost; y += kStep) {
+            if (isClearAt({x, y})) return engine::Vec2{x, y};
+        }
+    }
+    return std::nullopt;
 }

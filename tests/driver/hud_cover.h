@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     /// that the HUD draws on or else the view's edge that cuts it; nothing where it lies whole in the view, clear of
     /// the HUD.
     std::optional<std::string> cutOf(const engine::Rect& box) const;
+    /// A move of the view's picture, of a few of the camera's steps, that would show each of the boxes whole in the
+    /// view, clear of the HUD; none where there is none.
+    std::optional<engine::Vec2> moveShowingWhole(std::span<const engine::Rect> boxes) const;
     /// Whether the HUD draws on the point of the view.
     bool drawsAt(int x, int y) const;
     int width() const { return width_; }

@@ -128,26 +128,11 @@ constexpr double kLeadersRoomParts = 8;
 /// A move of the view's picture, of a few of the camera's steps, that would show the box whole clear of the HUD and
 /// keep the leader its room inside the view and clear of the HUD; none where there is none.
 std::optional<engine::Vec2> moveShowingItWithTheLeader(const HudCover& cover, const engine::Rect& box) {
-    constexpr double kStep = 8;
-    constexpr double kMost = 64;
-    const engine::Size view = engine::Director::viewSize();
-    const double room = view.height / kLeadersRoomParts;
+    const double room = engine::Director::viewSize().height / kLeadersRoomParts;
     const engine::Rect leader = Player::current->bmp->getScreenBox();
     const engine::Rect boxes[] = {{leader.x - room, leader.y - room, leader.width + 2 * room, leader.height + 2 * room},
                                   box};
-    const auto isClearAt = [&](engine::Vec2 move) {
-        return std::ranges::all_of(boxes, [&](const engine::Rect& each) {
-            const engine::Rect moved(each.origin() + move, each.size());
-            return moved.x >= 0 && moved.y >= 0 && moved.right() <= view.width && moved.top() <= view.height &&
-                   !cover.drawnIn(moved);
-        });
-    };
-    for (double x = -kMost; x <= kMost; x += kStep) {
-        for (double y = -kMost; y <= kMost; y += kStep) {
-            if (isClearAt({x, y})) return engine::Vec2{x, y};
-        }
-    }
-    return std::nullopt;
+    return cover.moveShowingWhole(boxes);
 }
 
 /// The runs walked room by room once their packs have fallen.

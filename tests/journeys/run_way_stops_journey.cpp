@@ -196,11 +196,8 @@ protected:
     /// loop; none where there is none.
     static std::optional<engine::Vec2> moveHoldingBoth(const HudCover& cover, double room,
                                                        const std::vector<Ref<Monster>>& near) {
-        constexpr double kStep = 8;
-        constexpr double kMost = 64;
         constexpr double kLoopRoom = 8;
         const Ref<Map> map = Map::current.lock();
-        const engine::Size view = engine::Director::viewSize();
         std::vector<engine::Rect> boxes;
         for (const Ref<Hero>& hero : TeamManager::getTeam()) {
             if (!hero->bmp || !hero->isShown() || hero->map.lock() != map) continue;
@@ -212,19 +209,7 @@ protected:
             boxes.emplace_back(box.x - kLoopRoom, box.y - kLoopRoom, box.width + 2 * kLoopRoom,
                                box.height + 2 * kLoopRoom);
         }
-        const auto isClearAt = [&](engine::Vec2 move) {
-            return std::ranges::all_of(boxes, [&](const engine::Rect& box) {
-                const engine::Rect moved(box.origin() + move, box.size());
-                return moved.x >= 0 && moved.y >= 0 && moved.right() <= view.width && moved.top() <= view.height &&
-                       !cover.drawnIn(moved);
-            });
-        };
-        for (double x = -kMost; x <= kMost; x += kStep) {
-            for (double y = -kMost; y <= kMost; y += kStep) {
-                if (isClearAt({x, y})) return engine::Vec2{x, y};
-            }
-        }
-        return std::nullopt;
+        return cover.moveShowingWhole(boxes);
     }
 
     /// Walks the party to the floor's way out by taps, fighting the packs that meet it on the way: at every frame of
