@@ -22,6 +22,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -52,6 +53,40 @@ protected:
         if (under == parts.end()) return std::nullopt;
         return drawn + fmt::format(" under the HUD's part at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x, under->y,
                                    under->width, under->height);
+    }
+
+    /// The tile at `x`, `y` where the party can walk onto it, by tiles the view does not show too; none elsewhere.
+    static const Tile* reachableTile(int x, int y) {
+        const Ref<Map> map = Map::current.lock();
+        const Tile* tile = map->tileAt(x, y);
+        const MapSwitch unseenToo(Map::walkOnVislble, false);
+        if (!tile || !tile->getWalkable() ||
+            map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
+            return nullptr;
+        return tile;
+    }
+
+    /// Walks the party onto each tile within two of `stand` that it can reach, each time after a tap outside that
+    /// closes the ring open, and calls `arrived` once it stands there and the view has settled; `eachFrame` looks at
+    /// each frame of the walks.
+    void walkAboutWithinTwoOf(const Tile& stand, const std::function<void()>& arrived,
+                              const std::function<void()>& eachFrame = {}) {
+        const int column = stand.x, row = stand.y;
+        const Ref<Map> map = Map::current.lock();
+        for (int x = -2; x <= 2; ++x) {
+            for (int y = -2; y <= 2; ++y) {
+                const MapSwitch unseenToo(Map::walkOnVislble, false);
+                const Tile* tile = reachableTile(column + x, row + y);
+                if (!tile) continue;
+                tapOutside();
+                walkTo(map->tileToMap(*tile), [&] {
+                    if (eachFrame) eachFrame();
+                    return Player::current->tile.get() == tile && !Player::current->moving;
+                });
+                settle();
+                arrived();
+            }
+        }
     }
 
     /// The ring's buttons that lie over a hero's picture or name plate, each with where it stands and what it covers.
@@ -120,13 +155,7 @@ protected:
             judgeKeepersRing(lang + ", the party " + how, over, judged[how]);
         };
         const MapSwitch unseenToo(Map::walkOnVislble, false);
-        const auto reachable = [&](int dx, int dy) -> const Tile* {
-            const Tile* tile = map->tileAt(post->x + dx, post->y + dy);
-            if (!tile || !tile->getWalkable() ||
-                map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
-                return nullptr;
-            return tile;
-        };
+        const auto reachable = [&](int dx, int dy) { return reachableTile(post->x + dx, post->y + dy); };
         const auto walkOnTo = [&](const Tile* tile) {
             walkTo(map->tileToMap(*tile),
                    [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
@@ -180,11 +209,9 @@ TEST_P(CampJourneyView, TheBonfireBesideThePartyStandsClearOfTheHud) {
     shot("camp_view_fire_" + suffix());
     // Tiles on the fire's side toward the way in, and beside it.
     for (const auto [x, y] : {std::pair{3, 3}, {3, 1}, {1, 3}, {3, -1}, {-1, 3}, {2, 2}}) {
-        const Tile* tile = map->tileAt(fire->tile->x + x, fire->tile->y + y);
         const MapSwitch unseenToo(Map::walkOnVislble, false);
-        if (!tile || !tile->getWalkable() ||
-            map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
-            continue;
+        const Tile* tile = reachableTile(fire->tile->x + x, fire->tile->y + y);
+        if (!tile) continue;
         walkTo(map->tileToMap(*tile), [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
         settle();
         judge();
@@ -250,20 +277,7 @@ TEST_P(CampJourneyView, TheGatekeeperBesideThePartyStandsClearOfTheHud) {
     };
     shot("camp_view_gatekeeper_" + suffix());
     judge("walked up to him");
-    for (int x = -2; x <= 2; ++x) {
-        for (int y = -2; y <= 2; ++y) {
-            const Tile* tile = map->tileAt(stands->x + x, stands->y + y);
-            const MapSwitch unseenToo(Map::walkOnVislble, false);
-            if (!tile || !tile->getWalkable() ||
-                map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
-                continue;
-            tapOutside();
-            walkTo(map->tileToMap(*tile),
-                   [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
-            settle();
-            judge("beside him");
-        }
-    }
+    walkAboutWithinTwoOf(*stands, [&] { judge("beside him"); });
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
@@ -511,31 +525,11 @@ TEST_P(CampJourneyView, ARingBesideItsCharacterSlidesTheMapOnlyWhereItHasTo) {
                                     character->data.text("name"), NAV_base::mapSlide(), NAV_base::mapDrop(),
                                     Player::current->tile->x, Player::current->tile->y));
     };
-    const Ref<Map> map = Map::current.lock();
-    const auto walkOnTo = [&](const Tile& tile) {
-        walkTo(map->tileToMap(tile), [&] {
-            judge(false);
-            return Player::current->tile.get() == &tile && !Player::current->moving;
-        });
-        settle();
-        judge(true);
-    };
     // Up to the keeper, and about him, as a player goes to take his task.
     walkUpTo(kGatekeeper);
     const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
     ASSERT_TRUE(keeper && keeper->tile) << "no gatekeeper";
-    const Tile* stands = keeper->tile.get();
-    for (int x = -2; x <= 2; ++x) {
-        for (int y = -2; y <= 2; ++y) {
-            const Tile* tile = map->tileAt(stands->x + x, stands->y + y);
-            const MapSwitch unseenToo(Map::walkOnVislble, false);
-            if (!tile || !tile->getWalkable() ||
-                map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
-                continue;
-            tapOutside();
-            walkOnTo(*tile);
-        }
-    }
+    walkAboutWithinTwoOf(*keeper->tile, [&] { judge(true); }, [&] { judge(false); });
     EXPECT_THAT(needless, testing::IsEmpty());
 }
 
