@@ -49,11 +49,6 @@ bool takesBarTouches(const Ref<Node>& node) {
 /// touches on the bars beside it, up to the first that covers it and does not. One that only watches the touches over
 /// it and lets them through, as a catcher of swipes, keeps none from those below.
 std::vector<Ref<Node>> barTouchablesAt(Vec2 edge) {
-    const Size view = Director::viewSize();
-    const auto coversScreen = [&](const Node& node) {
-        return node.hitTest({0, 0}) && node.hitTest({view.width, 0}) && node.hitTest({0, view.height}) &&
-               node.hitTest({view.width, view.height});
-    };
     std::vector<Ref<Node>> found;
     protect([&] {
         for (const Ref<Node>& node : touchablesAt(edge)) {
@@ -122,6 +117,12 @@ void cancelTouch() {
 Ref<Node> topTouchable(Vec2 position) {
     const auto nodes = touchablesAt(position);
     return nodes.empty() ? nullptr : nodes.front();
+}
+
+bool coversScreen(const Node& node) {
+    const Size view = Director::viewSize();
+    return node.hitTest({0, 0}) && node.hitTest({view.width, 0}) && node.hitTest({0, view.height}) &&
+           node.hitTest({view.width, view.height});
 }
 
 bool isPointerMouse() {

@@ -90,6 +90,10 @@ void cancelTouch();
 /// The node that a touch at `position` would be offered to first.
 Ref<Node> topTouchable(Vec2 position);
 
+/// Whether the node would take a touch at each corner of the screen: it covers the whole screen, as a mask does or the
+/// surface that steers the party.
+bool coversScreen(const Node& node);
+
 /// Goes to the text receiver, or else to the nodes with a key handler (the one drawn last first) and the key listeners.
 void key(const KeyEvent& event);
 void text(std::string_view text);

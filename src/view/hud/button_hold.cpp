@@ -1,19 +1,11 @@
 #include "view/hud/button_hold.h"
 
 #include "engine/clock.h"
-#include "engine/director.h"
 #include "engine/input.h"
 
 #include <limits>
 
 namespace {
-
-/// Whether the node takes a touch anywhere on the screen, as the surface that steers the party or drags the view.
-bool takesTouchesEverywhere(const engine::Node& node) {
-    const engine::Size view = engine::Director::viewSize();
-    return node.hitTest({0, 0}) && node.hitTest({view.width, 0}) && node.hitTest({0, view.height}) &&
-           node.hitTest({view.width, view.height});
-}
 
 bool isWithin(const engine::Node& node, const engine::Node& ancestor) {
     for (Ref<engine::Node> above = node.getParent(); above; above = above->getParent())
@@ -25,7 +17,7 @@ bool isWithin(const engine::Node& node, const engine::Node& ancestor) {
 bool hasButtonAt(const engine::Node& hud, engine::Vec2 screen) {
     for (const Ref<engine::Node>& part : hud.getChildren()) {
         if (!part->isVisible()) continue;
-        if (part->hasTouchHandler() && part->hitTest(screen) && !takesTouchesEverywhere(*part)) return true;
+        if (part->hasTouchHandler() && part->hitTest(screen) && !engine::Input::coversScreen(*part)) return true;
         if (hasButtonAt(*part, screen)) return true;
     }
     return false;
@@ -50,5 +42,5 @@ bool ButtonHold::hitTest(engine::Vec2 screen) const {
     asking_ = true;
     const Ref<engine::Node> taker = engine::Input::topTouchable(screen);
     asking_ = false;
-    return taker && isWithin(*taker, *hud) && !takesTouchesEverywhere(*taker);
+    return taker && isWithin(*taker, *hud) && !engine::Input::coversScreen(*taker);
 }
