@@ -19,6 +19,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace {
 
 constexpr int kTheGate = 10004, kGatekeeper = 10051;
@@ -28,6 +30,9 @@ constexpr const char* kBadges[] = {"frame_abyss.flag_season_guide.bg", "frame_ab
 std::string span(const engine::Rect& box) {
     return fmt::format("{:.0f}..{:.0f}, {:.0f}..{:.0f}", box.x, box.right(), box.y, box.top());
 }
+
+/// Boxes on the screen, each with what it is.
+using Named = std::vector<std::pair<std::string, engine::Rect>>;
 
 bool overlap(const engine::Rect& one, const engine::Rect& other) {
     const engine::Rect common = one.intersection(other);
@@ -65,8 +70,8 @@ protected:
 
     /// What the screen must leave whole in sight beside its panel: the gate as it is drawn, its crystal with it, each
     /// hero's figure and the party's plate. Each is named.
-    std::vector<std::pair<std::string, engine::Rect>> framed() {
-        std::vector<std::pair<std::string, engine::Rect>> found;
+    Named framed() {
+        Named found;
         const auto gate = Npc::getInstance(kTheGate)->buildingOnScreen();
         EXPECT_TRUE(gate) << "the gate is out of sight";
         if (gate) found.emplace_back("the gate", *gate);
@@ -84,8 +89,7 @@ protected:
 
     /// Each of `laid` lies whole in the view left of the panel, on none of `framed` and on none of the rest of `laid`;
     /// and each of `framed` lies whole in the view left of the panel.
-    void expectClear(const std::string& where, const std::vector<std::pair<std::string, engine::Rect>>& laid,
-                     const std::vector<std::pair<std::string, engine::Rect>>& framed) {
+    void expectClear(const std::string& where, const Named& laid, const Named& framed) {
         const engine::Size view = engine::Director::viewSize();
         const double panel = boxOf("frame_abyss.bg").x;
         const auto isWhole = [&](const engine::Rect& box) {
@@ -106,6 +110,31 @@ protected:
                     << where << ": " << what << " lies on " << laid[next].first;
         }
     }
+
+    /// In each language, opens the gate screen with the party come up from where it entered the camp and from the
+    /// keeper's side, and expects what `lay` names there, and the cards' badges after it, clear as `expectClear` has
+    /// it. `tag` names the pictures.
+    void expectClearFromEitherSide(const std::string& tag,
+                                   const std::function<void(const char* lang, Named& laid)>& lay = {}) {
+        const std::pair entry{Player::current->tile->x, Player::current->tile->y};
+        for (const char* lang : {"en", "cn"}) {
+            speak(lang);
+            for (const int from : {0, kGatekeeper}) {
+                openFrom(from, entry);
+                shot(fmt::format("hud_edges_gate_{}_{}_{}_{}", tag, lang, from, suffix()));
+                Named laid;
+                if (lay) lay(lang, laid);
+                if (HasFatalFailure()) return;
+                for (const char* badge : kBadges) {
+                    ASSERT_TRUE(isShown(badge)) << badge;
+                    laid.emplace_back(badge, boxOf(badge));
+                }
+                expectClear(fmt::format("{} from {}", lang, from), laid, framed());
+                tapOutside();
+                settle();
+            }
+        }
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(, HudEdgesJourneyGate,
@@ -121,22 +150,7 @@ INSTANTIATE_TEST_SUITE_P(, HudEdgesJourneyGate,
 TEST_P(HudEdgesJourneyGate, TheBadgesLeaveTheGateAndThePartyWholeFromEitherSide) {
     standPastTheFirstBoss();
     standInCamp();
-    const std::pair entry{Player::current->tile->x, Player::current->tile->y};
-    for (const char* lang : {"en", "cn"}) {
-        speak(lang);
-        for (const int from : {0, kGatekeeper}) {
-            openFrom(from, entry);
-            shot(fmt::format("hud_edges_gate_badges_{}_{}_{}", lang, from, suffix()));
-            std::vector<std::pair<std::string, engine::Rect>> badges;
-            for (const char* badge : kBadges) {
-                ASSERT_TRUE(isShown(badge)) << badge;
-                badges.emplace_back(badge, boxOf(badge));
-            }
-            expectClear(fmt::format("{} from {}", lang, from), badges, framed());
-            tapOutside();
-            settle();
-        }
-    }
+    expectClearFromEitherSide("badges");
 }
 
 /// With the next area's key in the bag, the offer to open the area and the cards' badges leave the gate, the party and
@@ -147,21 +161,8 @@ TEST_P(HudEdgesJourneyGate, TheOfferToOpenTheNextAreaAndTheBadgesLeaveTheGateWho
     standInCamp();
     standin::grant(account(), {{kCryptKey, 1}});
     settle();
-    const std::pair entry{Player::current->tile->x, Player::current->tile->y};
-    for (const char* lang : {"en", "cn"}) {
-        speak(lang);
-        for (const int from : {0, kGatekeeper}) {
-            openFrom(from, entry);
-            shot(fmt::format("hud_edges_gate_key_{}_{}_{}", lang, from, suffix()));
-            ASSERT_TRUE(isShown("frame_abyss.flag_target.bt_open")) << lang << ": the offer to open the next area";
-            std::vector<std::pair<std::string, engine::Rect>> laid{{"the offer", boxOf("frame_abyss.flag_target.bg")}};
-            for (const char* badge : kBadges) {
-                ASSERT_TRUE(isShown(badge)) << badge;
-                laid.emplace_back(badge, boxOf(badge));
-            }
-            expectClear(fmt::format("{} from {}", lang, from), laid, framed());
-            tapOutside();
-            settle();
-        }
-    }
+    expectClearFromEitherSide("key", [this](const char* lang, Named& laid) {
+        ASSERT_TRUE(isShown("frame_abyss.flag_target.bt_open")) << lang << ": the offer to open the next area";
+        laid.emplace_back("the offer", boxOf("frame_abyss.flag_target.bg"));
+    });
 }
