@@ -149,10 +149,20 @@ protected:
         settle();
         picture(id);
         expectWordsClear(id);
+        expectTheArrowsWhereTheyArePromised(id);
         if (isShown("pop_hint")) {
             const auto& bubble = *find("pop_hint").as<UILayout>();
             for (const char* tag : {"flag_text", "flag_text_full"}) expectNamesWhole(linesOnFlag(bubble, tag), id);
         }
+    }
+
+    /// Words that send the player after the arrows come with the arrows on the ground: the line that taught walking
+    /// once spoke of arrows that showed only three lessons later.
+    void expectTheArrowsWhereTheyArePromised(const std::string& id) {
+        const std::string words = CsvParser::getCsvData("hint", id).text("text");
+        if (words.find("箭头") == std::string::npos && words.find("arrow") == std::string::npos) return;
+        EXPECT_TRUE(waitUntil([] { return !arrowsInView().empty(); }, 3))
+            << id << " speaks of arrows that are not there";
     }
 
     /// The tutorial's words leave what they point at in sight, and, over the map, the party.
