@@ -14,6 +14,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLevel = 30;
@@ -103,6 +105,38 @@ TEST_F(RunJourneyTaps, ATapAsAWonFightEndsWalksThePartyThereOnceItIsFree) {
         winBattle();
         settle();
     }
+}
+
+/// As a fight ends, a tap where one of the battle's skills stood, on the map that the walking HUD which comes back
+/// leaves bare there, walks the party: the walking HUD holds only its own buttons from taps for that moment.
+TEST_F(RunJourneyTaps, ATapOnTheMapWhereASkillStoodWalksThePartyAsTheFightEnds) {
+    constexpr int kSkills = 3;
+    const MapEventList packs = MapEventManager::getEventByTagArray("monster");
+    ASSERT_GE(packs.size(), 2U);
+    const auto isWalking = [] { return MapHud::current.lock().get() == FRAME_dungeon::instance.lock().get(); };
+    // A first fight shows where the skills stand; once it is over, which of them the walking HUD leaves to the surface
+    // over the whole map.
+    engage(packs.at(0));
+    std::vector<engine::Vec2> skills;
+    for (int slot = 1; slot <= kSkills; ++slot)
+        skills.push_back(centerOf(FRAME_dungeon_battle::instance->getSkillSlot(slot)->component("bg")));
+    winBattle();
+    settle();
+    ASSERT_TRUE(isWalking()) << "the first fight did not end";
+    const auto bare = std::ranges::find_if(skills, [](engine::Vec2 skill) {
+        const Ref<engine::Node> taker = engine::Input::topTouchable(skill);
+        return taker && engine::Input::coversScreen(*taker);
+    });
+    ASSERT_NE(bare, skills.end()) << "each skill's place holds a button of the walking HUD";
+    engage(packs.at(1));
+    ASSERT_TRUE(waitUntil([] { return !WarMachine::on(); }, 6000)) << "the party has not won";
+    ASSERT_TRUE(waitUntil(isWalking)) << "the walking HUD did not come back";
+    const Ref<Tile> from = Player::current->tile;
+    tap(*bare);
+    ASSERT_TRUE(waitUntil([] { return !WarMachine::mapLocked() && !Player::current->isGoDirectionLocked(); }))
+        << "the fight's end never let the party go";
+    EXPECT_TRUE(waitUntil([&] { return Player::current->tile != from; }, kWalkFrames))
+        << "the tap at " << bare->x << "," << bare->y << " as the walking HUD came back walked nowhere";
 }
 
 /// The player taps the third hero's skill again and again as the fight is won. The battle's HUD gives way to the
