@@ -10,6 +10,7 @@
 #include "proto/quest.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
+#include "runtime/localization.h"
 #include "standin/item.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "world/map/map.h"
@@ -197,4 +198,41 @@ TEST_P(KanbanJourneyShapes, TheSeasonCardsBadgeLeavesTheBoardAndThePartyInSight)
     EXPECT_THAT(covered, testing::IsEmpty());
 }
 
+}
+
+/// Once the quest is done the banner's pointer, "You can return now →", points at the button that hands it in: its
+/// arrow level with the button and just left of it, its words clear of the area's name above. It stood 170 px left of
+/// the button and below its middle, so that it pointed at the map beside the button.
+TEST_P(KanbanJourneyShapes, TheWayBacksPointerPointsAtTheFinishButton) {
+    const std::string lang = GetParam().width == 1136 || GetParam().width == 720 ? "cn" : "en";
+    setLanguage(lang);
+    standInCamp();
+    Localization::setLangVar(lang);
+    InfoDungeon::enter(InfoDungeon::TYPE::QUEST, {.id = *InfoQuest::getDungeonQuests(kFirstDungeon).at(0)->id},
+                       [] { DungeonScene::enterDungeon(); });
+    awaitParty();
+    // The packs beaten without a pause after the last, which would let the banner come and go.
+    for (const MapEventRef& pack : MapEventManager::getEventByTagArray("monster")) {
+        InfoDungeon::finishMonster(pack->index);
+        frames(3);
+    }
+    const std::string pointer = "pop_quest_finish.label_point";
+    ASSERT_TRUE(waitUntil([&] { return isShown(pointer); })) << "no pointer to the way back";
+    // Before its first swing, as it fades in.
+    const engine::Rect words = find(pointer)->getScreenBox();
+    const engine::Rect finish = find("frame_dungeon.exitUI.bt_quest_finish")->getScreenBox();
+    const double tipY = words.center().y;
+    constexpr double kWithin = 8;
+    EXPECT_TRUE(tipY > finish.y + kWithin && tipY < finish.top() - kWithin)
+        << "the arrow at height " << tipY << ", the button from " << finish.y << " to " << finish.top();
+    // It swings 20 px towards the button and back.
+    const double gap = finish.x - words.right();
+    EXPECT_TRUE(gap >= 20 && gap <= 40) << "the arrow " << gap << " px left of the button";
+    const auto name = find("frame_dungeon.shrineUI.flag_map_name");
+    if (name && name->isShown()) {
+        const engine::Rect common = words.intersection(name->getScreenBox());
+        EXPECT_FALSE(common.width > 0 && common.height > 0) << "the pointer over the area's name";
+    }
+    wait(0.3); // faded in
+    shot(fmt::format("quest_finish_pointer_{}_{}", lang, nameOf({GetParam(), 0})));
 }
