@@ -421,7 +421,10 @@ TEST_P(CampJourneyView, LilysMarkStrollsOutFromUnderTheHud) {
         lily->draw(at.x, at.y, true);
         frames(2);
     };
-    // Her feet on a tile of her round where her mark lies under the HUD and her figure clear of it.
+    // Her feet on a tile of her round where her mark lies under the HUD and her figure clear of it, looked for while
+    // she sleeps: awake, she walks out from under the HUD at once.
+    ASSERT_TRUE(waitUntil([&] { return !lily->moving; }));
+    lily->sleep();
     Ref<Tile> markUnder;
     for (const Ref<Tile>& tile : *lily->patrolData->area) {
         if (tile->getWalk() != 0 || markUnder) continue;
@@ -435,6 +438,7 @@ TEST_P(CampJourneyView, LilysMarkStrollsOutFromUnderTheHud) {
     ASSERT_TRUE(markUnder) << "no tile of Lily's round puts her mark alone under the HUD";
     placeOn(markUnder);
     shot("camp_view_lily_mark_under_" + suffix());
+    lily->wake();
     std::set<std::string> under;
     for (int frame = 0; frame < kWalkOutFrames + kStrollFrames; ++frame) {
         frames(1);
@@ -531,6 +535,29 @@ TEST_P(CampJourneyView, ARingBesideItsCharacterSlidesTheMapOnlyWhereItHasTo) {
     ASSERT_TRUE(keeper && keeper->tile) << "no gatekeeper";
     walkAboutWithinTwoOf(*keeper->tile, [&] { judge(true); }, [&] { judge(false); });
     EXPECT_THAT(needless, testing::IsEmpty());
+}
+
+/// At a login, where the view comes to rest with Lily under the goal's chip or the heroes' plates, she walks out from
+/// under them at once rather than wait there for her next stroll: she and her "!" stood hidden under them for seconds.
+TEST_P(CampJourneyView, LilyWaitsForHerStrollClearOfTheHudAtALogin) {
+    // A look for what covers her four times a second, and her steps out from under it.
+    constexpr int kLily = 10052, kMostFramesUnder = 30, kWatchedFrames = 900;
+    serverOptions.beforeFirstBoss = true;
+    standInCamp();
+    const Ref<Npc> lily = Npc::getInstance(kLily);
+    ASSERT_TRUE(lily && lily->patrolData) << "Lily does not stroll";
+    std::map<std::string, std::string> under;
+    int standingUnder = 0;
+    for (int frame = 0; frame < kWatchedFrames; ++frame) {
+        frames(1);
+        // Only the HUD: with no tile clear of it in the view, she may walk out past the view's edge.
+        const std::string cut = lily->moving ? "" : cutOf(*lily, lily->figureWithMarks(0)).value_or("");
+        standingUnder = cut.find("under the HUD") != std::string::npos ? standingUnder + 1 : 0;
+        if (standingUnder <= kMostFramesUnder) continue;
+        if (under.empty()) shot("camp_view_lily_waits_under_" + suffix());
+        under.try_emplace(fmt::format("Lily waits at {},{}", lily->tile->x, lily->tile->y), cut);
+    }
+    EXPECT_THAT(under, testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, CampJourneyView, testing::ValuesIn(kShapes), nameOf);

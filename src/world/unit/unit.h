@@ -288,6 +288,9 @@ public:
         CornerCutting way = CornerCutting::AroundCorners;
         std::optional<TileSet> area;
         Weak<Unit> target;
+        /// While it waits: the frames until it looks again for what covers it, and the tile from which no way led out.
+        int framesToLook = 0;
+        const Tile* stuckOn = nullptr;
     };
     struct Balloon {
         Ref<engine::Node> node;
@@ -409,6 +412,7 @@ private:
     void stopShine();
     void patrolWaitLoop(const Tick& tick);
     bool keepOutFromUnderTheHud(DigOptions& dig);
+    bool stepsOutWhileWaiting();
 
     bool preMoving_ = false;
     TimeoutId jumpWalkTimeoutID_;

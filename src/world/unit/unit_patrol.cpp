@@ -172,6 +172,23 @@ bool Unit::keepOutFromUnderTheHud(DigOptions& dig) {
     return false;
 }
 
+/// A character who waits for its next stroll under the HUD, the tutorial's words or the open ring's buttons, where the
+/// view has come to rest since it stopped, as at a login or once the camp's tour of its building sites ends, walks out
+/// at once rather than wait there: Lily and her "!" stood under the goal's chip and the heroes' plates for seconds. It
+/// looks four times a second, and not again from a tile from which no way led out.
+bool Unit::stepsOutWhileWaiting() {
+    constexpr int kFramesBetweenLooks = 15;
+    const Ref<Map> onMap = map.lock();
+    if (type != "npc" || !onMap || !tile || --patrolData->framesToLook > 0) return false;
+    patrolData->framesToLook = kFramesBetweenLooks;
+    if (patrolData->stuckOn == tile.get()) return false;
+    const std::vector<engine::Rect> over = boxesStrollersKeepOutFrom(ports::openRingBoxes());
+    if (coveredOn(*this, *onMap, *tile, over) <= 0) return false;
+    if (stepOutFrom(over)) return true;
+    patrolData->stuckOn = tile.get();
+    return false;
+}
+
 bool Unit::stepOutFrom(const std::vector<engine::Rect>& boxes) {
     const Ref<Map> onMap = map.lock();
     if (!onMap || !tile || !patrolData) return false;
@@ -202,6 +219,7 @@ void Unit::patrolWaitLoop(const Tick& tick) {
     // A wait begun before a battle holds through it, as no patrol starts during one: else a fighter would walk off on
     // an unseeded path, and the fight and all after it would not come out as the battle's seed gives them.
     if (map && map->isBattle()) return;
+    if (stepsOutWhileWaiting()) return;
     if (--patrolData->waitCount > 0) return;
     stopPatrolWaiting();
     patrol();
