@@ -292,9 +292,13 @@ TEST_F(CampJourney, TheCampViewSettlesAndAMissingHudIsMadeAgain) {
 /// as the seeds that the farm strews over its plots and leaves there, is nothing to show. The view had leant the party
 /// toward the top of the screen for seeds no one saw under the chat strip, and its way on ran under the HUD.
 TEST_F(CampJourney, AFadedPieceOnTheGroundDoesNotMoveTheView) {
-    constexpr int kCornSeed = 600102;
+    constexpr int kCornSeed = 600102, kLily = 10052;
     standInCamp();
     settle();
+    // Lily, who has a task to give and strolls near the way in, moves the view as she walks: she stands still here.
+    const Ref<Npc> lily = Npc::getInstance(kLily);
+    ASSERT_TRUE(lily && waitUntil([&] { return !lily->moving; })) << "Lily does not come to a stop";
+    lily->sleep();
     const TilePos start = place();
     const engine::Size view = engine::Director::viewSize();
     const Vec2 underTheChat{view.width / 2, 12};
