@@ -560,6 +560,49 @@ TEST_P(CampJourneyView, LilyWaitsForHerStrollClearOfTheHudAtALogin) {
     EXPECT_THAT(under, testing::IsEmpty());
 }
 
+/// Lily, who waits for her next stroll under the HUD, finishes her line before she walks out from under it, and walks
+/// out once it is said: she walked off in the middle of what she was saying to the party.
+TEST_P(CampJourneyView, LilyFinishesHerLineBeforeSheWalksOutFromUnderTheHud) {
+    constexpr int kLily = 10052, kLineFrames = 90, kWalkOutFrames = 240;
+    standInCamp();
+    settle();
+    const Ref<Npc> lily = Npc::getInstance(kLily);
+    ASSERT_TRUE(lily && lily->patrolData && lily->patrolData->area) << "Lily does not stroll";
+    const Ref<Map> map = Map::current.lock();
+    const auto isUnder = [&] {
+        return cutOf(*lily, lily->figureWithMarks(0)).value_or("").find("under the HUD") != std::string::npos;
+    };
+    // Her feet on a tile of her round where the HUD covers her, looked for while she sleeps.
+    ASSERT_TRUE(waitUntil([&] { return !lily->moving; }));
+    lily->sleep();
+    Ref<Tile> under;
+    for (const Ref<Tile>& tile : *lily->patrolData->area) {
+        if (tile->getWalk() != 0 || under) continue;
+        const MapPoint at = map->tileToMap(tile->x, tile->y);
+        lily->draw(at.x, at.y, true);
+        frames(2);
+        if (isUnder()) under = tile;
+    }
+    ASSERT_TRUE(under) << "no tile of Lily's round lies under the HUD";
+    // Awake and waiting there, with her next stroll far off: only her walk out from under the HUD moves her.
+    lily->waking = true;
+    lily->waitForPatrol();
+    lily->patrolData->waitCount = 100 * kLineFrames;
+    lily->say("Have you seen my cat?", kLineFrames);
+    std::string fault;
+    for (int frame = 0; frame < kLineFrames + kWalkOutFrames; ++frame) {
+        frames(1);
+        if (fault.empty() && lily->isSaying() && lily->moving) {
+            shot("camp_view_lily_walks_mid_line_" + suffix());
+            fault = fmt::format("she walks off from {},{} {} frames into her line", under->x, under->y, frame);
+        }
+        if (!lily->isSaying() && !lily->moving && lily->tile != under) break;
+    }
+    EXPECT_EQ(fault, "");
+    EXPECT_FALSE(lily->moving || isUnder())
+        << "she is not out from under the HUD once her line is said, at " << lily->tile->x << "," << lily->tile->y;
+}
+
 INSTANTIATE_TEST_SUITE_P(, CampJourneyView, testing::ValuesIn(kShapes), nameOf);
 
 /// The notice board, the gatekeeper and Lily, each with a ring of its own: the board's, and a task's for the other two.

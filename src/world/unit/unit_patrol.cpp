@@ -174,12 +174,13 @@ bool Unit::keepOutFromUnderTheHud(DigOptions& dig) {
 
 /// A character who waits for its next stroll under the HUD, the tutorial's words or the open ring's buttons, where the
 /// view has come to rest since it stopped, as at a login or once the camp's tour of its building sites ends, walks out
-/// at once rather than wait there: Lily and her "!" stood under the goal's chip and the heroes' plates for seconds. It
-/// looks four times a second, and not again from a tile from which no way led out.
+/// at once rather than wait there: Lily and her "!" stood under the goal's chip and the heroes' plates for seconds. One
+/// who is speaking finishes her line first, as the party came near, and walks out once it is said. It looks four times
+/// a second, and not again from a tile from which no way led out.
 bool Unit::stepsOutWhileWaiting() {
     constexpr int kFramesBetweenLooks = 15;
     const Ref<Map> onMap = map.lock();
-    if (type != "npc" || !onMap || !tile || --patrolData->framesToLook > 0) return false;
+    if (type != "npc" || !onMap || !tile || isSaying() || --patrolData->framesToLook > 0) return false;
     patrolData->framesToLook = kFramesBetweenLooks;
     if (patrolData->stuckOn == tile.get()) return false;
     const std::vector<engine::Rect> over = boxesStrollersKeepOutFrom(ports::openRingBoxes());
