@@ -33,6 +33,7 @@
 #include "ui/animation.h"
 #include "ui/ui_layout.h"
 #include "view/common/pop_reward.h"
+#include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_dungeon_battle.h"
 #include "view/hud/frame_main_head.h"
@@ -246,6 +247,8 @@ TEST_P(HudEdgesJourney, TwoBalloonsSideBySideDoNotCoverEachOther) {
     account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
     standInCamp();
     settle();
+    // The party's own chatter in the camp would give the first a line of its own while its words stand aside.
+    DungeonScene::stopChat();
     const engine::Size view = engine::Director::viewSize();
     const engine::Vec2 middle{view.width / 2.0, view.height / 2.0 - 40};
     const Ref<Hero> first = TeamManager::getTeam().at(1);

@@ -380,8 +380,9 @@ protected:
     void wearAvatar(AvatarNames names);
 
 private:
-    /// Whether it laid the words out again, to be placed again.
-    bool keepBalloonInView();
+    /// Whether it laid the words out again, to be placed again; without `mayLayOut`, it places them as they are laid
+    /// out.
+    bool keepBalloonInView(bool mayLayOut = true);
     /// Whether the earlier words near its head stepped aside for its own, which `fits` over its head without them.
     bool makeRoomNearHead(const engine::Rect& box, double headX, double tailInset,
                           const std::function<bool(const engine::Rect&)>& fits);

@@ -271,10 +271,15 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
         sayBallon->node->setDepth(depthAt(atDrawY));
     };
     place();
-    // Words laid out again in lines of another width are placed once more, and stay so until the next frame.
+    // Words laid out again in lines of another width are placed once more. Where the new layout finds no place and
+    // asks for another, as for the one that it left, they take that one and stay in it until the next frame, placed
+    // for it: they had stood where the other layout was placed, as low as their speaker's hair.
     if (keepBalloonInView()) {
         place();
-        keepBalloonInView();
+        if (keepBalloonInView()) {
+            place();
+            keepBalloonInView(false);
+        }
     }
     sayBallon->node->setColor(lightOver(engine::drawnBox(*sayBallon->node)));
 }
@@ -561,7 +566,7 @@ bool fitsOverHead(const engine::Rect& box, const std::vector<engine::Rect>& kept
 /// place that the view has room for, and clear of the figures near it too where there is room for that. Words that
 /// find no place over the head clear of all at their width break into more lines, narrower, where that finds one with
 /// the tail still over the head; they widen again once a wider balloon finds one too.
-bool Unit::keepBalloonInView() {
+bool Unit::keepBalloonInView(bool mayLayOut) {
     const Ref<Node> parent = sayBallon->node->getParent();
     if (!parent) return false;
     const engine::Rect box = sayBallon->box->getScreenBox();
@@ -602,7 +607,7 @@ bool Unit::keepBalloonInView() {
         overHead = linesOverHead(box, fitsBeside, place.isBesideHead);
     }
     const std::optional<double> lines = overHead.value_or(linesFor(placed, obstacles, place.move.has_value()));
-    if (lines != sayBallon->wrappedAt) {
+    if (mayLayOut && lines != sayBallon->wrappedAt) {
         fillBalloon(lines);
         return true;
     }
