@@ -1,6 +1,7 @@
 #include "world/map/map_framing.h"
 
 #include "engine/director.h"
+#include "engine/sprite_frame.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/fishing/info_fishing.h"
@@ -212,22 +213,69 @@ engine::Rect largestPictureOf(const std::string& name, const Model& model, std::
     return known.emplace(key, largest.value_or(engine::Rect{})).first->second;
 }
 
+/// Whether the figure shows a picture of its model's sheets upright, whose box from the foot point tells how the
+/// model's pixels come onto the screen.
+bool showsAnUprightPicture(const ClipOnMap& figure) {
+    const std::optional<engine::Rect> shown = figure.shownBox();
+    return figure.model && figure.bmp && shown && shown->width > 0 && shown->height > 0 &&
+           figure.bmp->getRotation() == 0;
+}
+
+/// Where a box of the model's pixels, from the foot point and y down, is drawn, as the picture that the figure shows
+/// is drawn in `drawn`: in the same place around the foot, or the screen, as `drawn` is.
+engine::Rect drawnAs(const engine::Rect& drawn, const ClipOnMap& figure, const engine::Rect& box) {
+    const engine::Rect shown = *figure.shownBox();
+    const bool isMirrored = figure.bmp->getScaleX() < 0;
+    const double across = drawn.width / shown.width;
+    const double up = drawn.height / shown.height;
+    const double foot = isMirrored ? drawn.x + across * shown.right() : drawn.x - across * shown.x;
+    const double ground = drawn.y + up * shown.top();
+    const double left = isMirrored ? foot - across * box.right() : foot + across * box.x;
+    return {left, ground - up * box.top(), across * box.width, up * box.height};
+}
+
 /// The box around its foot, in the view's pixels, that the largest picture that the figure shows on the map would be
-/// drawn in where it stands now: the picture shown tells how the model's pixels come onto the screen. None for a
-/// figure of another kind, or one that is turned.
+/// drawn in where it stands now. None for a figure of another kind, or one that is turned.
 std::optional<engine::Rect> largestDrawn(const engine::Rect& drawn, const ClipOnMap& figure,
                                          std::string_view ownAction) {
-    const std::optional<engine::Rect> shown = figure.shownBox();
-    if (!figure.model || !shown || shown->width <= 0 || shown->height <= 0 || figure.bmp->getRotation() != 0)
-        return std::nullopt;
+    if (!showsAnUprightPicture(figure)) return std::nullopt;
     const engine::Rect largest = largestPictureOf(figure.modelName, *figure.model, ownAction);
     if (largest.width <= 0 || largest.height <= 0) return std::nullopt;
-    const double across = drawn.width / shown->width;
-    const double up = drawn.height / shown->height;
-    const double foot = figure.bmp->getScaleX() < 0 ? drawn.x + across * shown->right() : drawn.x - across * shown->x;
-    const double ground = drawn.y + up * shown->top();
-    return engine::Rect(foot + across * largest.x, ground - up * largest.top(), across * largest.width,
-                        up * largest.height);
+    return drawnAs(drawn, figure, largest);
+}
+
+/// The part of the frame's picture that has pixels, from the foot point and y down: a sheet trims away the
+/// transparent border of a picture.
+std::optional<engine::Rect> paintedOf(const Model::Frame& frame) {
+    if (!frame.picture || frame.picture->size.width <= 0 || frame.picture->size.height <= 0) return std::nullopt;
+    const engine::Rect kept = frame.picture->trimmedBox();
+    if (kept.width <= 0 || kept.height <= 0) return std::nullopt;
+    const double across = frame.box.width / frame.picture->size.width;
+    const double up = frame.box.height / frame.picture->size.height;
+    return engine::Rect(frame.box.x + across * kept.x, frame.box.top() - up * kept.top(), across * kept.width,
+                        up * kept.height);
+}
+
+/// The box on the screen that holds the part that has pixels of every picture of the action that the figure plays, in
+/// its facing, where it stands now: an altar whose orb floats up and down is drawn taller at one picture than at the
+/// next, and the camera, which held whichever it happened to see, keeps them all clear. None for a figure that shows
+/// no upright picture of its model.
+std::optional<engine::Rect> paintedAtMost(const ClipOnMap& figure) {
+    if (!showsAnUprightPicture(figure)) return std::nullopt;
+    const Facing facing = figure.getDirection();
+    std::optional<engine::Rect> largest;
+    for (int index = 1; index <= figure.getTotalFrame(facing); ++index) {
+        const ClipFrame each = figure.transFrame(figure.action, facing, index);
+        const Model::Sheets* sheets = figure.model->sheets(each.action);
+        if (!sheets || sheets->empty()) continue;
+        const std::vector<Model::Frame>& frames = (*sheets)[std::min<std::size_t>(facing.d, sheets->size() - 1)];
+        if (each.frame < 1 || each.frame > static_cast<int>(frames.size())) continue;
+        if (const auto painted = paintedOf(frames[each.frame - 1]))
+            largest = largest ? joined(*largest, *painted) : *painted;
+    }
+    const engine::Rect drawn = figure.bmp->getScreenBox();
+    if (!largest || drawn.width <= 0 || drawn.height <= 0) return std::nullopt;
+    return drawnAs(drawn, figure, *largest);
 }
 
 /// The box that the figure, a monster or a hero, may be drawn in around its foot, over the pictures of its loops and
@@ -403,7 +451,8 @@ bool keepsAPost(const Npc& character) {
 /// at its post, so are those that stand beside that one, by the nearest of the tiles of both: the player looks at what
 /// stands around it. The sigils' altar four tiles from a party at the artifacts' altar lay under the Red Moon, the
 /// artifacts' urn four tiles from a party at the sigils' altar under the emote button, and the gate's arch beside its
-/// keeper, whose task the party had come to, was cut by the view's top.
+/// keeper, whose task the party had come to, was cut by the view's top. Each is drawn whole in any picture of its
+/// loop, as an altar whose orb floats up and down.
 std::vector<Watched> buildingsBeside(const Map& map, const Player& party) {
     const Tile& at = *party.tile;
     std::vector<const Npc*> cameTo;
@@ -430,8 +479,9 @@ std::vector<Watched> buildingsBeside(const Map& map, const Player& party) {
         if (npc->map.lock().get() != &map || !npc->tile || !npc->data.isSet("building")) continue;
         const bool isNear = std::max(std::abs(npc->tile->x - at.x), std::abs(npc->tile->y - at.y)) <= kBesideTiles;
         if (!isNear && !isBesideOneCameTo(*npc)) continue;
-        const std::optional<engine::Rect> whole = isFadedAway(*npc) ? std::nullopt : npc->buildingOnScreen();
+        std::optional<engine::Rect> whole = isFadedAway(*npc) ? std::nullopt : npc->buildingOnScreen();
         if (!whole) continue;
+        if (const std::optional<engine::Rect> painted = paintedAtMost(*npc)) whole = joined(*whole, *painted);
         const engine::Rect drawn(whole->origin() - map.mapToScreen(npc->position()), whole->size());
         beside.push_back({{npc->position()}, kAheadWeight, true, held.try_emplace(npc->id, drawn).first->second});
     }
