@@ -338,6 +338,55 @@ TEST_P(CampJourneyView, TheGateStandsWholeWhereverItsRingOrOneNearItIsOpen) {
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
+/// The gate at the shapes of window of a first hour's play.
+class CampJourneyGate : public CampJourneyView {};
+INSTANTIATE_TEST_SUITE_P(, CampJourneyGate,
+                         testing::Values(Shape{960, 640}, Shape{1136, 640}, Shape{1280, 720}, Shape{720, 720, true}),
+                         nameOf);
+
+/// A party that walks up to the gate and stops three tiles in front of it, where no ring opens yet, sees the whole
+/// gate, arch and crystal, clear of the HUD: the gate's first tile lay four tiles off, beyond what the camera weighed
+/// beside the party, and the view that stayed on the party cut the arch under the counters along the top.
+TEST_P(CampJourneyGate, TheGateStandsWholeFromThreeTilesInFrontOfIt) {
+    constexpr int kInFront = 3;
+    standInCamp();
+    walkUpTo(kTheGate);
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Npc> gate = Npc::getInstance(kTheGate);
+    ASSERT_TRUE(gate && gate->tile && gate->bmp);
+    const int first = gate->tile->x, top = gate->tile->y, last = gate->size - 1;
+    const MapSwitch unseenToo(Map::walkOnVislble, false);
+    std::set<std::string> cut;
+    int judged = 0;
+    // Every tile three from the nearest of the gate's, on its front: toward the view's lower edge from either face.
+    for (int dy = 0; dy <= last + kInFront; ++dy) {
+        for (int dx = 0; dx <= last + kInFront; ++dx) {
+            if (std::max(std::max(0, dx - last), std::max(0, dy - last)) != kInFront) continue;
+            const Tile* tile = map->tileAt(first + dx, top + dy);
+            if (!tile || !tile->getWalkable() ||
+                map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
+                continue;
+            tapOutside();
+            walkTo(map->tileToMap(*tile),
+                   [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
+            settle();
+            ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+            const auto ring = FRAME_dungeon::instance->npcUI.lock();
+            if (ring && ring->isShown()) continue;
+            ++judged;
+            const Ref<Npc> now = Npc::getInstance(kTheGate);
+            ASSERT_TRUE(now && now->bmp);
+            if (const std::optional<std::string> why = cutOf(*now)) {
+                if (cut.empty()) shot("camp_view_gate_in_front_cut_" + suffix());
+                cut.insert(fmt::format("the gate {}, the party at {},{}", *why, tile->x, tile->y));
+            }
+        }
+    }
+    shot("camp_view_gate_in_front_" + suffix());
+    EXPECT_GE(judged, 3) << "judged where no ring was open";
+    EXPECT_THAT(cut, testing::IsEmpty());
+}
+
 /// Walked up to from each side, in each language, the keeper's task ring has no button over one of the party or its
 /// name plate once the view has come to rest: the view no longer follows the party beside him, and the ring kept the
 /// place it opened at over the archer and the leader's plate at the keeper's lower right.
@@ -626,12 +675,13 @@ TEST_P(CampJourneyRings, ACharactersRingOpensBesideItAndClosesAsThePartyWalksOff
     constexpr int kWalkedOff = 3;
     if (GetParam().width == 1280) setLanguage("en");
     standInCamp();
-    // Lily strolls; held at her place, she stays out of the bonfire's reach, whose ring goes before hers.
+    // Lily strolls; held at her place, she stays out of the bonfire's reach, whose ring goes before hers. She is walked
+    // up to first: her figure is made anew, and strolls again, once the view that leaned away from her comes back.
     const Ref<Npc> lily = Npc::getInstance(kLily);
     ASSERT_TRUE(lily);
     lily->stopPatrol();
     const Ref<Map> map = Map::current.lock();
-    for (const int id : {kBoard, kGatekeeper, kLily}) {
+    for (const int id : {kLily, kBoard, kGatekeeper}) {
         SCOPED_TRACE(id);
         walkUpTo(id);
         // One who strolls may have left her place.

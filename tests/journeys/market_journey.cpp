@@ -28,6 +28,7 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -491,21 +492,40 @@ TEST_F(MarketJourney, AStallsNameThatWouldLieUnderTheResourceCountersComesDownBe
     }
     ASSERT_TRUE(seller && seller->titleLabel) << "the first stall's seller";
     const auto plateOverFoot = [&] { return seller->titleLabel->getScreenBox().y - seller->toScreen({}).y; };
-
-    // From here the seller sits just below the counters, and its name, standing over its head, would lie under them.
-    ASSERT_NO_FATAL_FAILURE(standAt(22, 40));
-    const double top = engine::Director::viewSize().height;
     constexpr double kPixel = 0.5;
-    ASSERT_LT(seller->toScreen({}).y, top - 100) << "the seller is in view";
+    // Under a strip by more than a pixel, whatever the rounding.
+    const auto stripOver = [](const engine::Rect& box) -> std::optional<engine::Rect> {
+        for (const engine::Rect& strip : ports::hudArea().strips) {
+            const engine::Rect common = box.intersection(strip);
+            if (common.width > 0 && common.height > kPixel) return strip;
+        }
+        return std::nullopt;
+    };
+    // In front of the stall, with the counters far off, the name stands at its own place over the seller's head.
+    ASSERT_NO_FATAL_FAILURE(standAt(kStallFrontX, kStallFrontY));
+    const double own = plateOverFoot();
+
+    // Down the road, where the camera leans for what stands beside the party, the seller sits just below the counters,
+    // and its name at its own place would lie under them.
+    const double top = engine::Director::viewSize().height;
+    const auto wouldLieUnder = [&] {
+        engine::Rect ownPlace = seller->titleLabel->getScreenBox();
+        ownPlace.y += own - plateOverFoot();
+        return seller->toScreen({}).y < top - 100 && stripOver(ownPlace);
+    };
+    bool isFound = false;
+    for (const auto [x, y] : {std::pair{22, 40}, {22, 41}, {21, 41}, {23, 41}, {22, 42}, {21, 42}}) {
+        ASSERT_NO_FATAL_FAILURE(standAt(x, y));
+        if ((isFound = wouldLieUnder())) break;
+    }
+    ASSERT_TRUE(isFound) << "no tile down the road brings the seller's name to the counters";
     const engine::Rect plate = seller->titleLabel->getScreenBox();
     shot("market_stall_name_under_counters");
     EXPECT_LE(plate.top(), top);
-    for (const engine::Rect& strip : ports::hudArea().strips) {
-        // Below a strip to the pixel, whatever the rounding.
-        const engine::Rect common = plate.intersection(strip);
-        EXPECT_FALSE(common.width > 0 && common.height > kPixel)
-            << "the name at " << plate.x << "," << plate.y << " lies under the strip at " << strip.x << "," << strip.y;
-    }
+    const std::optional<engine::Rect> strip = stripOver(plate);
+    EXPECT_FALSE(strip) << "the name at " << plate.x << "," << plate.y << " lies under the strip at "
+                        << strip.value_or(engine::Rect{}).x << "," << strip.value_or(engine::Rect{}).y
+                        << ", the party at " << Player::current->tile->x << "," << Player::current->tile->y;
     const double lowered = plateOverFoot();
     EXPECT_GT(lowered, 0) << "the name stays over the seller";
 

@@ -17,11 +17,11 @@ namespace internal {
 namespace {
 
 constexpr double kWideView = 1136;
-/// How far up or down a party that stands in the camp beside one whose ring opens may stand in the view: as far as
-/// brings the gate's arch, the tallest of the camp's buildings, whole below the counters along the top from beside its
-/// keeper. Elsewhere, and as it walks, the party stands no further off the middle than on a run's map, so that the view
-/// shows where it goes.
-constexpr engine::Vec2 kAtARingInTheCamp{kMostShift.x, 260};
+/// How far up or down a party that stands in the camp may stand in the view: as far as brings the gate's arch, the
+/// tallest of the camp's buildings, whole below the counters along the top from beside its keeper, or from three tiles
+/// in front of it where no ring opens yet. Elsewhere, and as it walks, the party stands no further off the middle than
+/// on a run's map, so that the view shows where it goes.
+constexpr engine::Vec2 kStandingInTheCamp{kMostShift.x, 260};
 
 /// How much further up or down a party that stands on a floor of rooms may stand in the view: a figure as tall as the
 /// area's boss, in the room below the doorway that the party stops in, comes up whole above the quick bar. Whole steps,
@@ -44,7 +44,7 @@ bool overlaps(const engine::Rect& first, const engine::Rect& second, double room
 /// walks may stand that much further aside to show what lies beside them.
 engine::Vec2 mostShift(Choice choice) {
     if (choice == Choice::MostShown) return kMostShift;
-    if (choice == Choice::MostShownAtARingInTheCamp) return kAtARingInTheCamp;
+    if (choice == Choice::MostShownStandingInTheCamp) return kStandingInTheCamp;
     if (choice == Choice::MostShownAfterAFight) return {kMostShift.x, kMostShift.x};
     if (choice == Choice::MostShownAfterAFightMidView || choice == Choice::MostShownAfterAFightTowardTheWayOn) {
         const engine::Size view = engine::Director::viewSize();

@@ -43,8 +43,8 @@ struct Watched {
 /// tap it, or pushed out of the view where it counts, of what weighs most before the leader's room from the view's
 /// edges and the panels, and of the rest after it, and then the most shown, with the party let further aside on a
 /// view narrower than a wide screen's; for a party that stands there, the same, with the party let a little further up
-/// or down as well; for a party that stands in the camp beside one whose ring opens, the most weight shown, with the
-/// party let further up or down, as far as shows whole the tallest building beside that one; or, as a fight ends, the
+/// or down as well; for a party that stands in the camp, the most weight shown, with the party let further up or
+/// down, as far as shows whole the tallest building beside it; or, as a fight ends, the
 /// most weight shown with the party let as far up or down as aside, since what the fight left and what there is to tap
 /// beside its ground may lie in a corner of the view; or the same with the party kept in the middle third of the view,
 /// to bring in the doorway on as well; or, where that leaves the doorway on under a panel, the same with the party
@@ -54,7 +54,7 @@ enum class Choice {
     MostShown,
     NoneUnder,
     NoneUnderStanding,
-    MostShownAtARingInTheCamp,
+    MostShownStandingInTheCamp,
     MostShownAfterAFight,
     MostShownAfterAFightMidView,
     MostShownAfterAFightTowardTheWayOn

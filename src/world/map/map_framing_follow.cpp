@@ -101,10 +101,9 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
     if (watched.size() <= 1) return {};
     const bool isOfRooms = map.top && map.top->rooms;
     const bool stands = !party.moving;
-    const Choice choice = isOfRooms ? (stands ? Choice::NoneUnderStanding : Choice::NoneUnder)
-                          : stands && InfoDungeon::isCamp() && !party.nearNpcStack.empty()
-                              ? Choice::MostShownAtARingInTheCamp
-                              : Choice::MostShown;
+    const Choice choice = isOfRooms                         ? (stands ? Choice::NoneUnderStanding : Choice::NoneUnder)
+                          : stands && InfoDungeon::isCamp() ? Choice::MostShownStandingInTheCamp
+                                                            : Choice::MostShown;
     return shiftToShowClearOf(ports::hudArea(HudArea::Only::Drawn).drawn, map, party.position(), watched, std::nullopt,
                               choice, held);
 }

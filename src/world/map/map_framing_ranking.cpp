@@ -43,7 +43,7 @@ constexpr std::array kHeldOnRooms{kMostFirstShown,  kLeastFirstHidden, kLeadersR
 std::span<const Criterion> rankingOf(Choice choice) {
     switch (choice) {
     case Choice::MostShown:
-    case Choice::MostShownAtARingInTheCamp:
+    case Choice::MostShownStandingInTheCamp:
     case Choice::MostShownAfterAFight:
     case Choice::MostShownAfterAFightMidView:
     case Choice::MostShownAfterAFightTowardTheWayOn: return kMostShownRanking;

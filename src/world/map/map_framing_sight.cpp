@@ -451,8 +451,9 @@ bool keepsAPost(const Npc& character) {
 /// at its post, so are those that stand beside that one, by the nearest of the tiles of both: the player looks at what
 /// stands around it. The sigils' altar four tiles from a party at the artifacts' altar lay under the Red Moon, the
 /// artifacts' urn four tiles from a party at the sigils' altar under the emote button, and the gate's arch beside its
-/// keeper, whose task the party had come to, was cut by the view's top. Each is drawn whole in any picture of its
-/// loop, as an altar whose orb floats up and down.
+/// keeper, whose task the party had come to, was cut by the view's top. A building stands beside the party by the
+/// nearest of its tiles too: three tiles in front of the gate, four from its first tile, the arch was cut under the
+/// counters. Each is drawn whole in any picture of its loop, as an altar whose orb floats up and down.
 std::vector<Watched> buildingsBeside(const Map& map, const Player& party) {
     const Tile& at = *party.tile;
     std::vector<const Npc*> cameTo;
@@ -477,7 +478,7 @@ std::vector<Watched> buildingsBeside(const Map& map, const Player& party) {
     std::vector<Watched> beside;
     for (const Ref<Npc>& npc : Npc::all()) {
         if (npc->map.lock().get() != &map || !npc->tile || !npc->data.isSet("building")) continue;
-        const bool isNear = std::max(std::abs(npc->tile->x - at.x), std::abs(npc->tile->y - at.y)) <= kBesideTiles;
+        const bool isNear = tilesApart(at, 1, *npc->tile, std::max(1, npc->size)) <= kBesideTiles;
         if (!isNear && !isBesideOneCameTo(*npc)) continue;
         std::optional<engine::Rect> whole = isFadedAway(*npc) ? std::nullopt : npc->buildingOnScreen();
         if (!whole) continue;
