@@ -573,9 +573,13 @@ TEST_P(ChallengesJourneyNarakaRetry, APartyThatFallsInTheHollowAndTriesAgainStan
 }
 
 /// The court's shrines and rune stones that the view shows at its entry, where the party stands still, are drawn whole
-/// and clear of the HUD. The camera once looked only as the party walked or stopped, and left the rune stone beside the
-/// entry under Setup and Map.
+/// and clear of the HUD, the rune over a stone at every height of its bob, and the view holds still as it bobs. The
+/// camera once looked only as the party walked or stopped, and left the rune stone beside the entry under Setup and
+/// Map; and it weighed the rune as drawn at the moment it looked, where its bob, which starts at a height of its own,
+/// happened to be, and the stone below the rune came into the view at the foot of the quick bar or not.
 TEST_P(ChallengesJourneyNaraka, TheShrinesAndRuneStonesInSightAtTheCourtsEntryStandClearOfTheHud) {
+    // Judged this many times, this many frames apart: longer than the rune's bob takes.
+    constexpr int kMoments = 13, kFramesApart = 10;
     const std::string lang = GetParam();
     setLanguage(lang);
     enterCourt(kNarakaLayer);
@@ -591,32 +595,38 @@ TEST_P(ChallengesJourneyNaraka, TheShrinesAndRuneStonesInSightAtTheCourtsEntrySt
                                     }))
         << "the tip " << testing::PrintToString(tip) << " is no part of the HUD";
     const engine::Size view = engine::Director::viewSize();
-    int seen = 0;
-    std::vector<std::string> cut;
+    std::set<std::string> seen;
+    std::set<std::string> cut;
     // A figure is in sight where the middle of its box is: a stone, or the rune that floats over it.
     const auto expectClear = [&](const ClipOnMap& figure, const MapEventData& event, std::string_view sort) {
         if (!figure.bmp || !figure.isShown()) return;
         const engine::Rect box = figure.bmp->getScreenBox();
         if (!engine::Rect(0, 0, view.width, view.height).contains(box.center())) return;
-        ++seen;
+        seen.insert(fmt::format("{} of the {} at {},{}", sort, event.tag, event.x, event.y));
         const bool isWhole = box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height;
         const auto under = std::ranges::find_if(panels, [&](const engine::Rect& panel) {
             const engine::Rect both = panel.intersection(box);
             return both.width > 0 && both.height > 0;
         });
         if (isWhole && under == panels.end()) return;
-        cut.push_back(fmt::format("{} of the {} at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}", sort, event.tag,
-                                  event.x, event.y, box.x, box.y, box.width, box.height,
-                                  isWhole ? fmt::format("under the panel at {:.0f},{:.0f}", under->x, under->y)
-                                          : std::string("past the view's edge")));
+        if (cut.empty()) shot("naraka_court_entry_cut_" + lang);
+        cut.insert(fmt::format("{} of the {} at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}", sort, event.tag,
+                               event.x, event.y, box.x, box.y, box.width, box.height,
+                               isWhole ? fmt::format("under the panel at {:.0f},{:.0f}", under->x, under->y)
+                                       : std::string("past the view's edge")));
     };
-    for (const Ref<Npc>& npc : Npc::all()) {
-        if (!npc->eventData || (npc->eventData->tag != "shrine" && npc->eventData->tag != "chance")) continue;
-        expectClear(*npc, *npc->eventData, "the figure");
-        if (npc->runeItem) expectClear(*npc->runeItem, *npc->eventData, "the rune");
+    const MapPoint middle{Map::current->x, Map::current->y};
+    for (int moment = 0; moment < kMoments; ++moment) {
+        if (moment > 0) frames(kFramesApart);
+        for (const Ref<Npc>& npc : Npc::all()) {
+            if (!npc->eventData || (npc->eventData->tag != "shrine" && npc->eventData->tag != "chance")) continue;
+            expectClear(*npc, *npc->eventData, "the figure");
+            if (npc->runeItem) expectClear(*npc->runeItem, *npc->eventData, "the rune");
+        }
     }
     shot("naraka_court_entry_" + lang);
-    EXPECT_GE(seen, 3);
+    EXPECT_EQ((MapPoint{Map::current->x, Map::current->y}), middle) << "the view moved as the rune bobbed";
+    EXPECT_GE(seen.size(), 3U);
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 

@@ -261,6 +261,13 @@ void UnitEffect::floatStart(int shape, double period, double amplitude, std::opt
     MapFrameManager::startLoop(this, &UnitEffect::floatLoop);
 }
 
+std::optional<double> UnitEffect::floatMiddle() const {
+    if (!running_->floating) return std::nullopt;
+    // A bob goes as far above its base as below it; a drift goes between the amplitude above and below the ground.
+    const Running::Float& floating = *running_->floating;
+    return floating.shape >= 1 && floating.shape <= 3 ? floating.base : 0;
+}
+
 void UnitEffect::floatLoop(const Tick& tick) {
     if (!unit()) return floatStop();
     if (running_->height.isRunning()) return;

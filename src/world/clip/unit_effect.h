@@ -6,6 +6,7 @@
 #include "world/clip/clip.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class Effect;
@@ -106,6 +107,8 @@ public:
     /// drifts between the extremes, by one `divisor`th of the way in each tick.
     void floatStart(int shape, double period, double amplitude, std::optional<double> base = {}, double divisor = 5);
     void floatStop();
+    /// The height that it bobs about while it floats, half way between the lowest and the highest that it goes to.
+    std::optional<double> floatMiddle() const;
 
     /// Without `frames` it lasts until it is stopped.
     void shake(double radius = 10, double frames = 0, const Done& onComplete = {});

@@ -8,6 +8,7 @@
 #include "rules/room_plan.h"
 #include "world/clip/clip_on_map.h"
 #include "world/clip/drop_item.h"
+#include "world/clip/unit_effect.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_framing_internal.h"
@@ -86,15 +87,27 @@ std::vector<Place::Figure> packOf(const Map& map, const MapEvent& event) {
     return figures;
 }
 
+/// The box, around its foot, that a figure that floats up and down and is drawn in `drawn` is drawn in at the middle
+/// of its bob, as the rune over a rune stone: its bob starts at a height of its own, and weighed as it happened to be
+/// drawn as the camera looked, the view of the same court stood the stone under the rune at the foot of the quick bar
+/// or not by that moment, and at another moment left the rune to dip under the mana bar as it bobbed.
+engine::Rect atTheMiddleOfItsBob(ClipOnMap& figure, const engine::Rect& drawn) {
+    const std::optional<double> middle = figure.getEffectGen()->floatMiddle();
+    if (!middle || !figure.bmp) return drawn;
+    // A unit of height is a pixel of the figure's own picture, as it is scaled onto the screen.
+    const engine::Vec2 perHeight = figure.bmp->toScreen({0, 1}) - figure.bmp->toScreen({0, 0});
+    return {drawn.origin() + perHeight * (*middle - figure.z), drawn.size()};
+}
+
 /// The characters that the event stands on the map, a shrine, a mine or a chest, as they are drawn, and the rune that
-/// floats over a rune stone.
+/// floats over a rune stone, at the middle of its bob.
 std::vector<Place::Figure> charactersOf(const Map& map, const MapEvent& event) {
     std::vector<Place::Figure> figures;
     for (const Ref<Npc>& npc : Npc::all()) {
         if (npc->eventData.get() != &event || npc->map.lock().get() != &map) continue;
         if (const auto drawn = figureOf(map, *npc)) figures.push_back({npc->position(), *drawn});
         const auto rune = npc->runeItem ? figureOf(map, *npc->runeItem) : std::nullopt;
-        if (rune) figures.push_back({npc->runeItem->position(), *rune});
+        if (rune) figures.push_back({npc->runeItem->position(), atTheMiddleOfItsBob(*npc->runeItem, *rune)});
     }
     return figures;
 }
