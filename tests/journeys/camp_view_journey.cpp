@@ -39,7 +39,11 @@ protected:
     /// What keeps the building, or the character drawn in `drawnIn`, from being seen whole: the view's edge or a part
     /// of the HUD drawn over it; nothing where it is drawn whole, clear of the HUD.
     static std::optional<std::string> cutOf(const Npc& building, std::optional<engine::Rect> drawnIn = {}) {
-        const engine::Rect box = drawnIn.value_or(building.buildingOnScreen().value_or(building.bmp->getScreenBox()));
+        return cutOf(drawnIn.value_or(building.buildingOnScreen().value_or(building.bmp->getScreenBox())));
+    }
+
+    /// What keeps what is drawn in that box from being seen whole: the view's edge or a part of the HUD drawn over it.
+    static std::optional<std::string> cutOf(const engine::Rect& box) {
         const engine::Size view = engine::Director::viewSize();
         const std::string drawn =
             fmt::format("drawn at {:.0f},{:.0f} {:.0f}x{:.0f}", box.x, box.y, box.width, box.height);
@@ -384,6 +388,73 @@ TEST_P(CampJourneyGate, TheGateStandsWholeFromThreeTilesInFrontOfIt) {
     }
     shot("camp_view_gate_in_front_" + suffix());
     EXPECT_GE(judged, 3) << "judged where no ring was open";
+    EXPECT_THAT(cut, testing::IsEmpty());
+}
+
+/// A party that comes back from the abyss by the safe way home stands where it left the camp, beside the gate, and
+/// once the view has come to rest, and the party talks, the gate and each hero are drawn whole clear of the HUD, the
+/// chat strip too, and no hero under another's words; from the gate's dais, and from two tiles in front of it. The view
+/// zooms out on a party that comes back, and the camera held the gate as drawn at the first frame's zoom, too tall for
+/// the view: it stood the party at the view's foot, under its words and the chat strip, or left the gate cut.
+TEST_P(CampJourneyGate, ThePartyBackAtTheGateStandsClearOfTheHudAndItsWords) {
+    // Frames enough for the party to begin talking in the camp.
+    constexpr int kMostFrames = 900, kInFront = 2;
+    serverOptions.beforeFirstBoss = true;
+    serverOptions.liveEvents = true;
+    config.set("lang_multi", false); // the language of the test, not the device's
+    setLanguage("cn");
+    standInCamp();
+    walkUpTo(kTheGate);
+    const Ref<Npc> gate = Npc::getInstance(kTheGate);
+    ASSERT_TRUE(gate && gate->tile);
+    const int last = gate->size - 1;
+    const std::pair<int, int> inFront{gate->tile->x + last + kInFront, gate->tile->y + last + kInFront};
+    const auto speaker = [] {
+        const std::vector<Ref<Hero>> party = TeamManager::getTeam();
+        const auto saying = std::ranges::find_if(party, [](const Ref<Hero>& hero) { return hero->isSaying(); });
+        return saying == party.end() ? nullptr : *saying;
+    };
+    std::vector<std::string> cut;
+    for (const bool isOnTheDais : {true, false}) {
+        const std::string from = isOnTheDais ? "the dais" : "in front of the gate";
+        walkUpTo(kTheGate);
+        if (!isOnTheDais) {
+            const Ref<Map> map = Map::current.lock();
+            const Tile* tile = map->tileAt(inFront.first, inFront.second);
+            ASSERT_TRUE(tile && tile->getWalkable());
+            walkTo(map->tileToMap(*tile),
+                   [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
+            settle();
+        }
+        standInAbyss();
+        tap("frame_dungeon.exitUI.bt_exit_tp");
+        settle();
+        tap(topPopUp() + ".bt_exit");
+        ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_dungeon_result"; })) << "on top: " << topPopUp();
+        awaitMap([&] { tap("frame_dungeon_result.bt_confirm"); });
+        ASSERT_TRUE(waitUntil([&] { return speaker() != nullptr; }, kMostFrames)) << "the party says nothing";
+        wait(0.3); // as long as the words fade in
+        ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+        shot(fmt::format("camp_view_back_at_gate_{}_{}", isOnTheDais ? "dais" : "front", suffix()));
+        const Ref<Npc> now = Npc::getInstance(kTheGate);
+        ASSERT_TRUE(now && now->bmp);
+        if (const std::optional<std::string> why = cutOf(*now))
+            cut.push_back(fmt::format("the gate {}, from {}", *why, from));
+        const Ref<Hero> says = speaker();
+        ASSERT_TRUE(says && says->sayBallon);
+        const engine::Rect words = says->sayBallon->box->getScreenBox();
+        const std::vector<Ref<Hero>> party = TeamManager::getTeam();
+        for (std::size_t index = 0; index < party.size(); ++index) {
+            const std::optional<engine::Rect> figure = party[index]->figureOnScreen(0);
+            ASSERT_TRUE(figure);
+            if (const std::optional<std::string> why = cutOf(*figure))
+                cut.push_back(fmt::format("hero {} {}, from {}", index, *why, from));
+            const engine::Rect both = words.intersection(*figure);
+            if (party[index] != says && both.width > 0 && both.height > 0)
+                cut.push_back(
+                    fmt::format("hero {} under the words at {:.0f},{:.0f}, from {}", index, words.x, words.y, from));
+        }
+    }
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 

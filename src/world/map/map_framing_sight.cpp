@@ -480,13 +480,17 @@ std::vector<Watched> buildingsBeside(const Map& map, const Player& party) {
             return tilesApart(*one->tile, std::max(1, one->size), *npc.tile, std::max(1, npc.size)) <= kBesideTiles;
         });
     };
-    // Each as it was drawn when the party stopped beside it, while it stands there: the forge's smoke, which rises and
-    // falls, had the view look again at every frame and pull to and fro.
+    // Each as it was drawn when the party stopped beside it, while it stands there and the view keeps its zoom: the
+    // forge's smoke, which rises and falls, had the view look again at every frame and pull to and fro. A box held from
+    // another zoom is of another size: as the camp's view zoomed out on a party that came back to the gate, the gate
+    // held as drawn at the first frame's zoom was too tall for the view, and the view stood the party at its foot.
     static Weak<const Map> heldOn;
+    static double heldAtZoom = 0;
     static std::unordered_map<int, engine::Rect> held;
-    if (party.moving || heldOn.lock().get() != &map) {
+    if (party.moving || heldOn.lock().get() != &map || heldAtZoom != map.viewZoom) {
         held.clear();
         heldOn = weakOf(&map);
+        heldAtZoom = map.viewZoom;
     }
     std::vector<Watched> beside;
     for (const Ref<Npc>& npc : Npc::all()) {
