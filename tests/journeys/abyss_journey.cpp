@@ -689,6 +689,29 @@ TEST_P(AbyssJourneyFraming, LootBelowTheHeadsIsBroughtWholeIntoSight) {
     expectInSight(*drop, "the loot");
 }
 
+/// A hero who stands where the fight's end left him, under the heads' plates had the camera stood the party in the
+/// middle, as the last of a party that trails in from the upper left stands once its followers gather: the camera
+/// brings him whole into sight, as it does the leader. It once weighed the leader alone, and left the mage's head and
+/// staff under her plate.
+TEST_P(AbyssJourneyFraming, AHeroWhoStandsUnderThePlatesIsBroughtIntoSight) {
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Player> player = Player::current.lock();
+    const Ref<Hero> last = TeamManager::getUnit(3);
+    ASSERT_NE(last.get(), player.get());
+    map->setFrameShift({});
+    map->scrollTo(player->x, player->y);
+    const engine::Rect plate = find("frame_dungeon.headUI.heroHeads[3]")->getScreenBox();
+    const MapPoint under = map->screenToMap({plate.center().x, plate.y});
+    last->draw(under.x, under.y, true);
+
+    MapFraming::frameAfterFight(*map, player->position());
+    map->tweenToUnit(player, 1);
+    settle();
+    shot("abyss_framed_hero_under_the_plates_" + suffix());
+    expectInSight(*last, "the hero who stands under the plates");
+    expectInSight(*player, "the leader");
+}
+
 /// The chest that the floor's last pack leaves appears beside the party a moment after the fight has been framed, as
 /// the view comes back to the party or once it is there: the camera looks again as it appears and brings it into
 /// sight, where it would lie under the runes or Bag. The camera once never weighed what a beaten pack leaves, and left

@@ -620,6 +620,26 @@ TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingTheDoorwayOnIsInReach
     EXPECT_TRUE(isReached) << "the doorway on at " << first.x << "," << first.y << " out of a tap's reach, " << where;
 }
 
+/// Once the same fight at the forge's crossing has ended, each hero of the party is drawn whole clear of the HUD: the
+/// view that framed what the fight left weighed the leader alone, and left the mage's head and staff under her plate.
+TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingEachHeroStandsClearOfTheHud) {
+    ASSERT_NO_FATAL_FAILURE(beatThePackAtTheForgesCrossing());
+    const HudCover cover = HudCover::ofTheScreen();
+    const std::string where =
+        fmt::format("the party at {},{} after the fight", Player::current->tile->x, Player::current->tile->y);
+    std::set<std::string> faults;
+    int heroes = 0;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (hero->map.lock() != Map::current.lock() || !hero->bmp || !hero->isShown() || hero->battleData.die) continue;
+        ++heroes;
+        const std::string what = fmt::format("the hero {}", hero->id);
+        if (const auto fault = faultOf(cover, what, hero->bmp->getScreenBox(), where)) faults.insert(*fault);
+    }
+    if (!faults.empty()) shot(fmt::format("run_way_crossing_heroes_after_the_fight_{}", suffix()));
+    EXPECT_EQ(heroes, 3);
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
 /// A party walked to the floor's way out by taps, as a new player walks the first hour's floors toward their lower
 /// right, is never pressed against the HUD or the view's edge: at every frame of the walk each of its heroes keeps an
 /// eighth of the view's height clear of what the HUD draws and inside the view. The view once ran ahead to show the

@@ -441,6 +441,22 @@ std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint
     return drawn;
 }
 
+/// The heroes of a party that has ended a fight, each drawn whole, as much as the party: the leader as well as its
+/// feet, since the view may lean so far that its head would go under a panel, and each hero that stands behind it where
+/// the fight's end gathers them. The view that weighed the leader alone left the last of a party that came in from the
+/// upper left under the heads' plates. A fallen hero is what the fight left.
+std::vector<Watched> theHeroesAfterAFight(const Map& map, MapPoint at) {
+    std::vector<Watched> drawn;
+    const Ref<Player> leader = Player::current.lock();
+    if (!leader || leader->map.lock().get() != &map) return drawn;
+    if (const auto figure = figureOf(map, *leader)) drawn.push_back({{at}, kPartyWeight, true, figure});
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (hero.get() == leader.get() || hero->map.lock().get() != &map || hero->battleData.die) continue;
+        if (const auto figure = figureOf(map, *hero)) drawn.push_back({{hero->position()}, kPartyWeight, true, figure});
+    }
+    return drawn;
+}
+
 /// A building this near the party, in tiles, is one that it stands beside: about a building's breadth and the way
 /// round it.
 constexpr int kBesideTiles = 3;
@@ -632,10 +648,7 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
         if (hasFought || isInView(map, left.points.front())) watched.push_back(std::move(left));
     }
     if (hasFought) {
-        // The leader drawn whole as well as its feet: the view may lean so far that its head would go under a panel.
-        const Ref<Player> leader = Player::current.lock();
-        const auto drawn = leader && leader->map.lock().get() == &map ? figureOf(map, *leader) : std::nullopt;
-        if (drawn) watched.push_back({{at}, kPartyWeight, true, drawn});
+        std::ranges::move(theHeroesAfterAFight(map, at), std::back_inserter(watched));
         return watched;
     }
     const Player& party = *walker;
