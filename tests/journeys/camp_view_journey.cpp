@@ -738,6 +738,33 @@ INSTANTIATE_TEST_SUITE_P(, CampJourneyRings,
                          testing::Values(Shape{960, 640}, Shape{1280, 720}, Shape{1136, 640}, Shape{720, 720, true}),
                          nameOf);
 
+/// In a camp past the first hour, the mage tower's ring opens beside the tower as the party walks up to it from the way
+/// in: its four buttons found no room as tall as themselves beside the tower, between the heroes' panel and the houses
+/// below, and the ring stood across the party from the tower, 176 px off at 1280x720.
+TEST_P(CampJourneyRings, TheMageTowersRingOpensBesideTheTower) {
+    constexpr double kBesideIt = 120;
+    constexpr int kTower = 10006;
+    serverOptions.pastFirstHour = true;
+    setLanguage("cn");
+    standInCamp();
+    settle();
+    for (int pops = 0; pops < 6 && !topPopUp().empty(); ++pops) {
+        tapOutside();
+        settle();
+    }
+    walkUpTo(kTower);
+    const Ref<NAV_base> ring = openRing();
+    const Ref<Npc> tower = Npc::getInstance(kTower);
+    ASSERT_TRUE(ring && tower) << "no ring open, or no tower";
+    ASSERT_EQ(ring->npc, tower) << "the ring that opened is not the tower's";
+    const std::optional<engine::Rect> figure = tower->figureOnScreen(0);
+    ASSERT_TRUE(figure) << "the tower is not in sight";
+    shot("camp_ring_tower_" + suffix());
+    const double apart = testing_geometry::ringApart(ring->buttonBoxes(), *figure);
+    EXPECT_LE(apart, kBesideIt) << "the tower's ring opened " << apart << " px from the tower at " << figure->x << ","
+                                << figure->y << " " << figure->width << "x" << figure->height;
+}
+
 /// A ring opens beside the one it belongs to, with its nearest button within a figure's width of the figure, and
 /// closes once the party has walked off: the task rings of the gatekeeper and Lily opened 380 to 470 px away across
 /// the view, and the board's stayed open as the party walked away.

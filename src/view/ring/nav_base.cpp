@@ -1593,6 +1593,52 @@ std::optional<RingPlace> clearPlace(const std::function<std::vector<engine::Rect
     return std::nullopt;
 }
 
+/// The shown buttons' boxes at a size of the ring, which goes to that size, and their bubbles'.
+using BoxesAtSize = std::function<std::pair<std::vector<engine::Rect>, std::vector<engine::Rect>>(double)>;
+
+std::vector<engine::Rect> withBubbles(std::pair<std::vector<engine::Rect>, std::vector<engine::Rect>> boxes) {
+    boxes.first.insert(boxes.first.end(), boxes.second.begin(), boxes.second.end());
+    return std::move(boxes.first);
+}
+
+/// Whether buttons at `at`, the map slid as they ask, stand within a figure's width of the camp character's figure.
+bool standsByItsCharacter(const Npc& character, const std::vector<engine::Rect>& at, const Figures& figures) {
+    const std::optional<engine::Rect> drawn = characterOf(character);
+    if (!drawn || at.empty()) return true;
+    const engine::Vec2 asked = slideFor(figures, leftmostOf(at), rightmostOf(at), topmostOf(at));
+    const engine::Rect box = unslidOf(*drawn);
+    return nearestApart(at, {box.x + asked.x, box.y + asked.y, box.width, box.height}) <= kBesideIt;
+}
+
+/// Where the ring stands beside its unit, as `besideItsUnit` finds it from `first`, its place at its size `size`, the
+/// bubbles going with their buttons, as the build's cost over its Build: they keep off the party too. In the camp,
+/// where the ring stands there neither by its character nor at a clear place beside it, it takes the largest of its
+/// smaller sizes with a clear place beside it, looked for from the nearest clear place to its own at that size, and
+/// that size goes to `size`: the mage tower's ring of four buttons found no room as tall as itself beside the tower
+/// where the heroes' panel and the houses below stand near, and stood across the party from the tower.
+std::optional<Beside> besideAtSomeSize(const Ref<Unit>& unit, const BoxesAtSize& boxesAt, RingPlace& first,
+                                       const RingObstacles& obstacles, Figures& kept,
+                                       const std::vector<std::optional<engine::Rect>>& owns, double& size) {
+    const std::vector<engine::Rect> own = withBubbles(boxesAt(size));
+    if (std::optional<Beside> beside = besideItsUnit(unit, own, first, obstacles.all, kept, owns)) return beside;
+    const auto character = unit.as<Npc>();
+    if (!character || !InfoDungeon::isCamp() ||
+        standsByItsCharacter(*character, moved(own, first.slide, first.drop), kept))
+        return std::nullopt;
+    for (const double smaller : kSmallerRings) {
+        if (smaller >= size) continue;
+        auto [buttons, bubbles] = boxesAt(smaller);
+        std::optional<RingPlace> place = bestPlace(buttons, obstacles.top, obstacles.all, kept, kClearGap, true);
+        if (!place) continue;
+        std::optional<Beside> beside = besideItsUnit(unit, withBubbles({std::move(buttons), std::move(bubbles)}),
+                                                     *place, obstacles.all, kept, owns);
+        if (!beside) continue;
+        size = smaller;
+        return beside;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 /// The ring stands wherever its layout puts it, moved as far as it must to leave the HUD free to see and to touch: down
@@ -1635,21 +1681,20 @@ void NAV_base::keepClearOfHud() {
             if (!best) best = bestPlace(boxes, obstacles.top, *parts, kept, gap, objectsToo);
         }
     }
-    resize(size);
-    if (size_ != sizeBefore) popToSize();
     // The ring of a chest, a vein or a shrine of a run stands as near to it as it may, where the layout's place leaves
     // it across the view; so do a building's on the guild's base, and in the camp the task's ring of a character who
     // has no other, as the gatekeeper or a child who strolls, which stood across the view from its figure.
     if (bestIsClear && best && standsBesideItsUnit(options_)) {
-        // The bubbles go with their buttons, as the build's cost over its Build: they keep off the party too.
-        std::vector<engine::Rect> placed = buttonBoxes();
-        std::ranges::copy(bubbleBoxes(), std::back_inserter(placed));
-        if (const std::optional<Beside> beside = besideItsUnit(npc, placed, *best, obstacles.all, kept, ownBoxes())) {
+        const BoxesAtSize boxesAt = [this](double tried) { return boxesAtSize(tried); };
+        if (const std::optional<Beside> beside =
+                besideAtSomeSize(npc, boxesAt, *best, obstacles, kept, ownBoxes(), size)) {
             best = beside->place;
             besideSlide_ = beside->mapSlide;
             ownSteps = beside->ownSteps;
         }
     }
+    resize(size);
+    if (size_ != sizeBefore) popToSize();
     shove_ = best ? best->shove : engine::Vec2{};
     if (npc && npc->getParent()) placedOver_ = unslid(*npc);
     if (best) {
@@ -1659,6 +1704,11 @@ void NAV_base::keepClearOfHud() {
     }
     standOnOwnSteps(ownSteps, factor);
     keepBubblesClear(obstacles.shown, scale);
+}
+
+std::pair<std::vector<engine::Rect>, std::vector<engine::Rect>> NAV_base::boxesAtSize(double size) {
+    resize(size);
+    return {buttonBoxes(), bubbleBoxes()};
 }
 
 void NAV_base::moveButton(std::size_t index, engine::Vec2 step) {

@@ -4,6 +4,8 @@
 #include "ui/ui_base.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class Npc;
 class Tile;
@@ -151,6 +153,8 @@ private:
     /// Draws the buttons at that size of their own, 1 for the layout's.
     void resize(double size);
     void resizeAbout(engine::Vec2 middle, double size);
+    /// The shown buttons' boxes at that size of their own, to which they go, and their bubbles'.
+    std::pair<std::vector<engine::Rect>, std::vector<engine::Rect>> boxesAtSize(double size);
     void popToSize();
     static bool isHudShown();
     void stayClearOfHud();
