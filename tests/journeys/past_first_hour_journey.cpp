@@ -157,6 +157,9 @@ TEST_P(PastFirstHourJourney, ARecipeThatCannotGiveThePartysJobsEndsTheSettingUpW
 /// character does: the slide of the map that kept the ring off the party is taken off, not added to the screen's own.
 TEST_P(PastFirstHourJourney, TheForgesScreenFramesTheSmithWhereItsRingHadSlidTheMap) {
     if (!GetParam()) GTEST_SKIP() << "a newcomer's camp has no forge yet";
+    // At 960x640 the forge's ring still slides the map to keep off the party; at the wider shapes it stands beside the
+    // forge, smaller, with the map where it is.
+    setViewSize(960, 640);
     setLanguage("cn");
     standInCamp();
     settle();
