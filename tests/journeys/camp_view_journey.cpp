@@ -763,6 +763,17 @@ TEST_P(CampJourneyRings, TheMageTowersRingOpensBesideTheTower) {
     const double apart = testing_geometry::ringApart(ring->buttonBoxes(), *figure);
     EXPECT_LE(apart, kBesideIt) << "the tower's ring opened " << apart << " px from the tower at " << figure->x << ","
                                 << figure->y << " " << figure->width << "x" << figure->height;
+    // A button pressed and let go of off the ring is drawn at the ring's size again, which may be smaller than the
+    // layout's: the tower's Spells stood larger than the others once its screen had closed.
+    const std::vector<engine::Rect> buttons = ring->buttonBoxes();
+    ASSERT_FALSE(buttons.empty());
+    const double drawn = ring->face(1).getScreenBox().width;
+    press(buttons.front().center());
+    moveTo({engine::Director::viewSize().width - 10, buttons.front().center().y});
+    release();
+    settle();
+    EXPECT_NEAR(ring->face(1).getScreenBox().width, drawn, 0.5) << "the button let go of is drawn at another size";
+    EXPECT_EQ(topPopUp(), "") << "the press let go of off the ring opened a screen";
 }
 
 /// A ring opens beside the one it belongs to, with its nearest button within a figure's width of the figure, and

@@ -1985,6 +1985,9 @@ void NAV_base::onTapGroupTouch(TouchPhase event, engine::Vec2 point) {
     const Button* const entry = find(pressed_);
     if (!entry) return;
     UIManager::callTapCallbackTouch(kTapGroup, entry->button, event);
+    // The press shrinks the button from the layout's size and gives it that size back: a ring drawn smaller keeps its
+    // own, where the button let go of stood larger than the others.
+    if (event != TouchPhase::Moved) entry->button->setScale(entry->button->getScale() * size_);
     if (event == TouchPhase::Ended) UIManager::callTapCallback(kTapGroup, entry->button);
 }
 
