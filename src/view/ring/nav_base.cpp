@@ -1615,10 +1615,14 @@ bool standsByItsCharacter(const Npc& character, const std::vector<engine::Rect>&
 /// where the ring stands there neither by its character nor at a clear place beside it, it takes the largest of its
 /// smaller sizes with a clear place beside it, looked for from the nearest clear place to its own at that size, and
 /// that size goes to `size`: the mage tower's ring of four buttons found no room as tall as itself beside the tower
-/// where the heroes' panel and the houses below stand near, and stood across the party from the tower.
+/// where the heroes' panel and the houses below stand near, and stood across the party from the tower. It takes none
+/// at which a caption would stand smaller than its least size drawn a size smaller (`captions`, as
+/// `captionsOverLeast` gives it): a caption at its least still reads there, one below it not, and the ring reads at
+/// its own place. The menagerie's "Swap levels", fitted below its least on two lines, stood 12 px high beside it.
 std::optional<Beside> besideAtSomeSize(const Ref<Unit>& unit, const BoxesAtSize& boxesAt, RingPlace& first,
                                        const RingObstacles& obstacles, Figures& kept,
-                                       const std::vector<std::optional<engine::Rect>>& owns, double& size) {
+                                       const std::vector<std::optional<engine::Rect>>& owns, double captions,
+                                       double& size) {
     const std::vector<engine::Rect> own = withBubbles(boxesAt(size));
     if (std::optional<Beside> beside = besideItsUnit(unit, own, first, obstacles.all, kept, owns)) return beside;
     const auto character = unit.as<Npc>();
@@ -1626,7 +1630,7 @@ std::optional<Beside> besideAtSomeSize(const Ref<Unit>& unit, const BoxesAtSize&
         standsByItsCharacter(*character, moved(own, first.slide, first.drop), kept))
         return std::nullopt;
     for (const double smaller : kSmallerRings) {
-        if (smaller >= size) continue;
+        if (smaller >= size || smaller * captions < kSmallerRings.front()) continue;
         auto [buttons, bubbles] = boxesAt(smaller);
         std::optional<RingPlace> place = bestPlace(buttons, obstacles.top, obstacles.all, kept, kClearGap, true);
         if (!place) continue;
@@ -1687,7 +1691,7 @@ void NAV_base::keepClearOfHud() {
     if (bestIsClear && best && standsBesideItsUnit(options_)) {
         const BoxesAtSize boxesAt = [this](double tried) { return boxesAtSize(tried); };
         if (const std::optional<Beside> beside =
-                besideAtSomeSize(npc, boxesAt, *best, obstacles, kept, ownBoxes(), size)) {
+                besideAtSomeSize(npc, boxesAt, *best, obstacles, kept, ownBoxes(), captionsOverLeast(), size)) {
             best = beside->place;
             besideSlide_ = beside->mapSlide;
             ownSteps = beside->ownSteps;

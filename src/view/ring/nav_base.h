@@ -153,6 +153,9 @@ private:
     /// Draws the buttons at that size of their own, 1 for the layout's.
     void resize(double size);
     void resizeAbout(engine::Vec2 middle, double size);
+    /// How large the shown buttons' captions are drawn, the inner rings' too, against the least size that their rules
+    /// draw them at, at the layout's size: the least of them, or infinity for none.
+    double captionsOverLeast() const;
     /// The shown buttons' boxes at that size of their own, to which they go, and their bubbles'.
     std::pair<std::vector<engine::Rect>, std::vector<engine::Rect>> boxesAtSize(double size);
     void popToSize();

@@ -7,6 +7,9 @@
 #include "view/ring/nav_base.h"
 #include "world/unit/unit.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr double kFaceWidth = 122;
@@ -100,6 +103,22 @@ void NAV_base::resizeButtonLabel(UILayout& ui) {
     if (width <= 0) return;
     const double size = std::clamp(std::floor(kCaptionWidth / width * current), kLeastCaptionSize, kCaptionSize);
     if (size != current) redrawCaption(ui, caption->originalLabel, size, width * kCaptionSize / current);
+}
+
+double NAV_base::captionsOverLeast() const {
+    const auto overLeast = [](const UILayout& ui, const char* tag, double least) {
+        const auto caption = ui.getComponentByTag<PlacedLabel>(tag);
+        const bool drawn = caption && caption->isVisible();
+        return drawn ? caption->getStyle().size / least : std::numeric_limits<double>::infinity();
+    };
+    double lowest = std::numeric_limits<double>::infinity();
+    for (const Button& entry : buttons_) {
+        if (!entry.button->isVisible()) continue;
+        lowest = std::min({lowest, overLeast(*entry.ui, "flag_name", kLeastCaptionSize),
+                           overLeast(*entry.ui, "label_upgrade", kLeastUpgradeSize)});
+    }
+    for (const Ref<NAV_base>& inner : additionalUI_) lowest = std::min(lowest, inner->captionsOverLeast());
+    return lowest;
 }
 
 void NAV_base::addButtonInfo(int index, const std::string& str) {
