@@ -1,13 +1,18 @@
 // What the camp's camera shows of the buildings that the party stands beside: the bonfire by the way in, and the gate
 // of the abyss, whose arch rises far above the party, at each shape of window.
 
+#include "base/json.h"
+#include "base/wire/record.h"
 #include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
+#include "proto/online.h"
 #include "runtime/ports/hud.h"
+#include "standin/hero.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
+#include "view/ring/ring_parts.h"
 #include "world/map/camp_utils.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
@@ -16,6 +21,8 @@
 #include "world/map/tile.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
+#include "world/unit/online_player.h"
+#include "world/unit/online_players.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
@@ -730,6 +737,19 @@ constexpr int kBoard = 10003, kLily = 10052;
 
 class CampJourneyRings : public ShapedJourney<RunFixture> {
 protected:
+    /// Another player, named Ada, with a team of the party's own heroes, standing beside the party.
+    proto::campPlayer otherPlayer(std::int64_t userId) {
+        Value team = Value::array();
+        for (const proto::heroInfo& hero : standin::teamOf(account())) team.push(proto::toValue(hero));
+        proto::campPlayer record;
+        record.user_info = proto::campUser{{.user_id = userId, .nickname = "Ada"}, "en"};
+        record.x = Player::current->tile->x + 1;
+        record.y = Player::current->tile->y;
+        record.appear = Json::encode(Value::object({{"team", team}}));
+        record.abyss_level = 1;
+        return record;
+    }
+
     static Ref<NAV_base> openRing() {
         return FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock().as<NAV_base>() : nullptr;
     }
@@ -774,6 +794,58 @@ TEST_P(CampJourneyRings, TheMageTowersRingOpensBesideTheTower) {
     settle();
     EXPECT_NEAR(ring->face(1).getScreenBox().width, drawn, 0.5) << "the button let go of is drawn at another size";
     EXPECT_EQ(topPopUp(), "") << "the press let go of off the ring opened a screen";
+}
+
+/// A camp building's ring keeps off another player's party that stands where it opened, where it has room beside the
+/// building clear of them: the rings took no account of other players' heroes, and the forge's opened over a party.
+/// The mage tower's ring, past the first hour, has room on the tower's other side.
+TEST_P(CampJourneyRings, ABuildingsRingKeepsOffAnotherPlayersPartyWhereItHasRoomBesideTheBuilding) {
+    constexpr double kBesideIt = 120;
+    constexpr int kTower = 10006;
+    constexpr std::int64_t kOther = 501;
+    /// How far below a button's middle the other party's feet stand, so that their bodies fill it.
+    constexpr double kFeetBelow = 40;
+    serverOptions.pastFirstHour = true;
+    setLanguage("en");
+    standInCamp();
+    settle();
+    for (int pops = 0; pops < 6 && !topPopUp().empty(); ++pops) {
+        tapOutside();
+        settle();
+    }
+    walkUpTo(kTower);
+    const Ref<Npc> tower = Npc::getInstance(kTower);
+    const Ref<NAV_base> alone = openRing();
+    ASSERT_TRUE(alone && tower && alone->npc == tower) << "no ring at the tower";
+    const std::vector<engine::Rect> before = alone->buttonBoxes();
+    ASSERT_GE(before.size(), 2U);
+    // The other player's party stands under the ring's second button, Plug-ins, and the ring is placed again.
+    push(proto::camp_enter_push{otherPlayer(kOther)});
+    frames(2);
+    const Ref<OnlinePlayer> leader = OnlineCamp::getLeader(kOther);
+    ASSERT_TRUE(leader) << "the other player is not on the camp";
+    const MapPoint under = Map::current->screenToMap({before[1].center().x, before[1].center().y - kFeetBelow}, true);
+    for (const Ref<OnlinePlayer>& hero : leader->getTrainUnits()) hero->draw(under.x, under.y, true);
+    frames(2);
+    Rings::renewRing();
+    frames(5);
+    settle();
+    const Ref<NAV_base> ring = openRing();
+    ASSERT_TRUE(ring && ring->npc == tower) << "no ring at the tower once the other player came";
+    shot("camp_ring_tower_other_player_" + suffix());
+    std::vector<std::string> covered;
+    for (const Ref<OnlinePlayer>& hero : leader->getTrainUnits()) {
+        const engine::Rect body = hero->bmp->getScreenBox();
+        for (const engine::Rect& button : ring->buttonBoxes()) {
+            if (!testing_geometry::diamondOverlaps(button, body)) continue;
+            covered.push_back(fmt::format("Ada's {} at {:.0f},{:.0f} under the button at {:.0f},{:.0f}",
+                                          *hero->info->name, body.x, body.y, button.x, button.y));
+        }
+    }
+    EXPECT_THAT(covered, testing::IsEmpty());
+    const std::optional<engine::Rect> figure = tower->figureOnScreen(0);
+    ASSERT_TRUE(figure) << "the tower is not in sight";
+    EXPECT_LE(testing_geometry::ringApart(ring->buttonBoxes(), *figure), kBesideIt) << "the ring left the tower";
 }
 
 /// A ring opens beside the one it belongs to, with its nearest button within a figure's width of the figure, and

@@ -1074,7 +1074,8 @@ std::optional<Beside> clearBesideAt(const std::vector<engine::Rect>& buttons, co
 /// above it, below it or on its other side: one that keeps the HUD `gap` clear, stands whole in the view, lies over no
 /// other object in sight nor over `object` itself, the party's whole pictures or the feet of those the ring keeps off,
 /// with the margin the view may still ease on by, the map slid as `place` asked. `avoided` are pictures it keeps off
-/// besides, as the buildings of the guild's base. With `pointsAt`, for what a ring acts on in a run, the ring stands
+/// besides, as the buildings of the guild's base, and so are `strangers`, from which it moves to a place beside the
+/// object however near its own stands. With `pointsAt`, for what a ring acts on in a run, the ring stands
 /// with its nearest diamond that near the object, or as near as it may: it keeps only `gap` off the object itself,
 /// since it is placed again once the view is at rest. In the camp a place beside the object with the map where it
 /// stands goes first: the slide that `place` asks takes the party from under the ring there, and would move the map
@@ -1083,16 +1084,22 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
                                     const std::vector<engine::Rect>& parts, const Figures& figures,
                                     const engine::Rect& object, const std::vector<engine::Rect>& avoided, double gap,
                                     std::optional<double> pointsAt = {},
-                                    const std::vector<std::optional<engine::Rect>>& owns = {}) {
+                                    const std::vector<std::optional<engine::Rect>>& owns = {},
+                                    const std::vector<engine::Rect>& strangers = {}) {
     const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
     if (placed.empty()) return std::nullopt;
     const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed), topmostOf(placed));
     const KeptOff others{.pictures = avoided, .asked = asked};
+    const bool overStrangers = KeptOff{.pictures = strangers, .asked = asked}.isMetBy(placed);
     // Where each button is for an object of its own, the ring stands as near as the furthest of them lets it.
     const double placedApart = besideApart(placed, object, pointsAt.has_value(), owns, asked);
-    if (placedApart <= pointsAt.value_or(kBesideIt) && !others.isMetBy(placed)) return std::nullopt;
+    if (placedApart <= pointsAt.value_or(kBesideIt) && !others.isMetBy(placed) && !overStrangers) return std::nullopt;
+    std::vector<engine::Rect> keptOff = avoided;
+    keptOff.insert(keptOff.end(), strangers.begin(), strangers.end());
+    // One over a stranger takes a place clear of them beside the object, if further from it than its own.
+    const double toBeat = overStrangers ? std::numeric_limits<double>::infinity() : placedApart;
     const auto clearAt = [&](engine::Vec2 slide) {
-        return clearBesideAt(buttons, place, parts, figures, object, avoided, gap, pointsAt, owns, slide, placedApart);
+        return clearBesideAt(buttons, place, parts, figures, object, keptOff, gap, pointsAt, owns, slide, toBeat);
     };
     if (InfoDungeon::isCamp() && asked != engine::Vec2{}) {
         if (std::optional<Beside> unmoved = clearAt({})) return unmoved;
@@ -1116,6 +1123,17 @@ std::vector<engine::Rect> campFiguresBut(const Npc& own) {
         if (other.get() == &own || other->npcType != Npc::TYPE::NPC || !other->isVisible() || !other->getParent())
             continue;
         if (const std::optional<engine::Rect> drawn = other->figureOnScreen(0)) found.push_back(unslidOf(*drawn));
+    }
+    return found;
+}
+
+/// The pictures of the other players' heroes on the map, without the rings' slide of the map.
+std::vector<engine::Rect> strangersInSight() {
+    std::vector<engine::Rect> found;
+    for (const Ref<ClipOnMap>& clip : ClipOnMap::getUnitList({UnitType::kOnlinePlayer})) {
+        const auto* const hero = dynamic_cast<const Hero*>(clip.get());
+        if (!hero || !hero->getParent()) continue;
+        if (const std::optional<engine::Rect> drawn = figureOf(*hero, nullptr).drawn) found.push_back(*drawn);
     }
     return found;
 }
@@ -1151,8 +1169,17 @@ std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<eng
     const std::vector<engine::Rect> others = onTheBase               ? buildingsBut(*object)
                                              : InfoDungeon::isCamp() ? campFiguresBut(*object)
                                                                      : std::vector<engine::Rect>{};
-    return nearestBeside(buttons, best, parts, figures, unslidBox, others, kClearGap,
-                         onTheBase ? std::nullopt : std::optional(kPointsAtItsObject), owns);
+    const std::optional<double> pointsAt = onTheBase ? std::nullopt : std::optional(kPointsAtItsObject);
+    // In the camp it keeps off the other players' heroes too where a place beside its unit does, and stands over them
+    // where none does: the rings took no account of them, and stood over another player's party with room to spare.
+    if (const std::vector<engine::Rect> strangers =
+            InfoDungeon::isCamp() ? strangersInSight() : std::vector<engine::Rect>{};
+        !strangers.empty()) {
+        if (std::optional<Beside> clear =
+                nearestBeside(buttons, best, parts, figures, unslidBox, others, kClearGap, pointsAt, owns, strangers))
+            return clear;
+    }
+    return nearestBeside(buttons, best, parts, figures, unslidBox, others, kClearGap, pointsAt, owns);
 }
 
 /// Whether a ring of these options may stand beside its unit: any but an inner one away from the camp, and in the camp
