@@ -126,8 +126,13 @@ TEST_F(RingJourney, EachRingOfTheCampOffersWhatIsUnlocked) {
         {10015, "nav_travel 12"},    {10016, "nav_wild_shop 1"}, {10019, "nav_home 1234"},
         {10020, "nav_sigil 1234"},   {10035, "nav_build 1"},
     };
+    constexpr int kLily = 10052;
     setLanguage("en");
     standInCamp();
+    // Lily strolls: where she comes near the party as it stands at a building, her ring is the one that shows.
+    const Ref<Npc> lily = Npc::getInstance(kLily);
+    ASSERT_TRUE(lily && waitUntil([&] { return !lily->moving; })) << "Lily does not come to a stop";
+    lily->sleep();
     for (const auto& [npc, expected] : rings) {
         walkUpTo(npc);
         ASSERT_EQ(shown().substr(0, 4), "nav_") << npc;
