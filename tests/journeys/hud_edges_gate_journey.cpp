@@ -1,5 +1,6 @@
-// The abyss's gate screen at the shapes of window a player has: the gate and the party that the view comes in on stay
-// whole in sight beside the panel, under none of what the screen lays over the map.
+// The abyss's gate and its screen at the shapes of window a player has: the gate stays whole in sight as the party
+// comes up the camp's way to it, and with the party that the view comes in on, beside the screen's panel, under none of
+// what the screen lays over the map.
 
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
@@ -8,9 +9,14 @@
 #include "proto/guide.h"
 #include "runtime/csv_parser.h"
 #include "runtime/localization.h"
+#include "runtime/ports/hud.h"
 #include "standin/dungeon.h"
 #include "standin/item.h"
+#include "view/hud/frame_dungeon.h"
+#include "world/map/camp_utils.h"
 #include "world/map/map.h"
+#include "world/map/map_focus.h"
+#include "world/map/map_framing.h"
 #include "world/map/tile.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
@@ -20,6 +26,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -165,4 +172,64 @@ TEST_P(HudEdgesJourneyGate, TheOfferToOpenTheNextAreaAndTheBadgesLeaveTheGateWho
         ASSERT_TRUE(isShown("frame_abyss.flag_target.bt_open")) << lang << ": the offer to open the next area";
         laid.emplace_back("the offer", boxOf("frame_abyss.flag_target.bg"));
     });
+}
+
+/// A party that walks the camp's way up to the gate and stops on it a few tiles before the gate, further off than the
+/// three tiles of the gate's front that the camp's view is judged from, where no ring opens yet, sees the whole gate,
+/// arch and crystal, clear of the HUD, in either language: five tiles before it the arch was cut by the view's top, and
+/// the mirror beside the way held the view. Where the counters take two rows along the top, they leave the arch that
+/// room from four tiles before it.
+TEST_P(HudEdgesJourneyGate, ThePartyOnTheCampsWaySeesTheWholeGateAFewTilesBeforeIt) {
+    standPastTheFirstBoss();
+    standInCamp();
+    const int fromX = Player::current->tile->x, fromY = Player::current->tile->y;
+    walkUpTo(kTheGate);
+    const Ref<Npc> gate = Npc::getInstance(kTheGate);
+    ASSERT_TRUE(gate && gate->tile);
+    const int gateX = gate->tile->x, gateY = gate->tile->y, last = std::max(1, gate->size) - 1;
+    const auto tilesOff = [&](const Tile& tile) {
+        const auto off = [](int at, int first, int end) { return at < first ? first - at : std::max(0, at - end); };
+        return std::max(off(tile.x, gateX, gateX + last), off(tile.y, gateY, gateY + last));
+    };
+    constexpr int kInFront = 3;
+    const int before = engine::Director::viewSize().width < 1136 ? 4 : 5;
+    std::set<std::string> cut;
+    for (const char* lang : {"en", "cn"}) {
+        speak(lang);
+        tapOutside();
+        const Ref<Map> map = Map::current.lock();
+        walkOnto(map->getTile(fromX, fromY));
+        settle();
+        // The way that a tap on the gate walks from the camp's start.
+        const std::optional<CampUtils::Spot> spot = CampUtils::getNpcGo(kTheGate);
+        ASSERT_TRUE(spot);
+        const Path way = MapUtils::getPathClose(spot->point.x, spot->point.y);
+        int judged = 0;
+        for (const Ref<Tile>& step : way) {
+            if (tilesOff(*step) > before || tilesOff(*step) <= kInFront) continue;
+            const Tile* tile = step.get();
+            tapOutside();
+            walkTo(map->tileToMap(*tile),
+                   [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
+            settle();
+            ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+            const auto ring = FRAME_dungeon::instance->npcUI.lock();
+            if (ring && ring->isShown()) break;
+            ++judged;
+            const Ref<Npc> now = Npc::getInstance(kTheGate);
+            const auto whole = now ? now->buildingOnScreen() : std::nullopt;
+            const engine::Size view = engine::Director::viewSize();
+            const bool isUnder = std::ranges::any_of(
+                ports::hudArea().parts, [&](const engine::Rect& part) { return whole && overlap(part, *whole); });
+            if (whole && whole->x >= 0 && whole->y >= 0 && whole->right() <= view.width &&
+                whole->top() <= view.height && !isUnder)
+                continue;
+            if (cut.empty()) shot(fmt::format("hud_edges_gate_way_cut_{}_{}", lang, suffix()));
+            cut.insert(fmt::format("{}: the gate {} with the party {} tiles before it, at {},{}", lang,
+                                   whole ? span(*whole) : "out of sight", tilesOff(*tile), tile->x, tile->y));
+        }
+        shot(fmt::format("hud_edges_gate_way_{}_{}", lang, suffix()));
+        EXPECT_GE(judged, 1) << lang << ": judged where no ring was open";
+    }
+    EXPECT_THAT(cut, testing::IsEmpty());
 }

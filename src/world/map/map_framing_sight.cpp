@@ -2,6 +2,7 @@
 
 #include "engine/director.h"
 #include "engine/sprite_frame.h"
+#include "model/building/building_tag.h"
 #include "model/dungeon/dungeon_maps.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/fishing/info_fishing.h"
@@ -461,6 +462,13 @@ std::vector<Watched> theHeroesAfterAFight(const Map& map, MapPoint at) {
 /// round it.
 constexpr int kBesideTiles = 3;
 
+/// The abyss's gate, the way down at the end of the camp's way, stands beside a party this many tiles from it; and
+/// further off than another building stands beside the party, it counts for more than one beside it, which the party
+/// walks past on its way to the gate. Five tiles before the gate the arch was cut by the view's top, and the mirror
+/// beside the way kept its place.
+constexpr int kBesideTheWayDownTiles = 6;
+constexpr long kWayDownAheadWeight = 2 * kAheadWeight;
+
 /// How many tiles lie between the nearest of the tiles that the two cover, across or along the map.
 int tilesApart(const Tile& one, int oneSize, const Tile& other, int otherSize) {
     const auto apart = [](int from, int fromSize, int to, int toSize) {
@@ -511,13 +519,16 @@ std::vector<Watched> buildingsBeside(const Map& map, const Player& party) {
     std::vector<Watched> beside;
     for (const Ref<Npc>& npc : Npc::all()) {
         if (npc->map.lock().get() != &map || !npc->tile || !npc->data.isSet("building")) continue;
-        const bool isNear = tilesApart(at, 1, *npc->tile, std::max(1, npc->size)) <= kBesideTiles;
+        const bool isWayDown = npc->data.integer("building") == InfoBuilding::TAG::ABYSS;
+        const int apart = tilesApart(at, 1, *npc->tile, std::max(1, npc->size));
+        const bool isNear = apart <= (isWayDown ? kBesideTheWayDownTiles : kBesideTiles);
         if (!isNear && !isBesideOneCameTo(*npc)) continue;
         std::optional<engine::Rect> whole = isFadedAway(*npc) ? std::nullopt : npc->buildingOnScreen();
         if (!whole) continue;
         if (const std::optional<engine::Rect> painted = paintedAtMost(*npc)) whole = joined(*whole, *painted);
         const engine::Rect drawn(whole->origin() - map.mapToScreen(npc->position()), whole->size());
-        beside.push_back({{npc->position()}, kAheadWeight, true, held.try_emplace(npc->id, drawn).first->second});
+        const long weight = isWayDown && apart > kBesideTiles ? kWayDownAheadWeight : kAheadWeight;
+        beside.push_back({{npc->position()}, weight, true, held.try_emplace(npc->id, drawn).first->second});
     }
     return beside;
 }
