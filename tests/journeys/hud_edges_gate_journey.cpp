@@ -13,6 +13,7 @@
 #include "standin/dungeon.h"
 #include "standin/item.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
 #include "world/map/camp_utils.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
@@ -232,4 +233,45 @@ TEST_P(HudEdgesJourneyGate, ThePartyOnTheCampsWaySeesTheWholeGateAFewTilesBefore
         EXPECT_GE(judged, 1) << lang << ": judged where no ring was open";
     }
     EXPECT_THAT(cut, testing::IsEmpty());
+}
+
+/// With an event's chip of raised chances over the view, the cards' badges keep their column beside the gate and the
+/// party, and the chip keeps off them all, wherever beside the gate the party opens its screen, in either language:
+/// from the gate's sides the chip, which stands at the top, widened the badges' column until the gate and the party
+/// did not fit beside it, and the badges lay over the arch.
+TEST_P(HudEdgesJourneyGate, TheBadgesKeepTheirColumnBesideAnEventsChipOnEverySideOfTheGate) {
+    serverOptions.liveEvents = true;
+    standPastTheFirstBoss();
+    standInCamp();
+    walkUpTo(kTheGate);
+    const Ref<Npc> gate = Npc::getInstance(kTheGate);
+    ASSERT_TRUE(gate && gate->tile);
+    const int gateX = gate->tile->x, gateY = gate->tile->y, side = std::max(1, gate->size);
+    // The tiles beside the gate's left face and at its right-hand corner, from which its ring opens.
+    const std::pair<int, int> beside[] = {{-1, side}, {-1, side - 1}, {-1, 0}, {side, 0}};
+    for (const char* lang : {"en", "cn"}) {
+        speak(lang);
+        for (const auto [dx, dy] : beside) {
+            tapOutside();
+            settle();
+            walkOnto(Map::current->getTile(gateX + dx, gateY + dy));
+            settle();
+            const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+            ASSERT_TRUE(ring && ring->npc && ring->npc->data.id() == kTheGate)
+                << lang << ": no ring of the gate at " << gateX + dx << "," << gateY + dy;
+            tap(ringButton());
+            settle();
+            const std::string where = fmt::format("{} at {},{}", lang, gateX + dx, gateY + dy);
+            shot(fmt::format("hud_edges_gate_chip_{}_{}_{}_{}", lang, dx, dy, suffix()));
+            ASSERT_TRUE(isShown("frame_abyss.probup")) << where << ": no event raises the abyss's chances";
+            Named laid{{"the chip", boxOf("frame_abyss.probup.bg")}};
+            for (const char* badge : kBadges) {
+                ASSERT_TRUE(isShown(badge)) << badge;
+                laid.emplace_back(badge, boxOf(badge));
+            }
+            expectClear(where, laid, framed());
+            tapOutside();
+            settle();
+        }
+    }
 }

@@ -300,9 +300,10 @@ void FRAME_abyss::frameParty() {
     partyShift_ = -(whole.center().x - gate.center().x) * zoom_ / map->viewZoom;
 }
 
-/// The cards' badges stand in a column of their own at the view's left, beside the gate and the party, with the odds'
-/// chip and the offer to open the next area where they show: the width that the column takes, and none while no badge
-/// shows.
+/// The cards' badges stand in a column of their own at the view's left, beside the gate and the party, with the offer
+/// to open the next area where it shows: the width that the column takes, and none while no badge shows. The odds'
+/// chip keeps its own place along the top, and moves off the gate by itself: counted in the column, it widened it
+/// until the gate and a party beside its left face did not fit beside it at 960 px, and the badges lay over the arch.
 double FRAME_abyss::badgeColumn() const {
     double widest = 0;
     for (const char* badge : kBadges) {
@@ -312,8 +313,6 @@ double FRAME_abyss::badgeColumn() const {
             widest = std::max(widest, back->getScreenBox().width);
     }
     if (widest <= 0) return 0;
-    if (const auto chip = getMember("probup"); chip && chip->isVisible())
-        widest = std::max(widest, chip->getScreenBox().width);
     if (const auto offer = openUI_ && openUI_->getParent() ? openUI_->getComponentByTag<engine::Node>("bg") : nullptr)
         widest = std::max(widest, offer->getScreenBox().width);
     return widest + 2 * kPartyMargin;
