@@ -5,6 +5,7 @@
 #include "model/dungeon/info_dungeon.h"
 #include "proto/dungeon.h"
 #include "runtime/global.h"
+#include "runtime/localization.h"
 #include "standin/dungeon.h"
 #include "ui/ui_component.h"
 #include "view/dungeon/dungeon_scene.h"
@@ -437,5 +438,80 @@ TEST_P(RingObjectsJourney, EachButtonOfObjectsThatStandTogetherStandsByItsOwn) {
                                             buttons[one].first, buttons[other].first, gap, latticeGap));
         }
     }
+    EXPECT_THAT(wrong, testing::IsEmpty());
+}
+
+/// What is wrong with where the Take of `chest` stands: its middle as near another object's picture in sight as the
+/// chest's, its diamond further than a figure's width from the chest, or over one of the party.
+void judgeTheTake(const NAV_base& ring, const Npc& chest, const std::string& where, std::vector<std::string>& wrong) {
+    const engine::Rect take = ring.component("button_1")->getScreenBox();
+    const std::optional<engine::Rect> own = chest.figureOnScreen(0);
+    ASSERT_TRUE(own);
+    const engine::Rect middle{take.center().x, take.center().y, 0, 0};
+    const double ownApart = testing_geometry::apart(middle, *own);
+    const double diamondApart = testing_geometry::diamondApart(take, *own);
+    const std::string at = fmt::format("{}: the Take at {:.0f},{:.0f}", where, middle.x, middle.y);
+    if (diamondApart > kBesideIt)
+        wrong.push_back(
+            fmt::format("{} stands {:.0f} px from its chest at {:.0f},{:.0f}", at, diamondApart, own->x, own->y));
+    for (const Ref<Npc>& other : Npc::all()) {
+        if (other.get() == &chest || !other->getParent() || !other->isShown() || !other->eventData) continue;
+        const std::optional<engine::Rect> figure = other->figureOnScreen(0);
+        if (!figure || testing_geometry::apart(middle, *figure) > ownApart) continue;
+        wrong.push_back(fmt::format("{} stands {:.0f} px from {} at {:.0f},{:.0f}, {:.0f} px from its chest", at,
+                                    testing_geometry::apart(middle, *figure), other->data.text("name"), figure->x,
+                                    figure->y, ownApart));
+    }
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        const std::optional<engine::Rect> figure = hero->figureOnScreen(0);
+        if (figure && testing_geometry::diamondOverlaps(take, *figure))
+            wrong.push_back(fmt::format("{} lies over {}", at, hero->data.text("name")));
+    }
+}
+
+/// The chest that a fight leaves stands by the party, which the fight left about it, and a shrine's stone may stand
+/// a step or two off it: the stone is set down on one side of the chest after another. The Take still stands by the
+/// chest: its middle nearer the chest than any other object in sight, its diamond within a figure's width of it, over
+/// none of the party. It once stood beside the stone, nearer that than the chest, so that it read as the stone's.
+TEST_P(RingObjectsJourney, TheTakeOfAChestStandsNearerItThanTheShrineBeside) {
+    const Shape shape = GetParam();
+    const std::string lang = shape.width == 1136 || shape.width == 1280 ? "cn" : "en";
+    setLanguage(lang);
+    standVeteransInAbyss(1);
+    engage(MapEventManager::getEventByTagArray("monster").front());
+    winBattle();
+    settle();
+    ASSERT_TRUE(openedRing() && openedRing()->ui_title == "nav_relic") << "the ring of the chest that the fight left";
+    // The player's own choice, as the settings keep it: the account holds the device's language from its login.
+    Localization::setLangVar(lang);
+    const Ref<Npc> chest = openedRing()->npc.as<Npc>();
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Tile> under = map->mapToTile(chest->position());
+    const auto shrines = Npc::all();
+    const auto shrine = std::ranges::find_if(
+        shrines, [](const Ref<Npc>& npc) { return npc->npcType == Npc::TYPE::SHRINE && npc->getParent(); });
+    ASSERT_TRUE(under && shrine != shrines.end()) << "a shrine on the layer";
+    // The leader on the chest's tile and the others beside it, as a fight may leave them.
+    constexpr std::array<std::pair<int, int>, 3> kParty{{{0, 0}, {1, 0}, {0, 1}}};
+    for (int position = 1; position <= std::ssize(kParty); ++position) {
+        const MapPoint at =
+            map->tileToMap(under->x + kParty[position - 1].first, under->y + kParty[position - 1].second);
+        TeamManager::getUnit(position)->draw(at.x, at.y, true);
+    }
+    // The stone's steps from the chest's tile, on each side of it.
+    constexpr std::array<std::pair<int, int>, 6> kSteps{{{1, 2}, {-1, -2}, {2, -1}, {-2, 1}, {-2, -1}, {1, -2}}};
+    std::vector<std::string> wrong;
+    for (const auto [dx, dy] : kSteps) {
+        const MapPoint aside = map->tileToMap(under->x + dx, under->y + dy);
+        (*shrine)->draw(aside.x, aside.y, true);
+        const Ref<NAV_base> before = openedRing();
+        Rings::renewRing();
+        ASSERT_TRUE(waitUntil([&] { return openedRing() && openedRing() != before; }));
+        settle();
+        const std::size_t wrongBefore = wrong.size();
+        judgeTheTake(*openedRing(), *chest, fmt::format("the stone {},{} off", dx, dy), wrong);
+        if (wrong.size() > wrongBefore) shot(fmt::format("ring_chest_by_shrine_far_{}_{}_{}", dx, dy, suffix()));
+    }
+    shot("ring_chest_by_shrine_" + suffix());
     EXPECT_THAT(wrong, testing::IsEmpty());
 }

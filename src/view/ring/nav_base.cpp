@@ -1027,6 +1027,27 @@ double besideApart(const std::vector<engine::Rect>& at, const engine::Rect& obje
     return furthestFromOwn(at, owns, asked);
 }
 
+/// Whether the button at `at` nearest `object` stands with its middle as near another of the map's `objects` in sight,
+/// the map held at the slide `asked`: a Take there, between a chest and a shrine's stone, reads as the stone's. The
+/// objects that stand within `object` count as the object.
+bool readsAsAnothers(const std::vector<engine::Rect>& at, const engine::Rect& object,
+                     const std::vector<engine::Rect>& objects, engine::Vec2 asked) {
+    const auto slid = [&](const engine::Rect& box) {
+        return engine::Rect{box.x + asked.x, box.y + asked.y, box.width, box.height};
+    };
+    const engine::Rect target = slid(object);
+    const auto nearest =
+        std::ranges::min_element(at, {}, [&](const engine::Rect& button) { return diamondApart(button, target); });
+    if (nearest == at.end()) return false;
+    const engine::Rect middle{nearest->center().x, nearest->center().y, 0, 0};
+    const double ownApart = apart(middle, target);
+    return std::ranges::any_of(objects, [&](const engine::Rect& box) {
+        const bool isWithin =
+            box.x >= object.x && box.y >= object.y && box.right() <= object.right() && box.top() <= object.top();
+        return !isWithin && apart(middle, slid(box)) <= ownApart;
+    });
+}
+
 /// The nearest place beside `object` that keeps the HUD `gap` clear and keeps off what a ring beside it keeps off, the
 /// map held at the slide `asked`, as `nearestBeside` looks for it; nothing where none is, or where a ring that points
 /// at its object stands no nearer there than `placedApart`, as it does at its own place.
@@ -1056,6 +1077,7 @@ std::optional<Beside> clearBesideAt(const std::vector<engine::Rect>& buttons, co
     for (const NearPlace& candidate : candidates) {
         const std::vector<engine::Rect> at = moved(buttons, candidate.place.slide, candidate.place.drop);
         if (shiftLeftOf(at, parts, gap) > 0 || kept.isMetBy(at)) continue;
+        if (pointsAt && !eachOwn && readsAsAnothers(at, object, figures.objects, asked)) continue;
         // A ring that points at its object from its own place stays there, where no place nearer keeps all clear.
         if (pointsAt && candidate.apart >= placedApart && !eachOwn) return std::nullopt;
         Beside found{.place = {.slide = candidate.place.slide,
