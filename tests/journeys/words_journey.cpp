@@ -4,15 +4,20 @@
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "engine/drawn_box.h"
+#include "model/story/lines_manager.h"
 #include "runtime/hud_area.h"
 #include "runtime/ports/hud.h"
+#include "view/hud/frame_dungeon.h"
 #include "world/map/camp_utils.h"
 #include "world/map/map.h"
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
+#include <gmock/gmock.h>
+
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -296,6 +301,83 @@ TEST_P(WordsJourney, LilysWordsStandByHerHeadWhereThePartyStandsJustAboveIt) {
         }
     }
     EXPECT_GE(stood, 1) << "the party never stood just over Lily's head";
+}
+
+/// Past the first hour, as the party comes up to each of the camp's buildings that greet it and its ring opens, the
+/// building's greeting stands clear of the building's picture, as a character's stands over its head, in English and
+/// in Chinese: the market stall's "Potions, firewood, all you need!" lay over its counter.
+TEST_P(WordsJourney, ABuildingsGreetingStandsClearOfTheBuilding) {
+    // The tavern, the forge, the mage tower, the market stall and the storehouse.
+    constexpr std::array kBuildings{10001, 10002, 10006, 10008, 10010};
+    serverOptions.pastFirstHour = true;
+    config.set("lang_multi", false); // the language of the test, not the device's
+    standInCamp();
+    int heard = 0;
+    for (const int id : kBuildings) {
+        if (!CampUtils::getNpcGo(id)) continue;
+        walkUpTo(id);
+        settle();
+        const Ref<Npc> building = Npc::getInstance(id);
+        for (const std::string lang : {"en", "cn"}) {
+            setLanguage(lang);
+            const std::optional<std::string> line = LinesManager::getNpcNear(id);
+            ASSERT_TRUE(line) << id << " has no greeting";
+            building->say(*line, 600);
+            wait(0.3);
+            ++heard;
+            const engine::Rect words = building->sayBallon->box->getScreenBox();
+            const std::optional<engine::Rect> drawn = building->bmp->getPaintedScreenBox();
+            ASSERT_TRUE(drawn) << id << " is not drawn";
+            EXPECT_FALSE(overlap(words, *drawn)) << id << "'s greeting \"" << *line << "\" at " << boxText(words)
+                                                 << " over the building at " << boxText(*drawn);
+            shot(fmt::format("words_of_building_{}_{}_{}", id, lang, suffix()));
+            building->removeSay(true);
+        }
+    }
+    EXPECT_GE(heard, 6) << "three buildings at least greeted the party";
+}
+
+/// As the party walks up to each of the camp's characters and buildings in turn and its ring opens, talking all the
+/// way, in Chinese, every word said stands whole in the view in every frame: at 960x640, as the gate's ring opened, a
+/// hero's balloon ran off the view's left edge.
+TEST_P(WordsJourney, WordsStayWholeInTheViewAsTheyWalkUpToARing) {
+    constexpr int kTheGate = 10004, kForge = 10002, kMostFrames = 600, kOpenFrames = 60;
+    constexpr double kRounding = 0.5;
+    serverOptions.pastFirstHour = true;
+    config.set("lang_multi", false); // the language of the test, not the device's
+    setLanguage("cn");
+    standInCamp();
+    settle();
+    const engine::Rect view({0, 0}, engine::Director::viewSize());
+    std::set<std::string> out;
+    const auto look = [&](const std::string& how) {
+        const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+        std::vector<Ref<Unit>> speakers(team.begin(), team.end());
+        std::ranges::copy(Npc::all(), std::back_inserter(speakers));
+        for (const Ref<Unit>& speaker : speakers) {
+            if (!speaker->sayBallon || !speaker->sayBallon->node->isShown()) continue;
+            const engine::Rect words = speaker->sayBallon->box->getScreenBox();
+            if (words.x >= -kRounding && words.y >= -kRounding && words.right() <= view.width + kRounding &&
+                words.top() <= view.height + kRounding)
+                continue;
+            if (out.empty()) shot("words_out_of_the_view_" + suffix());
+            out.insert(fmt::format("\"{}\" at {} {}", speaker->sayBallon->text, boxText(words), how));
+        }
+    };
+    for (const int id : {kTheGate, kForge, kTheGate}) {
+        if (!CampUtils::getNpcGo(id)) continue;
+        const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+        for (std::size_t one = 0; one < team.size(); ++one) team[one]->say(std::string(kLongLines[one % 2]), 900);
+        CampUtils::goNpc(id);
+        int open = 0;
+        for (int frame = 0; frame < kMostFrames && open < kOpenFrames; ++frame) {
+            frames(1);
+            look(fmt::format("on the way to {}, frame {}", id, frame));
+            if (!Player::current->moving && FRAME_dungeon::instance->npcUI.lock()) ++open;
+        }
+        for (const Ref<Hero>& hero : team) hero->removeSay(true);
+    }
+    EXPECT_THAT(out, testing::IsEmpty());
 }
 
 /// Beside each of the camp's characters in turn, each hero of the party says a short line and a long one, in English

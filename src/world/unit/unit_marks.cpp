@@ -490,11 +490,37 @@ std::optional<engine::Vec2> besideHead(const Unit& speaker, const engine::Rect& 
     return ClearPlace::moveClear(box, kept, view, kBalloonMargin);
 }
 
+/// A building's picture as it is drawn, absent for any other speaker: its figure from its feet to its head leaves
+/// out most of a building as wide as the market stall, whose words lay over its counter.
+std::optional<engine::Rect> buildingPicture(const Unit& speaker) {
+    const auto* building = dynamic_cast<const Npc*>(&speaker);
+    if (!building || !building->data.isSet("building") || !building->bmp || !building->isShown()) return {};
+    return building->bmp->getPaintedScreenBox();
+}
+
+/// The speaker's figure on the screen, a building's picture.
+std::optional<engine::Rect> speakerOnScreen(const Unit& speaker) {
+    if (const std::optional<engine::Rect> picture = buildingPicture(speaker)) return picture;
+    return speaker.figureOnScreen(kLeastSpeakerWidth);
+}
+
+/// The shortest move that takes a box clear of `kept` and of the building that speaks, where the view has room for
+/// that, else clear of `kept` alone: words that find no place by a building's top go where they leave it in sight.
+std::optional<engine::Vec2> clearOfItsSpeaker(const Unit& speaker, const engine::Rect& box,
+                                              std::vector<engine::Rect> kept, engine::Size view) {
+    if (const std::optional<engine::Rect> own = buildingPicture(speaker)) {
+        kept.push_back(*own);
+        if (const auto move = ClearPlace::moveClear(box, kept, view, kBalloonMargin)) return move;
+        kept.pop_back();
+    }
+    return ClearPlace::moveClear(box, kept, view, kBalloonMargin);
+}
+
 /// The HUD comes first, then the speaker's head, then the earlier balloons and the characters' faces, then the
 /// figures near: where no place over the head is clear of all, the words may lie over a figure within reach of the
 /// head, but not over a face, then beside the head, then go where the earlier balloons leave room, then lie over an
 /// earlier balloon or a name plate. Where no place over the head is left them, they go the shortest way clear of the
-/// faces, and cover one only where nothing else in the view is clear of the HUD.
+/// faces and of a building that speaks them, and cover one only where nothing else in the view is clear of the HUD.
 BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const std::vector<engine::Rect>& obstacles,
                           engine::Size view, engine::Vec2 head, double tailInset) {
     FiguresBeside beside = figuresBeside(speaker);
@@ -527,7 +553,7 @@ BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const
     // Words that go elsewhere for an earlier balloon leave their speaker in sight.
     if (!place.move && isAfterOthers) {
         std::vector<engine::Rect> withSpeaker = place.near;
-        if (const auto own = speaker.figureOnScreen(kLeastSpeakerWidth)) withSpeaker.push_back(*own);
+        if (const auto own = speakerOnScreen(speaker)) withSpeaker.push_back(*own);
         place.move = ClearPlace::moveClear(placed, withSpeaker, view, kBalloonMargin);
     }
     if (!place.move && isAfterOthers) {
@@ -539,7 +565,7 @@ BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const
     std::vector<engine::Rect> hud = hudObstacles();
     std::ranges::copy(earlierBalloons(speaker), std::back_inserter(hud));
     if (!place.move) place.move = overHead(withFaces(hud), true);
-    if (!place.move) place.move = ClearPlace::moveClear(placed, withFaces(obstacles), view, kBalloonMargin);
+    if (!place.move) place.move = clearOfItsSpeaker(speaker, placed, withFaces(obstacles), view);
     if (!place.move) place.move = overHead(hud, true);
     if (!place.move) place.move = ClearPlace::moveClear(placed, obstacles, view, kBalloonMargin);
     return place;
