@@ -98,6 +98,8 @@ namespace {
 
 /// The tutorial's card lesson, its lesson of the wild map, and the way to the gate that follows them.
 constexpr int kCardLesson = 10020;
+/// The words that stand beside the hand that drags the card onto the warrior.
+constexpr const char* kDragWords = "guide_10020_drag";
 constexpr int kWildLesson = 11010;
 constexpr int kGateStep = 12010;
 constexpr int kGroveBoar = 101003;
@@ -341,7 +343,14 @@ protected:
             EXPECT_FALSE(common.width > 0.5 && common.height > 0.5)
                 << "arrow " << arrow << " lies over the free place's mark by " << common.width << "x" << common.height;
         }
+        // While the hand shows the drag, the words that say how stand beside it, clear of the card, its place and the
+        // way between them: the last words of the chain went as the hand came, and left it to speak for itself.
+        const std::string howToDrag = plainOpening(CsvParser::getCsvData("hint", kDragWords).text("text"));
+        ASSERT_FALSE(howToDrag.empty()) << "no words for the drag";
+        EXPECT_TRUE(waitUntil([&] { return static_cast<bool>(showsText(howToDrag)); }, 1))
+            << "the hand shows the drag without its words";
         picture("card_lesson_drag");
+        expectDragWordsClear(card);
         // As a finger drags: straight to the place, a few pixels at each event, so that it leaves the tap steeply
         // along the list's scroll axis. The list of one card has nothing to scroll, and the card goes with it.
         const engine::Vec2 from = centerOf(find(card));
@@ -358,9 +367,34 @@ protected:
         }
         read("guide_10020_6");
         settle();
+        EXPECT_FALSE(showsText(howToDrag)) << "the words of the drag stay once the card is on";
         EXPECT_TRUE(InfoCard::getCardOnHero(*warrior, 1)) << "the card is not on the warrior";
         EXPECT_EQ(topPopUp(), "");
         EXPECT_TRUE(InfoGuide::isAfter(kCardLesson));
+    }
+
+    /// The words beside the hand that drags the card leave the card, its place, the straight way between them that a
+    /// finger takes and the hero's row of skills and cards in sight.
+    void expectDragWordsClear(const std::string& card) const {
+        ASSERT_TRUE(isShown("pop_hint.bg")) << "no words beside the hand";
+        const engine::Rect bubble = find("pop_hint.bg")->getScreenBox();
+        const auto overlaps = [&](const engine::Rect& box) {
+            const engine::Rect common = bubble.intersection(box);
+            return common.width > 0 && common.height > 0;
+        };
+        const engine::Vec2 from = find(card)->getScreenBox().center();
+        const engine::Vec2 to = find("frame_hero.skillUI.card_bg")->getScreenBox().center();
+        constexpr int kPoints = 50;
+        for (int point = 0; point <= kPoints; ++point) {
+            const engine::Vec2 at = from + (to - from) * point / kPoints;
+            if (bubble.contains(at)) {
+                ADD_FAILURE() << "the words of the drag lie across its way at " << at.x << ", " << at.y;
+                break;
+            }
+        }
+        EXPECT_FALSE(overlaps(find(card)->getScreenBox())) << "the words of the drag cover the card";
+        for (const auto& [what, box] : beltPieces())
+            EXPECT_FALSE(overlaps(box)) << "the words of the drag cover the hero's " << what;
     }
 
     /// The spotlight's frame in the wild map's lesson leaves the list's heading, the abyss level that opens the spots,
@@ -1323,6 +1357,8 @@ TEST_P(FirstHourJourneyTavern, TheKeepersPortraitStaysInsideItsBubbleThroughTheG
 
 TEST_P(FirstHourJourneyTavern, TheCardLessonLeavesTheRowOfSkillsAndCardsInSight) {
     const TavernCase& given = takeTheCase();
+    isPictured_ = true;
+    pictureSuffix_ = fmt::format("_{}x{}_{}", given.width, given.height, given.language);
     hireParty();
     arrive(1050);
     putOnTheCard([&](const std::string& id) {

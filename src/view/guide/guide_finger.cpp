@@ -39,15 +39,20 @@ constexpr double kUiGuideOpacity = 200;
 /// A hand that shows a gesture over and over.
 class GUIDE_finger final : public GUIDE_base {
 public:
-    /// Waits for both components, and goes with either.
-    void startDrag(const std::string& fromPath, const std::string& toPath, std::optional<int> loops) {
+    /// Waits for both components, and goes with either. `words`, a row of "hint", stands in the tutorial's bubble
+    /// beside the second for as long as the hand shows the drag.
+    void startDrag(const std::string& fromPath, const std::string& toPath, std::optional<int> loops,
+                   const std::string& words) {
         setUpdate([=, this, tries = 0, isShown = false](double) mutable {
             const auto from = UIManager::findComponent(fromPath);
             const auto to = UIManager::findComponent(toPath);
             if (!from || !to) {
-                if (isShown || ++tries >= kDragSearchFrames) removeFromParent();
+                if (isShown || ++tries >= kDragSearchFrames) leave();
             } else if (!std::exchange(isShown, true)) {
                 showDrag(from->getScreenBox().center(), to->getScreenBox().center(), loops);
+                if (words.empty()) return;
+                POP_hint::openOnNode(to, words);
+                hasWords_ = true;
             }
         });
     }
@@ -62,7 +67,15 @@ public:
         });
     }
 
+    /// Its words go with the hand, unless a lesson's chain has taken the bubble over since.
+    void leave() {
+        if (std::exchange(hasWords_, false) && !HintManager::opening()) POP_hint::close();
+        removeFromParent();
+    }
+
 private:
+    bool hasWords_ = false;
+
     void showDrag(Vec2 from, Vec2 to, std::optional<int> loops) {
         const Vec2 arm{engine::Director::viewSize().width - kArmInset, kArmY};
         show({{from, to, Vec2{(from.x + to.x) / 2, from.y}}, arm, kTravelFrames, kPauseFrames, loops}, kDragDimming);
@@ -85,7 +98,7 @@ Weak<GUIDE_finger> dragFinger;
 LoopId uiSearch;
 
 void removeFinger(Weak<GUIDE_finger>& finger) {
-    if (const auto shown = std::exchange(finger, {}).lock()) shown->removeFromParent();
+    if (const auto shown = std::exchange(finger, {}).lock()) shown->leave();
 }
 
 void stopUiSearch() {
@@ -103,6 +116,15 @@ void showUiEntry(const std::vector<std::string>& entries, std::size_t index) {
         POP_focus::openOnNode(target, kUiGuideOpacity, {.onTap = [=] { showUiEntry(entries, index + 1); }});
         if (fields.size() > 1 && !fields[1].empty()) POP_hint::openOnNode(target, fields[1]);
     });
+}
+
+void startDrag(const std::string& fromPath, const std::string& toPath, std::optional<int> loop,
+               const std::string& words) {
+    fingerDragStop();
+    const auto finger = make<GUIDE_finger>();
+    dragFinger = finger;
+    LayerConfig::addToScene(finger, LayerConfig::finger);
+    finger->startDrag(fromPath, toPath, loop, words);
 }
 
 Row hintAfter(const Row& hint) {
@@ -132,21 +154,18 @@ void fingerMoveStop() {
     removeFinger(moveFinger);
 }
 
-void fingerDrag(const std::string& hintID, int first) {
+void fingerDrag(const std::string& hintID, int first, const std::string& words) {
     fingerDragStop();
     Row from = CsvParser::getCsvData("hint", hintID);
     for (int number = 1; number < first; ++number) from = hintAfter(from);
     const Row to = hintAfter(from);
     if (!to) return;
-    fingerDragUI(HintManager::fillPointer(from.text("ui_pointer")), HintManager::fillPointer(to.text("ui_pointer")));
+    startDrag(HintManager::fillPointer(from.text("ui_pointer")), HintManager::fillPointer(to.text("ui_pointer")), {},
+              words);
 }
 
 void fingerDragUI(const std::string& fromPath, const std::string& toPath, std::optional<int> loop) {
-    fingerDragStop();
-    const auto finger = make<GUIDE_finger>();
-    dragFinger = finger;
-    LayerConfig::addToScene(finger, LayerConfig::finger);
-    finger->startDrag(fromPath, toPath, loop);
+    startDrag(fromPath, toPath, loop, {});
 }
 
 void fingerDragStop() {

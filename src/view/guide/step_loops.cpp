@@ -309,7 +309,9 @@ void startCardOn(const Row& step) {
         const auto hasJob = [](const proto::heroInfo& hero) {
             return InfoHero::getJob(hero).integer("job_level") >= 0;
         };
-        showHint(step, 1, {readyPosition(hasJob)}, [step] { fingerDrag(step.text("hint_1"), kCardDragRow); });
+        // The words that say how to drag stay beside the card's place while the hand shows it.
+        showHint(step, 1, {readyPosition(hasJob)},
+                 [step] { fingerDrag(step.text("hint_1"), kCardDragRow, step.text("hint_2")); });
     });
 }
 

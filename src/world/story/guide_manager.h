@@ -45,8 +45,9 @@ void uiGuide(const std::string& text);
 bool isUiGuide();
 void fingerMove();
 void fingerMoveStop();
-/// From the target of the chain's row number `first` to that of the next.
-void fingerDrag(const std::string& hintID, int first = 1);
+/// From the target of the chain's row number `first` to that of the next. `words`, a row of "hint", stands beside the
+/// second target while the hand shows the drag, as what the chain's last words said goes with them.
+void fingerDrag(const std::string& hintID, int first = 1, const std::string& words = {});
 /// Without `loop` it repeats until it is stopped.
 void fingerDragUI(const std::string& fromPath, const std::string& toPath, std::optional<int> loop = {});
 void fingerDragStop();
