@@ -1468,6 +1468,36 @@ TEST_P(FirstHourJourneyWildLesson, TheWordsLeaveTheCountersAndWhatTheSpotsSayInS
     }
 }
 
+/// The wild map's first line, at each shape and in each language, with the party where it came in.
+class FirstHourJourneyWildLine : public FirstHourJourneyTavern {};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyWildLine,
+                         testing::Values(TavernCase{1136, 640, false, "cn"}, TavernCase{1136, 640, false, "en"},
+                                         TavernCase{960, 640, false, "cn"}, TavernCase{960, 640, false, "en"},
+                                         TavernCase{1280, 720, false, "cn"}, TavernCase{1280, 720, false, "en"},
+                                         TavernCase{720, 720, true, "cn"}, TavernCase{720, 720, true, "en"}),
+                         [](const auto& info) {
+                             return fmt::format("{}x{}_{}", info.param.width, info.param.height, info.param.language);
+                         });
+
+/// The line that asks for a tap on the wild map's button stands beside the button, at any shape: at 960 wide in
+/// Chinese it stood over the middle of the view above the party, some 350 px from the button.
+TEST_P(FirstHourJourneyWildLine, StandsBesideTheButtonItAsksToTap) {
+    constexpr double kBeside = 80;
+    const TavernCase& given = takeTheCase();
+    arrive(kCardLesson, 3);
+    awaitHint("guide_11010_1");
+    shot(fmt::format("wild_lesson_line_{}x{}_{}", given.width, given.height, given.language));
+    const std::optional<engine::Rect> bubble = POP_hint::shownBox();
+    ASSERT_TRUE(bubble) << "no words";
+    const engine::Rect button = find("frame_dungeon.bottomUI.bt_wild")->getScreenBox();
+    const double across = std::max({0.0, bubble->x - button.right(), button.x - bubble->right()});
+    const double upOrDown = std::max({0.0, bubble->y - button.top(), button.y - bubble->top()});
+    EXPECT_LE(std::hypot(across, upOrDown), kBeside)
+        << "the words at " << bubble->x << "," << bubble->y << " " << bubble->width << "x" << bubble->height
+        << " stand far from the button at " << button.x << "," << button.y << " " << button.width << "x"
+        << button.height;
+}
+
 /// In the wild map's lesson, where the keeper lights the spots and then a counter, a tap on the lit part goes on and a
 /// tap on the map beside it is lost, as the spotlight keeps the player's touch on what it lights; so the words say
 /// where to tap: "Tap to go on" had the player tap the map beside it, twice, for nothing.

@@ -65,6 +65,10 @@ constexpr double kOptionHeight = 90;
 constexpr double kLeastFigureWidth = 44;
 /// A piece of loot's figure is at least this wide.
 constexpr double kLeastLootWidth = 30;
+/// Farther than this from its target, a bubble beside it no longer reads as its words.
+constexpr double kBesideReach = 80;
+/// How much narrower each width is that a bubble tries to stand nearer its target.
+constexpr double kNarrowingStep = 20;
 
 struct KeptClear {
     Weak<engine::Node> screen;
@@ -111,7 +115,8 @@ public:
         const bool isMirrored = target.center().x < engine::Director::viewSize().width / 2;
         const std::string text = options.isTest && options.testText ? *options.testText : row.text("text");
         const bool isFull = !row.isSet("head");
-        const double width = widthFor(target, row, options, text, isMirrored);
+        const double width =
+            nearerWidth(target, row, options, text, isMirrored, widthFor(target, row, options, text, isMirrored));
         const double growth = arrange(width, isMirrored, text, isFull, options.isTest, true);
         showHead(row, growth, isMirrored);
         const Vec2 position = clearPlaceFor(target, row, options, growth);
@@ -266,6 +271,31 @@ private:
         const auto column = ClearPlace::widestColumn(obstacles, view, component("bg")->height, kClearGap);
         if (!column || column->second - column->first < kLeastWidth) return built;
         return std::min(built, column->second - column->first);
+    }
+
+    /// A bubble beside its target that finds its clear place at that width out of reach of the target, as the party
+    /// stands between them, narrows step by step until it finds one within reach, if it does before it grows too
+    /// narrow for its words.
+    double nearerWidth(const Rect& target, const Row& row, const POP_hint::Options& options, const std::string& text,
+                       bool isMirrored, double width) {
+        if (options.isTest || isAnchored(row, options) || !(target.width > 0 && target.height > 0)) return width;
+        const bool isFull = !row.isSet("head");
+        const auto reaches = [&](double tried) {
+            const double growth = arrange(tried, isMirrored, text, isFull, false, false);
+            return gapBetween(boxAt(clearPlaceFor(target, row, options, growth)), target) <= kBesideReach;
+        };
+        if (reaches(width)) return width;
+        for (double tried = width - kNarrowingStep; tried >= kLeastWidth; tried -= kNarrowingStep) {
+            if (reaches(tried)) return tried;
+        }
+        return width;
+    }
+
+    /// How far apart the boxes stand, corner to corner where they stand apart both ways.
+    static double gapBetween(const Rect& one, const Rect& other) {
+        const double across = std::max({0.0, one.x - other.right(), other.x - one.right()});
+        const double upOrDown = std::max({0.0, one.y - other.top(), other.y - one.top()});
+        return std::hypot(across, upOrDown);
     }
 
     static bool isAnchored(const Row& row, const POP_hint::Options& options) {
