@@ -47,6 +47,11 @@ constexpr double kLeadersRoomParts = 8;
 constexpr double kRoomAskedParts = 7;
 /// The layer of the forge, where the first area's boss waits in its heart.
 constexpr int kForgeLayer = 4;
+/// The room that a monster of a pack in sight keeps from what the HUD draws and the view's edges where a view that
+/// leaves the party its room gives it: a twenty-fourth of the view's height.
+constexpr double kPacksRoomParts = 24;
+/// The few pixels that the camera keeps around what it shows clear of the HUD.
+constexpr double kFigureRoom = 4;
 /// How many steps into a room a party has walked into it: past its doorway, where the room lies around it.
 constexpr std::ptrdiff_t kStepsIn = 3;
 
@@ -193,10 +198,11 @@ protected:
 
     /// A move of the view's picture, of a few of the camera's steps, that would give each hero its room and leave each
     /// monster given drawn whole clear of the HUD, with a few pixels more around it for the larger pictures of its
-    /// loop; none where there is none.
+    /// loop, or with the pack's room where that is given; none where there is none.
     static std::optional<engine::Vec2> moveHoldingBoth(const HudCover& cover, double room,
-                                                       const std::vector<Ref<Monster>>& near) {
+                                                       const std::vector<Ref<Monster>>& near, double packsRoom = 0) {
         constexpr double kLoopRoom = 8;
+        const double monstersRoom = std::max(kLoopRoom, packsRoom);
         const Ref<Map> map = Map::current.lock();
         std::vector<engine::Rect> boxes;
         for (const Ref<Hero>& hero : TeamManager::getTeam()) {
@@ -206,8 +212,17 @@ protected:
         }
         for (const Ref<Monster>& monster : near) {
             const engine::Rect box = monster->bmp->getScreenBox();
-            boxes.emplace_back(box.x - kLoopRoom, box.y - kLoopRoom, box.width + 2 * kLoopRoom,
-                               box.height + 2 * kLoopRoom);
+            boxes.emplace_back(box.x - monstersRoom, box.y - monstersRoom, box.width + 2 * monstersRoom,
+                               box.height + 2 * monstersRoom);
+        }
+        // With the pack's room, what the party walks up to that the view shows whole clear of the HUD stays so: a
+        // shrine or a herb of the room comes before it.
+        for (const Ref<Npc>& npc : packsRoom > 0 ? Npc::all() : std::vector<Ref<Npc>>{}) {
+            if (npc->map.lock() != map || !npc->bmp || !npc->isShown() || !npc->isInteractive()) continue;
+            const engine::Rect box = npc->bmp->getScreenBox();
+            if (!cover.cutOf(box))
+                boxes.emplace_back(box.x - kFigureRoom, box.y - kFigureRoom, box.width + 2 * kFigureRoom,
+                                   box.height + 2 * kFigureRoom);
         }
         return cover.moveShowingWhole(boxes);
     }
@@ -288,10 +303,27 @@ protected:
         for (const std::string& hero : both ? pressed : std::vector<std::string>{})
             faults.insert(
                 fmt::format("{}: {}, where the view moved by {:.0f},{:.0f} holds both", where, hero, both->x, both->y));
+        // Drawn whole clear of the HUD, each monster keeps some room from it, where a view that leaves the party the
+        // room that it keeps gives it: a pack a few pixels above the quick bar, beside the chat strip or the buttons of
+        // the right-hand column, looks to stand under the HUD.
+        const double packsRoom = engine::Director::viewSize().height / kPacksRoomParts;
+        std::vector<std::string> crowded;
         for (const Ref<Monster>& monster : near) {
             const std::string what = fmt::format("a monster of the pack at {},{}", monster->tile->x, monster->tile->y);
-            if (const auto fault = faultOf(cover, what, monster->bmp->getScreenBox(), where)) faults.insert(*fault);
+            const engine::Rect box = monster->bmp->getScreenBox();
+            if (const auto fault = faultOf(cover, what, box, where)) {
+                faults.insert(*fault);
+            } else if (const auto why = cover.cutOf({box.x - packsRoom, box.y - packsRoom, box.width + 2 * packsRoom,
+                                                     box.height + 2 * packsRoom})) {
+                crowded.push_back(fmt::format("{} with less than {:.0f} px around it, {}", what, packsRoom, *why));
+            }
         }
+        const std::optional<engine::Vec2> roomForAll =
+            crowded.empty() ? std::nullopt : moveHoldingBoth(cover, room, near, packsRoom);
+        for (const std::string& monster : roomForAll ? crowded : std::vector<std::string>{})
+            faults.insert(
+                fmt::format("{}: {}, where the view moved by {:.0f},{:.0f} gives it that and the party its room", where,
+                            monster, roomForAll->x, roomForAll->y));
         if (faults.size() > before && before < 4)
             shot(fmt::format("run_way_stop_by_a_pack_{}_{}_{}_{}", tag, Player::current->tile->x,
                              Player::current->tile->y, suffix()));
@@ -671,7 +703,9 @@ TEST_P(RunWayJourneyStops, ThePartyWalkingByTapsThroughTheGrovesEdgeKeepsRoomFro
 /// A party walked by taps through the Boar Wood, as a new player walks it, stops now and then with a pack that waits
 /// for it near and in sight: the party keeps its room from the HUD as it does while walking, and the pack is drawn
 /// whole clear of the HUD. The view once leaned as far as it leans to bring the pack nearer its whole, and stood the
-/// party in the view's top left quarter by the heroes' plates with the pack still on the mana strip at the foot.
+/// party in the view's top left quarter by the heroes' plates with the pack still on the mana strip at the foot. Each
+/// monster of the pack keeps some room from the HUD too, where a view that leaves the party its room gives it: the
+/// shortest lean that showed a boar whole stood it a few pixels above the mana strip, beside the Setup button.
 TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughBoarWoodStopsByAPackThePartyAndThePackStandClearOfTheHud) {
     std::set<std::string> pressed;
     std::set<std::string> faults;

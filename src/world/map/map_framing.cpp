@@ -200,9 +200,26 @@ Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, c
             if (isKept) shown.keptHidden += thing.weight;
         }
         if (thing.room > 0 && place.drawn && !place.points.empty()) {
-            const double room = roomAround(place.boxAt(place.points.front(), shift), view, panels);
-            const auto lacking = static_cast<long>(std::ceil(std::max(0.0, thing.room - room)));
-            (thing.isRoomAfterThePlaces ? shown.roomLackingAfterThePlaces : shown.roomLacking) += lacking;
+            const engine::Rect box = place.boxAt(place.points.front(), shift);
+            const double room = roomAround(box, view, panels);
+            const auto lackingOf = [&](double asked) {
+                return static_cast<long>(std::ceil(std::max(0.0, asked - room)));
+            };
+            const long lacking = lackingOf(thing.room);
+            const long leastLacking = lackingOf(thing.room * (1 - kRoomGivenToAPack));
+            switch (thing.roomOf) {
+            case Watched::RoomOf::TheParty:
+                shown.roomLacking += lacking;
+                shown.leastRoomLacking += leastLacking;
+                break;
+            case Watched::RoomOf::AStandingFollower:
+                shown.roomLackingAfterThePlaces += lacking;
+                shown.leastRoomLackingAfterThePlaces += leastLacking;
+                break;
+            case Watched::RoomOf::APack:
+                if (isClear(box, view, panels)) shown.packsRoomLacking += lacking;
+                break;
+            }
         }
     }
     return shown;
@@ -260,12 +277,12 @@ engine::Vec2 shiftToShowClearOf(const std::vector<engine::Rect>& allPanels, cons
 }
 
 bool internal::showsAsClear(const Map& map, MapPoint followed, const std::vector<Watched>& watched, engine::Vec2 held,
-                            engine::Vec2 aimedAt) {
+                            engine::Vec2 aimedAt, bool stands) {
     const std::vector<engine::Rect> panels = outermost(ports::hudArea(HudArea::Only::Drawn).drawn);
     const auto places = placesOnScreen(map, followed, watched, std::nullopt);
     const Shown atHeld = weightShownWith(drawnShift(map, followed, held), places, watched, panels);
     const Shown atAimed = weightShownWith(drawnShift(map, followed, aimedAt), places, watched, panels);
-    return keepsAll(atHeld, atAimed, keptByAHeldView(map.top && map.top->rooms));
+    return keepsAll(atHeld, atAimed, keptByAHeldView(map.top && map.top->rooms, stands));
 }
 
 bool internal::showsAsMuch(const Map& map, MapPoint followed, const std::vector<Watched>& watched, engine::Vec2 shift,

@@ -34,22 +34,33 @@ struct Watched {
     /// the present view zoom: the leader's figure, which a lean must not press against an edge or a panel. None for
     /// the rest.
     double room = 0;
-    /// Whether that room comes after what the party walks up to is kept from under the panels: a follower's where the
-    /// party stands, which a lean must not give at the cost of leaving a shrine or a mine of the room under a panel.
-    bool isRoomAfterThePlaces = false;
+    /// Whose room that is, which tells where it comes among what the camera puts first.
+    enum class RoomOf {
+        /// The leader's, or a hero's of a walking party.
+        TheParty,
+        /// A follower's where the party stands, which a lean must not give at the cost of leaving a shrine or a mine of
+        /// the room under a panel.
+        AStandingFollower,
+        /// A monster's of a pack in sight, counted only where its box is shown clear, and where the party stands: a
+        /// pack a few pixels clear of the panels at the view's foot, between the quick bar, the chat strip and the
+        /// right-hand column's buttons, looks to stand under the HUD. It comes after the least of the party's room
+        /// and before the rest of it.
+        APack
+    };
+    RoomOf roomOf = RoomOf::TheParty;
 };
 /// What the camera puts first where no shift shows every watched thing clear: the most weight shown; or, for a party
 /// that walks a floor of rooms, the least weight left in the view under a panel, where a player sees it and cannot
 /// tap it, or pushed out of the view where it counts, of what weighs most before the leader's room from the view's
 /// edges and the panels, and of the rest after it, and then the most shown, with the party let further aside on a
 /// view narrower than a wide screen's; for a party that stands there, the same, with the party let a little further up
-/// or down as well; for a party that stands in the camp, the most weight shown, with the party let further up or
-/// down, as far as shows whole the tallest building beside it; or, as a fight ends, the
-/// most weight shown with the party let as far up or down as aside, since what the fight left and what there is to tap
-/// beside its ground may lie in a corner of the view; or the same with the party kept in the middle third of the view,
-/// to bring in the doorway on as well; or, where that leaves the doorway on under a panel, the same with the party
-/// kept in the middle two fifths of the view's height: on a view as short as 640 px the quick bar and the mana bar over
-/// it reach higher than a sixth of the height leans past them.
+/// or down as well, and the packs in sight given their room once the party keeps the least of its own; for a party that
+/// stands in the camp, the most weight shown, with the party let further up or down, as far as shows whole the tallest
+/// building beside it; or, as a fight ends, the most weight shown with the party let as far up or down as aside, since
+/// what the fight left and what there is to tap beside its ground may lie in a corner of the view; or the same with the
+/// party kept in the middle third of the view, to bring in the doorway on as well; or, where that leaves the doorway on
+/// under a panel, the same with the party kept in the middle two fifths of the view's height: on a view as short as
+/// 640 px the quick bar and the mana bar over it reach higher than a sixth of the height leans past them.
 enum class Choice {
     MostShown,
     NoneUnder,

@@ -255,7 +255,8 @@ void lookWhileWalking(Map& shown, const Player& party) {
     leftByPacksSeen = leftByPacks(shown);
     const engine::Vec2 still = shiftOfTheView(shown, party);
     const engine::Vec2 best = aimFor(shown, party, seen, isSentOn ? std::nullopt : std::optional(aimed));
-    const bool isHeld = mayHoldTheView(shown, party, goal) && showsAsClear(shown, party.position(), seen, still, best);
+    const bool isHeld =
+        mayHoldTheView(shown, party, goal) && showsAsClear(shown, party.position(), seen, still, best, false);
     aimed = isHeld ? still : best;
     const MapPoint middle = shown.heldView().value_or(MapPoint{shown.x, shown.y});
     shown.holdView(isHeld ? std::optional(middle) : std::nullopt);
@@ -324,7 +325,8 @@ void glide(Map& shown, const Player& party) {
     // A glide goes a share of what is left, and further where that would leave under a panel what the aim shows
     // clear, as a monster that the party walks past, which moves across the view as the view follows the party.
     double share = std::max(left * (1 - kSettleShare), kLeastGlide) / left;
-    while (!isThere && share < 1 && !showsAsClear(shown, party.position(), seen, shift + rest * share, aimed))
+    while (!isThere && share < 1 &&
+           !showsAsClear(shown, party.position(), seen, shift + rest * share, aimed, !party.moving))
         share = std::min(1.0, share + 1 - kSettleShare);
     shown.setFrameShift(isThere ? aimed : shift + rest * share);
     const MapPoint aim = shown.framed(party.position());

@@ -46,6 +46,11 @@ struct Shown {
     long keptHidden = 0;
     /// By how many pixels the boxes whose room comes after what the party walks up to lack it.
     long roomLackingAfterThePlaces = 0;
+    /// The same two, of the least room that the party's boxes keep where a lean gives a pack in sight its room.
+    long leastRoomLacking = 0;
+    long leastRoomLackingAfterThePlaces = 0;
+    /// By how many pixels the monsters of the packs in sight that are shown clear lack their room.
+    long packsRoomLacking = 0;
 };
 /// One of the criteria by which the camera ranks two leans: what it asks, and the figure of a lean's tally that it
 /// weighs, the higher the better.
@@ -56,8 +61,9 @@ struct Criterion {
 /// The criteria by which the choice ranks the leans, the first first (map_framing_ranking.cpp).
 std::span<const Criterion> rankingOf(Choice choice);
 /// Those of which a view that the camera holds, or glides through, shows as much as the lean that it aims at: on a
-/// floor of rooms all but the last of its ranking, on a map of one piece its whole ranking.
-std::span<const Criterion> keptByAHeldView(bool isOfRooms);
+/// floor of rooms all but the last of its ranking, where the party walks or where it stands, on a map of one piece its
+/// whole ranking.
+std::span<const Criterion> keptByAHeldView(bool isOfRooms, bool stands);
 /// The criterion by which the first lean ranks above the second: the first of the ranking on which they differ, where
 /// the first does better; none where the second ranks as high.
 const Criterion* ranksAbove(const Shown& first, const Shown& second, std::span<const Criterion> ranking);
@@ -68,7 +74,7 @@ bool keepsAll(const Shown& held, const Shown& aimedAt, std::span<const Criterion
 /// leaves no more of what the camera weighs under a panel or cut by the view's edge; on a map of one piece, where the
 /// camera puts first what it shows, whether it shows as much.
 bool showsAsClear(const Map& map, MapPoint followed, const std::vector<Watched>& watched, engine::Vec2 held,
-                  engine::Vec2 aimedAt);
+                  engine::Vec2 aimedAt, bool stands);
 
 /// Whether the view at the shift shows as much of the watched things as the view at the other shift, by what the
 /// choice ranks first.
@@ -85,6 +91,14 @@ inline constexpr long kFirstWeight = 1000;
 /// keep it so, as a share of the view's height: a party pressed against the top strip or the quick bar to show a far
 /// place whole leaves the player no sight of what comes at it from that side.
 inline constexpr double kLeadersRoomShare = 1.0 / 7;
+/// The room that a monster of a pack in sight keeps from the view's edges and the panels where the party stands on a
+/// floor of rooms, as a share of the view's height, where a lean can keep it so and leave the party the least of its
+/// own: a pack that a lean showed a few pixels clear of the quick bar, in the gap beside the chat strip or the
+/// right-hand column's buttons, looked to stand under the HUD.
+inline constexpr double kPacksRoomShare = 1.0 / 20;
+/// The share of the party's room, a seventh of the view's height, that a lean may take from it to give a pack in sight
+/// its room: what is left, an eighth of the view's height, keeps it from the view's edges and the panels all the same.
+inline constexpr double kRoomGivenToAPack = 1.0 / 8;
 /// How much each thing counts against the others when the camera must choose what to show.
 inline constexpr long kPartyWeight = 1'000'000;
 /// What the party walks up to in a fight, or what a fight left.

@@ -13,14 +13,21 @@ constexpr Criterion kLeastFirstHidden{"the least of what weighs first left under
                                       [](const Shown& shown) { return -shown.firstHidden; }};
 constexpr Criterion kLeastFirstUnder{"the least of what weighs first drawn under a panel or past the view's edge",
                                      [](const Shown& shown) { return -shown.firstUnderArea; }};
+constexpr Criterion kLeadersLeastRoom{"the least of the leader's room from the view's edges and the panels",
+                                      [](const Shown& shown) { return -shown.leastRoomLacking; }};
 constexpr Criterion kLeadersRoom{"the leader's room from the view's edges and the panels",
                                  [](const Shown& shown) { return -shown.roomLacking; }};
 constexpr Criterion kLeastUnder{"the least left under a panel or pushed out of the view",
                                 [](const Shown& shown) { return -(shown.under + shown.pushedOut); }};
 constexpr Criterion kLeastKeptHidden{"the least of what the party walks up to left under a panel or pushed out",
                                      [](const Shown& shown) { return -shown.keptHidden; }};
+constexpr Criterion kFollowersLeastRoom{
+    "the least of the standing followers' room from the view's edges and the panels",
+    [](const Shown& shown) { return -shown.leastRoomLackingAfterThePlaces; }};
 constexpr Criterion kFollowersRoom{"the standing followers' room from the view's edges and the panels",
                                    [](const Shown& shown) { return -shown.roomLackingAfterThePlaces; }};
+constexpr Criterion kPacksRoom{"the room of the packs in sight from the view's edges and the panels",
+                               [](const Shown& shown) { return -shown.packsRoomLacking; }};
 constexpr Criterion kMostShown{"the most shown clear", [](const Shown& shown) { return shown.clear; }};
 
 /// Where a view shows as much as another, the camera puts first what it shows.
@@ -34,9 +41,19 @@ constexpr std::array kMostShownRanking{kMostFirstShown, kMostShown};
 /// them against the view's edge.
 constexpr std::array kNoneUnderRanking{kMostFirstShown,  kLeastFirstHidden, kLeastFirstUnder, kLeadersRoom,
                                        kLeastKeptHidden, kFollowersRoom,    kLeastUnder,      kMostShown};
+/// The same where the party stands, with the packs in sight given their room once the party keeps the least of its
+/// own, and before the rest of it: the shortest lean that showed a pack whole stood it a few pixels above the quick
+/// bar, in the gap beside the chat strip or the right-hand column's buttons, where a player reads it as under the HUD,
+/// with the party in the view's top left corner.
+constexpr std::array kNoneUnderStandingRanking{
+    kMostFirstShown, kLeastFirstHidden, kLeastFirstUnder, kLeadersLeastRoom, kLeastKeptHidden, kFollowersLeastRoom,
+    kPacksRoom,      kLeadersRoom,      kFollowersRoom,   kLeastUnder,       kMostShown};
 /// A view held on a floor of rooms need not show as many of the places around as the lean aimed at.
 constexpr std::array kHeldOnRooms{kMostFirstShown,  kLeastFirstHidden, kLeadersRoom,
                                   kLeastKeptHidden, kFollowersRoom,    kLeastUnder};
+constexpr std::array kHeldStandingOnRooms{kMostFirstShown,  kLeastFirstHidden,   kLeadersLeastRoom,
+                                          kLeastKeptHidden, kFollowersLeastRoom, kPacksRoom,
+                                          kLeadersRoom,     kFollowersRoom,      kLeastUnder};
 
 }
 
@@ -47,14 +64,14 @@ std::span<const Criterion> rankingOf(Choice choice) {
     case Choice::MostShownAfterAFight:
     case Choice::MostShownAfterAFightMidView:
     case Choice::MostShownAfterAFightTowardTheWayOn: return kMostShownRanking;
-    case Choice::NoneUnder:
-    case Choice::NoneUnderStanding: return kNoneUnderRanking;
+    case Choice::NoneUnder: return kNoneUnderRanking;
+    case Choice::NoneUnderStanding: return kNoneUnderStandingRanking;
     }
     return kMostShownRanking;
 }
 
-std::span<const Criterion> keptByAHeldView(bool isOfRooms) {
-    if (isOfRooms) return kHeldOnRooms;
+std::span<const Criterion> keptByAHeldView(bool isOfRooms, bool stands) {
+    if (isOfRooms) return stands ? std::span<const Criterion>(kHeldStandingOnRooms) : kHeldOnRooms;
     return kMostShownRanking;
 }
 

@@ -430,7 +430,8 @@ std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint
         for (const Ref<Hero>& hero : TeamManager::getTeam()) {
             if (hero.get() == &party || hero->map.lock().get() != &map || hero->battleData.die) continue;
             if (const auto figure = figureOf(map, *hero))
-                drawn.push_back({{hero->position()}, kFightWeight, true, figure, room, true});
+                drawn.push_back(
+                    {{hero->position()}, kFightWeight, true, figure, room, Watched::RoomOf::AStandingFollower});
         }
         return drawn;
     }
@@ -608,6 +609,10 @@ std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint 
             rooms && party.moving && range > kBesideTheFightTiles * map.ptPerTile && !isOfThePartysRoom(*monster);
         for (Watched& each : asItMoves(map, *monster, party, at, rooms != nullptr)) {
             if (isFarAhead) each.weight = kAheadWeight;
+            if (rooms && each.isToShow) {
+                each.room = engine::Director::viewSize().height * kPacksRoomShare;
+                each.roomOf = Watched::RoomOf::APack;
+            }
             watched.push_back(std::move(each));
         }
     }

@@ -4,6 +4,9 @@
 #include "world/map/map_framing_internal.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -72,4 +75,42 @@ TEST_F(MapFramingLean, TheLeaderKeepsItsRoomFromThePanelsBeforeAPlaceThatItHasNo
     }
 }
 
+}
+
+/// A pack below the party, beside the quick bar at the view's foot. The shortest lean that shows it whole stood it a
+/// few pixels above the bar, where it looked to stand under the HUD: it keeps its room from the bar where the lean
+/// leaves the leader an eighth of the view's height, the least of its room, before the leader is given the whole of it;
+/// and where no lean leaves both, the leader keeps that least and the pack is shown whole all the same.
+TEST_F(MapFramingLean, APackInSightKeepsItsRoomFromTheQuickBarWhereTheLeaderKeepsTheLeastOfItsOwn) {
+    constexpr engine::Rect kQuickBar{300, 0, 536, 120};
+    constexpr engine::Rect kLeader{-37, -7, 74, 97};
+    constexpr engine::Rect kMonster{-49, -5, 97, 91};
+    const engine::Size view = engine::Director::viewSize();
+    const double leadersRoom = view.height * kLeadersRoomShare;
+    const double packsRoom = view.height * kPacksRoomShare;
+    const double leastRoom = view.height / 8;
+    struct Case {
+        std::optional<double> topStripFrom;
+        bool isPacksRoomLeft;
+    };
+    // No strip along the top; one that leaves the leader less than the whole of its room with the pack's; and one that
+    // leaves it less than the least of it.
+    for (const Case each : {Case{std::nullopt, true}, Case{580, true}, Case{560, false}}) {
+        std::vector<engine::Rect> panels{kColumn, kQuickBar};
+        if (each.topStripFrom) panels.emplace_back(0, *each.topStripFrom, 1136, 640 - *each.topStripFrom);
+        Watched monster{{apart({0, -250})}, kFightWeight, true, kMonster, packsRoom};
+        monster.roomOf = Watched::RoomOf::APack;
+        const std::vector<Watched> watched{
+            {{party}, kPartyWeight}, {{party}, kAheadWeight, true, kLeader, leadersRoom}, monster};
+        const engine::Vec2 shift =
+            shiftToShowClearOf(panels, *map, party, watched, map->viewZoom, Choice::NoneUnderStanding);
+        const engine::Rect pack(view.center() + engine::Vec2{0, -250} + shift + kMonster.origin(), kMonster.size());
+        const engine::Rect leader(view.center() + shift + kLeader.origin(), kLeader.size());
+        const double leaderFromTheTop = each.topStripFrom.value_or(view.height) - leader.top();
+        const std::string where = fmt::format("the top strip from {}, leaned by {},{}",
+                                              each.topStripFrom.value_or(view.height), shift.x, shift.y);
+        EXPECT_TRUE(isClear(pack, view, panels)) << where;
+        EXPECT_GE(leaderFromTheTop, leastRoom) << where;
+        if (each.isPacksRoomLeft) EXPECT_GE(pack.y - kQuickBar.top(), packsRoom) << where;
+    }
 }

@@ -21,6 +21,10 @@ constexpr std::string_view kRoom = "the leader's room from the view's edges and 
 constexpr std::string_view kFirstUnder = "the least of what weighs first drawn under a panel or past the view's edge";
 constexpr std::string_view kKeptHidden = "the least of what the party walks up to left under a panel or pushed out";
 constexpr std::string_view kFollowers = "the standing followers' room from the view's edges and the panels";
+constexpr std::string_view kLeastRoom = "the least of the leader's room from the view's edges and the panels";
+constexpr std::string_view kFollowersLeastRoom =
+    "the least of the standing followers' room from the view's edges and the panels";
+constexpr std::string_view kPacksRoom = "the room of the packs in sight from the view's edges and the panels";
 
 TEST(MapFramingRanking, EachChoiceRanksTheLeansByItsCriteriaInTheirOrder) {
     struct Case {
@@ -105,6 +109,39 @@ TEST(MapFramingRanking, EachChoiceRanksTheLeansByItsCriteriaInTheirOrder) {
          Choice::NoneUnder,
          kFirstUnder,
          ""},
+        {"where the party stands, a pack's room before the rest of the leader's",
+         {.clear = 1'001'031, .firstClear = 1'001'000, .roomLacking = 11},
+         {.clear = 1'001'031, .firstClear = 1'001'000, .packsRoomLacking = 20},
+         Choice::NoneUnderStanding,
+         kPacksRoom,
+         ""},
+        {"and of the followers'",
+         {.clear = 1'001'031, .firstClear = 1'001'000, .roomLackingAfterThePlaces = 11},
+         {.clear = 1'001'031, .firstClear = 1'001'000, .packsRoomLacking = 20},
+         Choice::NoneUnderStanding,
+         kPacksRoom,
+         ""},
+        {"after the least of the leader's",
+         {.clear = 1'001'031, .firstClear = 1'001'000, .packsRoomLacking = 20},
+         {.clear = 1'001'031, .firstClear = 1'001'000, .roomLacking = 13, .leastRoomLacking = 2},
+         Choice::NoneUnderStanding,
+         kLeastRoom,
+         ""},
+        {"and of the followers'",
+         {.clear = 1'001'031, .firstClear = 1'001'000, .packsRoomLacking = 20},
+         {.clear = 1'001'031,
+          .firstClear = 1'001'000,
+          .roomLackingAfterThePlaces = 13,
+          .leastRoomLackingAfterThePlaces = 2},
+         Choice::NoneUnderStanding,
+         kFollowersLeastRoom,
+         ""},
+        {"as the party walks, the leader's whole room before a pack's",
+         {.clear = 1'001'031, .firstClear = 1'001'000, .packsRoomLacking = 20},
+         {.clear = 1'001'031, .firstClear = 1'001'000, .roomLacking = 11},
+         Choice::NoneUnder,
+         kRoom,
+         ""},
         {"a map of one piece keeps no room for the leader",
          {1'000'031, 1'000'000, 0, 0, 0, 40},
          {1'000'001, 1'000'000, 0, 0, 0, 0},
@@ -136,12 +173,17 @@ TEST(MapFramingRanking, AViewHeldOnAFloorOfRoomsNeedNotShowAsMuchAroundIt) {
     const Shown leavesUnder{1'000'031, 1'000'000, 1};
     const Shown pressesTheLeader{1'000'031, 1'000'000, 0, 0, 0, 8};
     const Shown pressesAFollower{1'000'031, 1'000'000, 0, 0, 0, 0, 0, 0, 8};
-    EXPECT_TRUE(keepsAll(showsLess, aimedAt, keptByAHeldView(true)));
-    EXPECT_FALSE(keepsAll(showsLess, aimedAt, keptByAHeldView(false)));
-    EXPECT_FALSE(keepsAll(leavesUnder, aimedAt, keptByAHeldView(true)));
-    EXPECT_FALSE(keepsAll(pressesTheLeader, aimedAt, keptByAHeldView(true)));
-    EXPECT_FALSE(keepsAll(pressesAFollower, aimedAt, keptByAHeldView(true)));
-    EXPECT_TRUE(keepsAll(aimedAt, aimedAt, keptByAHeldView(false)));
+    EXPECT_TRUE(keepsAll(showsLess, aimedAt, keptByAHeldView(true, false)));
+    EXPECT_FALSE(keepsAll(showsLess, aimedAt, keptByAHeldView(false, false)));
+    EXPECT_FALSE(keepsAll(leavesUnder, aimedAt, keptByAHeldView(true, false)));
+    EXPECT_FALSE(keepsAll(pressesTheLeader, aimedAt, keptByAHeldView(true, false)));
+    EXPECT_FALSE(keepsAll(pressesAFollower, aimedAt, keptByAHeldView(true, false)));
+    EXPECT_TRUE(keepsAll(aimedAt, aimedAt, keptByAHeldView(false, false)));
+    // Where the party stands, the held view keeps a pack's room too.
+    const Shown crowdsAPack{.clear = 1'001'031, .firstClear = 1'001'000, .packsRoomLacking = 8};
+    const Shown aimedAtAPack{.clear = 1'001'031, .firstClear = 1'001'000};
+    EXPECT_TRUE(keepsAll(crowdsAPack, aimedAtAPack, keptByAHeldView(true, false)));
+    EXPECT_FALSE(keepsAll(crowdsAPack, aimedAtAPack, keptByAHeldView(true, true)));
 }
 
 }
