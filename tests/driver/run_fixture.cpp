@@ -29,6 +29,7 @@
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -250,4 +251,42 @@ void RunFixture::expectThePartyApartInSight() const {
                 << hero.getBattleName() << " stands on " << party[other]->getBattleName();
         }
     }
+}
+
+std::vector<engine::Rect> RunFixture::withTheParty(const engine::Rect& figure) {
+    std::vector<engine::Rect> boxes{figure};
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (hero->bmp && hero->isShown() && hero->map.lock() == Map::current.lock())
+            boxes.push_back(hero->bmp->getScreenBox());
+    }
+    return boxes;
+}
+
+bool RunFixture::isClearOfTheHud(const engine::Rect& box) {
+    const engine::Size view = engine::Director::viewSize();
+    return box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height &&
+           std::ranges::none_of(ports::hudArea().parts, [&](const engine::Rect& panel) {
+               const engine::Rect both = panel.intersection(box);
+               return both.width > 0 && both.height > 0;
+           });
+}
+
+std::optional<engine::Vec2> RunFixture::moveShowingAllWhole(const std::vector<engine::Rect>& boxes) {
+    constexpr double kStep = 8;
+    const engine::Size view = engine::Director::viewSize();
+    // How far from the view's middle the camera stands a walking party on a floor of rooms at most: further aside on a
+    // view narrower than the design's.
+    const engine::Vec2 mostLean{200 + std::max(0.0, 1136 - view.width) / 2, 150};
+    const engine::Vec2 least = view.center() - mostLean - Map::current->mapToScreen(Player::current->position());
+    for (double x = least.x; x <= least.x + 2 * mostLean.x; x += kStep) {
+        for (double y = least.y; y <= least.y + 2 * mostLean.y; y += kStep) {
+            const bool isAllWhole = std::ranges::all_of(boxes, [&](const engine::Rect& box) {
+                const engine::Vec2 grown{box.width / 8, box.height / 8};
+                return isClearOfTheHud({box.origin() - grown + engine::Vec2{x, y},
+                                        engine::Size{box.width + 2 * grown.x, box.height + 2 * grown.y}});
+            });
+            if (isAllWhole) return engine::Vec2{x, y};
+        }
+    }
+    return std::nullopt;
 }

@@ -4,6 +4,10 @@
 #include "rules/map_event.h"
 #include "world/map/map_point.h"
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 class Hero;
 class Npc;
 class Tile;
@@ -66,4 +70,14 @@ protected:
 
     /// The relic of that type that lies on the map; absent when none does.
     static Ref<Npc> relicOf(int type);
+
+    /// The box that the figure is drawn in on the screen, and those of the party's heroes.
+    static std::vector<engine::Rect> withTheParty(const engine::Rect& figure);
+    /// Whether the box lies whole in the view, clear of the HUD's panels.
+    static bool isClearOfTheHud(const engine::Rect& box);
+    /// A move of the view's picture that shows each box whole in the view clear of the HUD's panels, grown by an eighth
+    /// of its size on each side, with the party's leader no further from the view's middle than the camera stands a
+    /// walking party there: the camera keeps clear the largest picture that a figure's loops and turns draw, a fifth
+    /// wider or taller than the next. None where there is none: then no view shows them all whole.
+    static std::optional<engine::Vec2> moveShowingAllWhole(const std::vector<engine::Rect>& boxes);
 };

@@ -1336,7 +1336,10 @@ protected:
     }
 
     /// Where the boss is drawn, and what cuts it: past the view's edge or under a panel of the HUD; nothing where it is
-    /// drawn whole clear of them.
+    /// drawn whole clear of them, or where it is drawn in the view and no view that stands the party no further aside
+    /// than the camera does shows it and the party's heroes whole: at 960 wide, where the corner map, Setup and Map
+    /// narrow the view's right-hand side, none shows him from a few places of his ground. A camera that pushed him out
+    /// of the view there hid him from this judge until he had been in sight again for a glide.
     static std::optional<std::string> cutOf(const Monster& boss) {
         const engine::Size view = engine::Director::viewSize();
         const std::vector<engine::Rect> panels = ports::hudArea().parts;
@@ -1347,6 +1350,8 @@ protected:
             return both.width > 0 && both.height > 0;
         });
         if (isWhole && under == panels.end()) return std::nullopt;
+        const bool isInView = box.right() > 0 && box.top() > 0 && box.x < view.width && box.y < view.height;
+        if (isInView && !moveShowingAllWhole(withTheParty(box))) return std::nullopt;
         return fmt::format("drawn at {:.0f},{:.0f} {:.0f}x{:.0f} {}", box.x, box.y, box.width, box.height,
                            isWhole ? fmt::format("under the panel at {:.0f},{:.0f} {:.0f}x{:.0f}", under->x, under->y,
                                                  under->width, under->height)

@@ -29,6 +29,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -507,6 +509,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !MapFraming::isGliding(); }));
     }
 
+    void expectTheGiantInSightAsThePartyWalksIntoHisRoom(const std::string& language);
+    static std::optional<std::string> faultOfTheGiant(const HudCover& cover, const Monster& giant, bool& isWhole);
+
     /// From a stop: the monsters near, the leader and the map objects.
     static void lookAtWhatItWalksUpTo(const std::string& where, Nearest& nearest, std::set<std::string>& faults,
                                       Seen& seen) {
@@ -748,6 +753,99 @@ TEST_P(RunWayJourneyStops, FromTheForgesCrossingThePartyWalksByTapsIntoTheBossRo
     const std::optional<int> bossRoom = map->top->rooms->roomAt(out->x, out->y);
     ASSERT_TRUE(bossRoom);
     ASSERT_NO_FATAL_FAILURE(walkByTapsInto(*bossRoom, wayOut(*map), "the boss's room"));
+}
+
+/// The newcomers' party, which has beaten the pack at the forge's crossing, walks on by taps toward the stone giant in
+/// the forge's heart, in the language given: from its first step past the doorway into his room until the fight
+/// begins, the giant is drawn in the view at every frame of the walk, and whole clear of the HUD with each hero of the
+/// party wherever a view that stands the party no further aside than the camera does would show them all clear of the
+/// HUD's panels: at 960 wide, where the corner map, Setup and Map narrow the view's right-hand side, none does from the
+/// first tiles of his room, and he stands partly under them there. He paces up to nine tiles from the doorway, further
+/// than a monster near: the camera weighed him as a place of the room, after the leader's room, and held the view or
+/// leaned so that he stood past the view's right edge; and where no lean showed him clear, it pushed him out of the
+/// view, where it spared the panels the places that he would stand on a moment later, and the view jumped to and fro
+/// across the room.
+/// What keeps the giant from the sight that a walk into his room asks, at this frame: out of the view, or cut where a
+/// view that stands the party no further aside than the camera does would show him and the party whole; nothing where
+/// he and the party are drawn whole, which `isWhole` tells, or where no view would show them so.
+std::optional<std::string> RunWayJourneyStops::faultOfTheGiant(const HudCover& cover, const Monster& giant,
+                                                               bool& isWhole) {
+    const engine::Size view = engine::Director::viewSize();
+    const std::string where = fmt::format("the party at {},{}, the giant at {},{}", Player::current->tile->x,
+                                          Player::current->tile->y, giant.tile->x, giant.tile->y);
+    const engine::Rect box = giant.bmp->getScreenBox();
+    if (box.right() <= 0 || box.top() <= 0 || box.x >= view.width || box.y >= view.height)
+        return fmt::format("the giant drawn at {:.0f},{:.0f} out of the view, {}", box.x, box.y, where);
+    const std::vector<engine::Rect> boxes = withTheParty(box);
+    isWhole = std::ranges::all_of(boxes, [&](const engine::Rect& each) { return !cover.cutOf(each); });
+    if (isWhole) return std::nullopt;
+    const std::optional<engine::Vec2> move = moveShowingAllWhole(boxes);
+    if (!move) return std::nullopt;
+    const std::optional<std::string> cut = cover.cutOf(box);
+    return fmt::format("{}, {}, where the view moved by {:.0f},{:.0f} shows him and the party whole",
+                       cut ? "the giant " + *cut : std::string("a hero cut"), where, move->x, move->y);
+}
+
+void RunWayJourneyStops::expectTheGiantInSightAsThePartyWalksIntoHisRoom(const std::string& language) {
+    // The language given, not the device's.
+    config.set("lang_multi", false);
+    setLanguage(language);
+    ASSERT_NO_FATAL_FAILURE(beatThePackAtTheForgesCrossing());
+    const Ref<Map> map = Map::current.lock();
+    const RoomPlan& rooms = *map->top->rooms;
+    const MapEventRef out = MapEventManager::getEventByTagOne("go_next");
+    ASSERT_TRUE(out) << "no way out";
+    const std::optional<int> lair = rooms.roomAt(out->x, out->y);
+    const auto packs = MapEventManager::getEventByTagArray("monster");
+    const auto pack =
+        std::ranges::find_if(packs, [&](const MapEventRef& each) { return rooms.roomAt(each->x, each->y) == lair; });
+    ASSERT_NE(pack, packs.end()) << "no pack waits in the room of the way down";
+    const auto giantOf = [&]() -> Ref<Monster> {
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+            if (monster->eventPack && monster->eventPack->eventData.get() == pack->get() && monster->bmp &&
+                !monster->isDead())
+                return monster;
+        }
+        return nullptr;
+    };
+    const auto isPastTheDoorway = [&](const Tile& tile) {
+        return rooms.roomAt(tile.x, tile.y) == lair &&
+               std::ranges::none_of(MapEventManager::getEventByTagArray("plug"),
+                                    [&](const MapEventRef& doorway) { return doorway->contains(tile.x, tile.y); });
+    };
+    std::optional<HudCover> cover;
+    std::set<std::string> faults;
+    int judged = 0, whole = 0;
+    const auto look = [&] {
+        if (map->isBattle() || map->isBattlePrepare() || !isPastTheDoorway(*Player::current->tile)) return;
+        const Ref<Monster> giant = giantOf();
+        if (!giant) return;
+        // The HUD stands still over the map as the party walks: it is found once, as the party steps in.
+        if (!cover) {
+            cover = HudCover::ofTheScreen();
+            shot(fmt::format("run_way_giant_on_entry_{}_{}", language, suffix()));
+        }
+        ++judged;
+        const std::size_t before = faults.size();
+        bool isWhole = false;
+        if (const auto fault = faultOfTheGiant(*cover, *giant, isWhole)) faults.insert(*fault);
+        if (isWhole) ++whole;
+        if (faults.size() > before && before == 0) shot(fmt::format("run_way_giant_cut_{}_{}", language, suffix()));
+    };
+    const Ref<Tile> goal = map->getTile((*pack)->x + (*pack)->w / 2, (*pack)->y + (*pack)->h / 2);
+    walkByTapsTo(goal, [&] { return map->isBattle() || map->isBattlePrepare(); }, look);
+    EXPECT_TRUE(map->isBattle() || map->isBattlePrepare()) << "the giant never met the party";
+    EXPECT_GT(judged, 20) << "the party hardly walked in the giant's room";
+    EXPECT_GT(whole, 0) << "the giant was never drawn whole clear of the HUD";
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+TEST_P(RunWayJourneyStops, TheGiantIsInSightFromTheStepThePartyEntersHisRoomUntilTheFight) {
+    expectTheGiantInSightAsThePartyWalksIntoHisRoom("cn");
+}
+
+TEST_P(RunWayJourneyStops, TheGiantIsInSightFromTheStepThePartyEntersHisRoomUntilTheFightInEnglish) {
+    expectTheGiantInSightAsThePartyWalksIntoHisRoom("en");
 }
 
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1280, 720}, {1422, 640}, {720, 720, true}};

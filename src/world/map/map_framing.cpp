@@ -138,6 +138,16 @@ bool isUnder(const engine::Rect& box, engine::Size view, const std::vector<engin
     return std::ranges::any_of(panels, [&](const engine::Rect& panel) { return overlaps(shown, panel, kFigureRoom); });
 }
 
+/// A figure's box holds the largest picture that its loops and turns draw, which is a fifth wider or taller than the
+/// next: of a box of which no more than this share across or up lies in the view, the view shows next to nothing.
+constexpr double kHardlyShownShare = 1.0 / 8;
+
+/// Whether the view shows no more of the box than that share across or up.
+bool isHardlyShown(const engine::Rect& box, engine::Size view) {
+    const engine::Rect shown = box.intersection({0, 0, view.width, view.height});
+    return shown.width <= box.width * kHardlyShownShare || shown.height <= box.height * kHardlyShownShare;
+}
+
 /// Whether the point lies in the view, under a panel.
 bool isUnder(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>& panels) {
     if (at.x < 0 || at.y < 0 || at.x > view.width || at.y > view.height) return false;
@@ -192,11 +202,15 @@ Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, c
             shown.under += thing.weight;
             if (isFirst) shown.firstHidden += thing.weight;
             if (isKept) shown.keptHidden += thing.weight;
-            if (isFirst && thing.isToShow && place.drawn && !place.points.empty())
-                shown.firstUnderArea += areaUnder(place.boxAt(place.points.front(), shift), view, panels);
+            if (isFirst && thing.isToShow && place.drawn && !place.points.empty()) {
+                const engine::Rect box = place.boxAt(place.points.front(), shift);
+                shown.firstUnderArea += areaUnder(box, view, panels);
+                if (isHardlyShown(box, view)) shown.firstPushedOut += thing.weight;
+            }
         } else if (thing.isToShow && thing.weight >= kKeptInViewWeight) {
             shown.pushedOut += thing.weight;
             if (isFirst) shown.firstHidden += thing.weight;
+            if (isFirst) shown.firstPushedOut += thing.weight;
             if (isKept) shown.keptHidden += thing.weight;
         }
         if (thing.room > 0 && place.drawn && !place.points.empty()) {

@@ -38,6 +38,8 @@ struct Shown {
     long under = 0;
     long pushedOut = 0;
     long firstHidden = 0;
+    /// Of what weighs first and is to show, the weight pushed out of the view, wholly or but for a sliver of its box.
+    long firstPushedOut = 0;
     long roomLacking = 0;
     /// Of what weighs first and is left under a panel or cut by the view's edge, how much of its box, in square pixels.
     long firstUnderArea = 0;

@@ -9,6 +9,8 @@ namespace {
 
 constexpr Criterion kMostFirstShown{"the most of what weighs first shown clear",
                                     [](const Shown& shown) { return shown.firstClear; }};
+constexpr Criterion kLeastFirstPushedOut{"the least of what weighs first pushed out of the view",
+                                         [](const Shown& shown) { return -shown.firstPushedOut; }};
 constexpr Criterion kLeastFirstHidden{"the least of what weighs first left under a panel or pushed out of the view",
                                       [](const Shown& shown) { return -shown.firstHidden; }};
 constexpr Criterion kLeastFirstUnder{"the least of what weighs first drawn under a panel or past the view's edge",
@@ -38,22 +40,25 @@ constexpr std::array kMostShownRanking{kMostFirstShown, kMostShown};
 /// has not reached is kept from under a panel, since the camera looks again as the party stops by it; the followers of
 /// a party that stands keep theirs after what it walks up to, and before what lies around: a lean that gave them room
 /// left the shrine beside them under a panel, and one that kept a place of a room left behind from under a panel stood
-/// them against the view's edge.
-constexpr std::array kNoneUnderRanking{kMostFirstShown,  kLeastFirstHidden, kLeastFirstUnder, kLeadersRoom,
-                                       kLeastKeptHidden, kFollowersRoom,    kLeastUnder,      kMostShown};
+/// them against the view's edge. Of what weighs first, a view that keeps it in sight, even partly under a panel, comes
+/// before one that pushes it out of the view, or all but a sliver of its box: the stone giant, whom no lean showed
+/// whole from the first tiles of his room, was pushed past the view's edge, and the view jumped to and fro.
+constexpr std::array kNoneUnderRanking{kMostFirstShown,  kLeastFirstPushedOut, kLeastFirstHidden,
+                                       kLeastFirstUnder, kLeadersRoom,         kLeastKeptHidden,
+                                       kFollowersRoom,   kLeastUnder,          kMostShown};
 /// The same where the party stands, with the packs in sight given their room once the party keeps the least of its
 /// own, and before the rest of it: the shortest lean that showed a pack whole stood it a few pixels above the quick
 /// bar, in the gap beside the chat strip or the right-hand column's buttons, where a player reads it as under the HUD,
 /// with the party in the view's top left corner.
 constexpr std::array kNoneUnderStandingRanking{
-    kMostFirstShown, kLeastFirstHidden, kLeastFirstUnder, kLeadersLeastRoom, kLeastKeptHidden, kFollowersLeastRoom,
-    kPacksRoom,      kLeadersRoom,      kFollowersRoom,   kLeastUnder,       kMostShown};
+    kMostFirstShown,     kLeastFirstPushedOut, kLeastFirstHidden, kLeastFirstUnder, kLeadersLeastRoom, kLeastKeptHidden,
+    kFollowersLeastRoom, kPacksRoom,           kLeadersRoom,      kFollowersRoom,   kLeastUnder,       kMostShown};
 /// A view held on a floor of rooms need not show as many of the places around as the lean aimed at.
-constexpr std::array kHeldOnRooms{kMostFirstShown,  kLeastFirstHidden, kLeadersRoom,
-                                  kLeastKeptHidden, kFollowersRoom,    kLeastUnder};
-constexpr std::array kHeldStandingOnRooms{kMostFirstShown,  kLeastFirstHidden,   kLeadersLeastRoom,
-                                          kLeastKeptHidden, kFollowersLeastRoom, kPacksRoom,
-                                          kLeadersRoom,     kFollowersRoom,      kLeastUnder};
+constexpr std::array kHeldOnRooms{kMostFirstShown,  kLeastFirstPushedOut, kLeastFirstHidden, kLeadersRoom,
+                                  kLeastKeptHidden, kFollowersRoom,       kLeastUnder};
+constexpr std::array kHeldStandingOnRooms{kMostFirstShown,  kLeastFirstPushedOut, kLeastFirstHidden, kLeadersLeastRoom,
+                                          kLeastKeptHidden, kFollowersLeastRoom,  kPacksRoom,        kLeadersRoom,
+                                          kFollowersRoom,   kLeastUnder};
 
 }
 

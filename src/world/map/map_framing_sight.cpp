@@ -582,7 +582,10 @@ std::optional<Watched> theShoal(const Map& map) {
 }
 
 /// The monsters near a party that walks or stands, each as it moves, but those of a room that a party in a dead end
-/// has left behind (`ahead`, the rooms it walks up to).
+/// has left behind (`ahead`, the rooms it walks up to). On a floor of rooms a monster of the party's own room is near
+/// however far off it stands in the room, but for a party that stands in its doorway: the stone giant, who paces up
+/// to nine tiles from the doorway of his room, was weighed as a place of the room as the party stepped in, after the
+/// leader's room, and stood past the view's edge.
 std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint at, const RoomPlan* rooms,
                                   const std::optional<std::vector<int>>& ahead) {
     std::vector<Watched> watched;
@@ -597,9 +600,19 @@ std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint 
         const MapEvent& pack = *monster.eventPack->eventData;
         return rooms->roomAt(pack.x, pack.y) == rooms->roomAt(party.tile->x, party.tile->y);
     };
+    // A party that stands in a doorway has not stepped into the room: at 960 wide no view shows the giant whole from
+    // his, and a lean toward him pressed the party under the heroes' plates. One that walks through it is on its way
+    // in, and the view leans as it comes.
+    const bool standsInADoorway =
+        !party.moving && party.tile &&
+        std::ranges::any_of(MapEventManager::getEventByTagArray("plug"), [&](const MapEventRef& doorway) {
+            return doorway->contains(party.tile->x, party.tile->y);
+        });
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         const double range = party.getRange(monster->position());
-        const bool isNear = range < kNearTiles * map.ptPerTile;
+        const bool isInThePartysRoom =
+            rooms && party.tile && monster->eventPack && !standsInADoorway && isOfThePartysRoom(*monster);
+        const bool isNear = range < kNearTiles * map.ptPerTile || isInThePartysRoom;
         if (!isNear || monster->isDead() || monster->map.lock().get() != &map || isOfARoomLeft(*monster)) continue;
         // Beyond a fight's reach of a party that walks a floor of rooms, a monster of another room is what the room
         // ahead holds, no fight yet: kept clear of the quick bar as one near, the pack of the next room, seven tiles
