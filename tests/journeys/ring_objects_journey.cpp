@@ -3,10 +3,13 @@
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
 #include "model/dungeon/info_dungeon.h"
+#include "model/guide/info_guide.h"
 #include "proto/dungeon.h"
+#include "proto/guide.h"
 #include "runtime/global.h"
 #include "runtime/localization.h"
 #include "standin/dungeon.h"
+#include "standin/guide.h"
 #include "ui/ui_component.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/guide/hint_manager.h"
@@ -21,6 +24,7 @@
 #include "world/story/pop_hint.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
+#include "world/unit/player.h"
 #include "world/unit/team_manager.h"
 
 #include <gmock/gmock.h>
@@ -514,4 +518,114 @@ TEST_P(RingObjectsJourney, TheTakeOfAChestStandsNearerItThanTheShrineBeside) {
     }
     shot("ring_chest_by_shrine_" + suffix());
     EXPECT_THAT(wrong, testing::IsEmpty());
+}
+
+namespace {
+
+/// A newcomer's first layer whose server lays two shrines and a chest together by the way, with the shrine's lesson
+/// still to come: the party walks up to them and on to their tile, and the lesson's spotlight lights the first of the
+/// ring's buttons as the ring opens on the way.
+class RingObjectsJourneyShrineLesson : public ShapedJourney<RunFixture> {
+protected:
+    static constexpr unsigned kTwoShrinesAndAChest = 11;
+    static constexpr int kGateStep = 12010;
+    /// Lessons that the party's first fights and its spoils would show on the way.
+    static constexpr std::array kPlayedOnTheWay{1, 2, 28};
+
+    void walkUpUnderTheLesson(const std::string& language) {
+        config.set("lang_multi", false); // the language of the test, not the device's
+        setLanguage(language);
+        pictureSuffix_ = language == "en" ? "_en" : "";
+        serverOptions.seed = kTwoShrinesAndAChest;
+        hireVeterans(30);
+        standin::startTutorial(account());
+        auto& lessons = account().state<proto::guideInfo>();
+        lessons.guide_id = kGateStep;
+        for (const int lesson : kPlayedOnTheWay) {
+            const auto [field, mask] = InfoGuide::freeBitOf(lesson);
+            lessons.free[field] = *lessons.free[field] | mask;
+        }
+        standInAbyss(1);
+        const MapEventRef stack = MapEventManager::getEventByTagOne("eventset");
+        ASSERT_TRUE(stack) << "the layer lays no shrines together";
+        const Ref<Map> map = Map::current.lock();
+        const MapPoint goal = MapEventManager::getEventCenter(stack);
+        for (int fights = 0; fights < 4 && !HintManager::getHintID(); ++fights) {
+            walkTo(goal, [] { return HintManager::getHintID().has_value(); });
+            if (map->isBattle() || map->isBattlePrepare()) winBattle();
+        }
+        ASSERT_EQ(HintManager::getHintID(), "free_4_1");
+        ASSERT_TRUE(waitUntil([] { return POP_hint::isOver && !Player::current->moving && !MapFraming::isGliding(); }));
+        settle();
+    }
+
+    /// Once the view is at rest under the lesson's words: each button stands by its own object, the spotlight lights
+    /// the button that it points at, and the party and the objects stand whole in the view, clear of the HUD and of the
+    /// words.
+    void expectTheButtonsByTheirObjectsInSight() {
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        ASSERT_TRUE(ring && ring->ui_title == "nav_eventset");
+        const auto member = ring->npc.as<Npc>();
+        ASSERT_TRUE(member);
+        shot("ring_shrine_lesson_" + suffix() + pictureSuffix_);
+        std::vector<std::string> wrong;
+        std::vector<std::pair<std::string, engine::Rect>> kept;
+        const std::vector<Weak<Npc>>& members = member->eventsetArr;
+        for (int index = 1; index <= ring->countButtons() && index <= std::ssize(members); ++index) {
+            const auto button = ring->component(fmt::format("button_{}", index));
+            const Ref<Npc> own = members[index - 1].lock();
+            if (!button->isShown() || !own) continue;
+            const auto figure = own->figureOnScreen(0);
+            ASSERT_TRUE(figure);
+            kept.emplace_back(own->data.text("name"), *figure);
+            const double apart = testing_geometry::diamondApart(button->getScreenBox(), *figure);
+            if (apart > kBesideIt)
+                wrong.push_back(
+                    fmt::format("button {} stands {:.0f} px from {}", index, apart, own->data.text("name")));
+        }
+        EXPECT_GE(kept.size(), 2U);
+        const engine::Vec2 lit = find("pop_focus.5")->getScreenBox().center();
+        const engine::Vec2 pointedAt = ring->component("button_1")->getScreenBox().center();
+        if (std::hypot(lit.x - pointedAt.x, lit.y - pointedAt.y) > 2)
+            wrong.push_back(fmt::format("the spotlight at {:.0f},{:.0f} off its button at {:.0f},{:.0f}", lit.x, lit.y,
+                                        pointedAt.x, pointedAt.y));
+        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+            if (const auto figure = hero->figureOnScreen(0)) kept.emplace_back(hero->data.text("name"), *figure);
+        }
+        const std::optional<engine::Rect> words = POP_hint::shownBox();
+        ASSERT_TRUE(words);
+        std::vector<std::pair<std::string, engine::Rect>> over{{"the lesson's words", *words}};
+        for (const engine::Rect& part : MapHud::shownArea().parts) over.emplace_back("a part of the HUD", part);
+        const engine::Size view = engine::Director::viewSize();
+        for (const auto& [name, box] : kept) {
+            if (box.x < 0 || box.y < 0 || box.right() > view.width || box.top() > view.height)
+                wrong.push_back(fmt::format("{} at {:.0f},{:.0f} cut by the view's edge", name, box.x, box.y));
+            for (const auto& [what, part] : over) {
+                const engine::Rect common = box.intersection(part);
+                if (common.width > 0 && common.height > 0)
+                    wrong.push_back(fmt::format("{} at {:.0f},{:.0f} under {} at {:.0f},{:.0f}", name, box.x, box.y,
+                                                what, part.x, part.y));
+            }
+        }
+        EXPECT_THAT(wrong, testing::IsEmpty());
+    }
+
+    std::string pictureSuffix_;
+};
+INSTANTIATE_TEST_SUITE_P(, RingObjectsJourneyShrineLesson,
+                         testing::Values(Shape{1136, 640}, Shape{960, 640}, Shape{1280, 720}), nameOf);
+
+/// The ring opened as the party walked on, and slid the map left under its buttons as they stood then; the lesson kept
+/// them there while its words showed: the party stood at the view's left edge, its objects beside it, and the
+/// buttons 250 px right of them.
+TEST_P(RingObjectsJourneyShrineLesson, TheFirstShrinesButtonsStandByTheirObjectsWhileItsLessonShows) {
+    ASSERT_NO_FATAL_FAILURE(walkUpUnderTheLesson("cn"));
+    expectTheButtonsByTheirObjectsInSight();
+}
+
+TEST_P(RingObjectsJourneyShrineLesson, TheFirstShrinesButtonsStandByTheirObjectsWhileItsLessonShowsInEnglish) {
+    ASSERT_NO_FATAL_FAILURE(walkUpUnderTheLesson("en"));
+    expectTheButtonsByTheirObjectsInSight();
+}
+
 }

@@ -13,7 +13,6 @@
 #include "runtime/sound.h"
 #include "ui/ui_manager.h"
 #include "view/dungeon/dungeon_scene.h"
-#include "view/guide/hint_manager.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/map_hud.h"
 #include "view/hud/pop_read.h"
@@ -1325,13 +1324,13 @@ void NAV_base::init() {
     // A ring opens as the party comes near, and the view follows the party on to where it stands, or the camera glides
     // on for a while after it has stopped, which carries the map under the buttons: a ring placed while the view moved
     // is placed again once it stands still, where the map has moved since or the ring lies over an object. A lesson's
-    // words hold the view on the way, and the ring waits for the glide that goes on once they close. A lesson whose
-    // spotlight stands on one of its buttons keeps it where it points. Away from the camp and the home the ring stands
-    // by its object, and the camera may look again while it is open, as at a chest that a fight left: it is placed
-    // again each time the view comes to rest with its object moved. There the map moving under the ring, as the view
-    // zooms back from a fight, counts as the view moving too, and a view held by a lesson's words counts as at rest
-    // once the map stands still under them: the ring stands by its object while the player reads them, and takes its
-    // place again once the view has glided on.
+    // words hold the view on the way, and the ring waits for the glide that goes on once they close. A ring whose
+    // button a lesson's spotlight stands on, as the first shrine's, is placed again too, and the spotlight follows the
+    // button. Away from the camp and the home the ring stands by its object, and the camera may look again while it is
+    // open, as at a chest that a fight left: it is placed again each time the view comes to rest with its object moved.
+    // There the map moving under the ring, as the view zooms back from a fight, counts as the view moving too, and a
+    // view held by a lesson's words counts as at rest once the map stands still under them: the ring stands by its
+    // object while the player reads them, and takes its place again once the view has glided on.
     // In the camp and the home a ring keeps its place after that, but where the party walks on beside it and the view
     // that follows it comes to rest with the map's slide that the ring holds cutting its unit or the party, as the
     // gate's arch under the counters, or with its buttons over one of the party, it takes its place again.
@@ -1349,7 +1348,7 @@ void NAV_base::init() {
         }
         if (!std::exchange(wasMoving, false)) return;
         const bool placesAgainOnceStill = followsTheView || std::exchange(isFirstRest, false);
-        if (closed_ || !isHudShown() || HintManager::spotlights(*this)) return;
+        if (closed_ || !isHudShown()) return;
         if (!placesAgainOnceStill) {
             if (slideCutsWhatItKeeps(npc) || liesOverTheParty(buttonBoxes())) stayClearOfHud();
             return;

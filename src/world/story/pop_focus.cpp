@@ -84,6 +84,13 @@ public:
         animate(wide, kPartingFrames, "outQuad", {.onComplete = [this] { removeFromParent(); }});
     }
 
+    /// Once it has arrived, the hole follows its target to where the target has come to stand, its touches with it.
+    void follow(const Hole& goal, double frames) {
+        if (!data_) return;
+        Looper::stopTween(tweenID_);
+        animate(data_->with(goal), frames, "outQuad", {});
+    }
+
     void conceal() {
         setOpacity(0);
         highlight_->setOpacity(0);
@@ -203,6 +210,8 @@ Weak<Spotlight> ui;
 std::vector<FocusTap> focusTaps;
 /// Waits for a target to stand still.
 LoopId waiting;
+/// Watches the target that the hole has arrived on.
+LoopId following;
 
 Ref<Spotlight> existing() {
     const auto spotlight = ui.lock();
@@ -230,6 +239,42 @@ void openAt(Vec2 centre, engine::Size size, double opacity, const Options& optio
          options);
 }
 
+Vec2 screenPositionOf(const engine::Node& node) {
+    return node.getParent() ? node.getParent()->toScreen(node.getPosition()) : node.getPosition();
+}
+
+/// The hole over a node standing at `at` on the screen: its middle, and its size within the inset.
+Hole holeOver(const engine::Node& node, Vec2 at) {
+    const double scale = UIManager::getBigScale();
+    const engine::Size size = node.getContentSize();
+    const Vec2 toMiddle{(0.5 - node.getAnchor().x) * size.width, (0.5 - node.getAnchor().y) * size.height};
+    const Vec2 middle = at + toMiddle * scale;
+    return {middle.x, middle.y, (size.width - 2 * kInset) * scale, (size.height - 2 * kInset) * scale};
+}
+
+bool isSameHole(const Hole& one, const Hole& other) {
+    constexpr double kStill = 1;
+    const auto near = [](std::optional<double> a, std::optional<double> b) { return std::abs(*a - *b) < kStill; };
+    return near(one.x, other.x) && near(one.y, other.y) && near(one.width, other.width) &&
+           near(one.height, other.height);
+}
+
+/// A target that moves once the hole stands on it, as a ring's button placed again beside its object when the map
+/// has come to rest under it, takes the hole along where it comes to stand: the hole pointed at the place it had left.
+void follow(const Weak<engine::Node>& target, const Hole& arrivedOn, double frames) {
+    Looper::stopLoop(following);
+    following = Looper::startLoop(&following, [=, on = arrivedOn, last = arrivedOn]() mutable {
+        const Ref<engine::Node> node = target.lock();
+        const Ref<Spotlight> spotlight = existing();
+        if (!node || node->isCleanedUp() || !spotlight) return Looper::stopLoop(following);
+        if (!node->getParent()) return;
+        const Hole now = holeOver(*node, screenPositionOf(*node));
+        if (!isSameHole(std::exchange(last, now), now) || isSameHole(now, on)) return;
+        on = now;
+        spotlight->follow(now, frames);
+    });
+}
+
 void openWhenStill(const Ref<engine::Node>& node, double opacity, const Options& options) {
     Looper::stopLoop(waiting);
     waiting = Looper::startLoop(&waiting, [=, last = std::optional<Vec2>()]() mutable {
@@ -237,24 +282,29 @@ void openWhenStill(const Ref<engine::Node>& node, double opacity, const Options&
             Looper::stopLoop(waiting);
             return options.onReset();
         }
-        const Vec2 at = node->getParent() ? node->getParent()->toScreen(node->getPosition()) : node->getPosition();
+        const Vec2 at = screenPositionOf(*node);
         if (std::exchange(last, at) != at) return;
         Looper::stopLoop(waiting);
-        const double scale = UIManager::getBigScale();
-        const engine::Size size = node->getContentSize();
-        const Vec2 toMiddle{(0.5 - node->getAnchor().x) * size.width, (0.5 - node->getAnchor().y) * size.height};
-        openAt(at + toMiddle * scale, {(size.width - 2 * kInset) * scale, (size.height - 2 * kInset) * scale}, opacity,
-               options);
+        const Hole hole = holeOver(*node, at);
+        Options arriving = options;
+        arriving.onComplete = [target = Weak<engine::Node>(node), hole, time = options.time,
+                               onComplete = options.onComplete] {
+            follow(target, hole, time);
+            onComplete();
+        };
+        openAt({*hole.x, *hole.y}, {*hole.width, *hole.height}, opacity, arriving);
     });
 }
 
 }
 
 void open(const Hole& end, const Hole& start, const std::string& easing, const Options& options) {
+    Looper::stopLoop(following);
     lockAndBuild()->moveHole(end, start, easing, options);
 }
 
 void openBlackMask(double opacity) {
+    Looper::stopLoop(following);
     lockAndBuild()->blackMask(opacity);
 }
 
@@ -287,12 +337,14 @@ void hide() {
 
 void close(double seconds) {
     Looper::stopLoop(waiting);
+    Looper::stopLoop(following);
     if (const auto spotlight = existing()) spotlight->destroy(seconds);
     ui = {};
     LayerConfig::setPopLocked(kLockTag, false);
 }
 
 void closeOnNode() {
+    Looper::stopLoop(following);
     if (const auto spotlight = existing()) spotlight->part();
     ui = {};
 }

@@ -56,7 +56,7 @@ struct Options {
 
 /// `start` counts only for the first hole.
 void open(const Hole& end, const Hole& start, const std::string& easing, const Options& options);
-/// Waits until the node stands still.
+/// Waits until the node stands still. Once the hole has arrived it follows the node to wherever it comes to stand.
 void openOnNode(const Ref<engine::Node>& node, double opacity, Options options = {});
 /// `rect` is in the coordinates of `parent`.
 void openOnRect(const engine::Node& parent, const engine::Rect& rect, double opacity, const Options& options = {});
