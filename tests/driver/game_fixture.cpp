@@ -300,15 +300,9 @@ void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()
     // HUD's panels, as below a party that the camera stands low in the view to show a building over it whole.
     bool anywhere = false;
     const auto isInView = [&](engine::Vec2 point) {
-        if (!anywhere) return point.x > 220 && point.x < 900 && point.y > 130 && point.y < 470;
         constexpr double kRoom = 24;
-        const engine::Size view = engine::Director::viewSize();
-        if (point.x < kRoom || point.y < kRoom || point.x > view.width - kRoom || point.y > view.height - kRoom)
-            return false;
-        return std::ranges::none_of(ports::hudArea(HudArea::Only::Drawn).drawn, [&](const engine::Rect& panel) {
-            return point.x > panel.x - kRoom && point.x < panel.right() + kRoom && point.y > panel.y - kRoom &&
-                   point.y < panel.top() + kRoom;
-        });
+        if (!anywhere) return point.x > 220 && point.x < 900 && point.y > 130 && point.y < 470;
+        return isOpenGround(point, kRoom);
     };
     const auto tapPointOf = [&](const Ref<Tile>& tile) -> std::optional<engine::Vec2> {
         const engine::Vec2 middle = Map::current->mapToScreen(Map::current->tileToMap(tile));
@@ -372,6 +366,15 @@ std::array<std::pair<int, int>, 8> GameFixture::waysAround(int tiles) {
              {-tiles, -tiles},
              {tiles, -tiles},
              {-tiles, tiles}}};
+}
+
+bool GameFixture::isOpenGround(engine::Vec2 point, double room) {
+    const engine::Size view = engine::Director::viewSize();
+    if (point.x < room || point.y < room || point.x > view.width - room || point.y > view.height - room) return false;
+    return std::ranges::none_of(ports::hudArea(HudArea::Only::Drawn).drawn, [&](const engine::Rect& panel) {
+        return point.x > panel.x - room && point.x < panel.right() + room && point.y > panel.y - room &&
+               point.y < panel.top() + room;
+    });
 }
 
 long GameFixture::refusedTapMarks() {

@@ -60,6 +60,9 @@ public:
                       const std::function<void()>& eachFrame = {});
     /// Whether something drawn over the map, such as a button of the HUD, takes a touch at that point of the screen.
     bool isCoveredOverTheMap(engine::Vec2 point) const;
+    /// Whether a player sees the point of the view as ground to tap: `room` inside the view's edges and from what the
+    /// HUD draws, not in a narrow gap between two of its buttons.
+    static bool isOpenGround(engine::Vec2 point, double room);
     /// How many marks of taps on the current map have turned red, to say that no way leads there.
     static long refusedTapMarks();
     /// The tiles of the current map that the party has revealed, as x, y.

@@ -1,4 +1,5 @@
 #include "driver/game_fixture.h"
+#include "driver/ring_geometry.h"
 #include "engine/director.h"
 #include "engine/tilemap/tile_grid.h"
 #include "engine/tilemap/tilemap.h"
@@ -205,6 +206,38 @@ TEST_F(CampJourney, ATapOnABuildingsRoofWalksUpToTheBuilding) {
                   Player::current->nearNpcStack.end())
             << "its ring did not open";
     }
+}
+
+/// The party walks along the storehouse's sides with its ring open, as a player steps about it: each time the view
+/// that follows the party comes to rest, the ring stands beside the storehouse again, as near as where it opened. It
+/// kept its place on the screen while the map moved under it, and stood beside the house over the storehouse.
+TEST_F(CampJourney, TheStorehousesRingStaysBesideItAsThePartyWalksAlongIt) {
+    constexpr double kBeside = 40;
+    standInCamp();
+    walkUpTo(10010);
+    const Ref<Npc> store = Npc::getInstance("10010");
+    ASSERT_TRUE(store);
+    const auto apart = [&] {
+        std::vector<engine::Rect> buttons;
+        for (int index = 1; isShown(fmt::format("frame_dungeon.nav_storage.button_{}", index)); ++index)
+            buttons.push_back(find(fmt::format("frame_dungeon.nav_storage.button_{}", index))->getScreenBox());
+        return testing_geometry::ringApart(buttons, *store->figureOnScreen(0));
+    };
+    EXPECT_LE(apart(), kBeside) << "where it opened";
+    // Tiles about the storehouse, of which a tap on some walks up to the storehouse or to a tile beside it.
+    const TilePos walk[] = {{26, 37}, {24, 38}, {25, 38}, {26, 35}, {25, 35}, {23, 34}, {24, 38}, {25, 38}};
+    int rests = 0;
+    for (const TilePos& step : walk) {
+        tap(onScreen(step));
+        comeToRest();
+        if (!isShown("frame_dungeon.nav_storage")) continue;
+        ++rests;
+        const double now = apart();
+        if (now > kBeside) shot(fmt::format("camp_storehouse_ring_{}_{}", step.x, step.y));
+        EXPECT_LE(now, kBeside) << "the ring stands off the storehouse with the party at " << place().x << ","
+                                << place().y;
+    }
+    EXPECT_GT(rests, 4) << "the party hardly stood by the storehouse";
 }
 
 /// A tree of the camp turns see-through while it hides one of the party, also one who stands a row and a half behind

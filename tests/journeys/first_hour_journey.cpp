@@ -46,6 +46,7 @@
 #include "standin/dungeon.h"
 #include "standin/guide.h"
 #include "standin/hero.h"
+#include "ui/list.h"
 #include "ui/transition.h"
 #include "ui/ui_component.h"
 #include "ui/ui_manager.h"
@@ -1312,12 +1313,23 @@ TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
     follow("guide_1050_2");
     awaitHint("guide_1050_3");
     shot(fmt::format("gear_keeper_put_on_{}x{}_{}", given.width, given.height, given.language));
-    // Beside the pop-up's button, the words leave what the pop-up says of the piece in sight.
+    // Beside the pop-up's button, the words leave what the pop-up says of the piece in sight: its name and its rows,
+    // down to the last of them. Below those the panel keeps the room that a piece of more rows fills, with its button
+    // at the foot, where it stands for every piece.
     const engine::Rect panel = find("frame_equip_detail.bg")->getScreenBox();
+    const auto rows = find("frame_equip_detail.flag_attr").as<List>();
+    ASSERT_TRUE(rows);
+    const engine::Rect list = rows->getScreenBox();
+    const double lastRow = list.top() - (rows->topSpace + rows->totalHeight()) * (list.height / rows->rect.height);
+    const engine::Rect said{panel.x, lastRow, panel.width, panel.top() - lastRow};
     const engine::Rect words = find("pop_hint.bg")->getScreenBox();
-    const engine::Rect common = panel.intersection(words);
-    EXPECT_FALSE(common.width > 0 && common.height > 0) << "the words at " << words.x << ", " << words.y
-                                                        << " over the piece's pop-up at " << panel.x << ", " << panel.y;
+    const engine::Rect common = said.intersection(words);
+    EXPECT_FALSE(common.width > 0 && common.height > 0)
+        << "the words at " << words.x << ", " << words.y << " over what the piece's pop-up says, from " << said.y
+        << " up to " << said.top();
+    const engine::Rect button = find("frame_equip_detail.bt_equipon")->getScreenBox();
+    const engine::Rect onButton = button.intersection(words);
+    EXPECT_FALSE(onButton.width > 0 && onButton.height > 0) << "the words over the Equip button";
     follow("guide_1050_3");
     awaitHint("guide_1050_4");
     shot(fmt::format("gear_keeper_{}x{}_{}", given.width, given.height, given.language));

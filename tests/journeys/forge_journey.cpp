@@ -466,18 +466,26 @@ TEST_F(ForgeJourney, PickersAndComparisonsCloseAsOne) {
     EXPECT_THAT(picked, ElementsAre(sword, sword));
 }
 
-/// A piece of few attributes ends its panel below the last of them, the buttons under it, alone and in a comparison.
-TEST_F(ForgeJourney, APiecesDetailEndsBelowItsLastRow) {
+/// A piece of few attributes ends its panel below the last of them, in the middle, alone and as the compared piece. A
+/// panel with buttons keeps them where its layout puts them, whatever the rows above them, alone and in a comparison:
+/// they once went up with the foot of a panel that ended below the last row, and a player who tapped from one piece
+/// of the bag to the next found the button gone from under the finger.
+TEST_F(ForgeJourney, APiecesDetailEndsBelowItsLastRowAndItsButtonsStayPut) {
     using enum FRAME_equip_detail::OPEN_TYPE;
     enterCamp();
     const EquipRef starter = InfoEquip::getInfo(*InfoEquip::getIDBybaseID(211001));
-    const auto check = [&](const Ref<engine::Node>& node, const char* button) {
-        const auto panel = node.as<UILayout>();
-        ASSERT_TRUE(panel);
+    const EquipRef rare = InfoEquip::getInfo(sword);
+    const auto rowsOf = [](const Ref<UILayout>& panel) {
         Ref<LIST_equip_attr> rows;
         for (const auto& child : panel->getChildren()) {
             if (const auto list = child.as<LIST_equip_attr>()) rows = list;
         }
+        return rows;
+    };
+    const auto expectFitted = [&](const Ref<engine::Node>& node) {
+        const auto panel = node.as<UILayout>();
+        ASSERT_TRUE(panel);
+        const Ref<LIST_equip_attr> rows = rowsOf(panel);
         ASSERT_TRUE(rows);
         const engine::Rect bg = panel->component("bg")->getScreenBox();
         const engine::Rect well = panel->component("bg2")->getScreenBox();
@@ -486,38 +494,64 @@ TEST_F(ForgeJourney, APiecesDetailEndsBelowItsLastRow) {
         const double lastRow = list.top() - (rows->topSpace + rows->totalHeight()) * scale;
         EXPECT_LE(lastRow - well.y, 20 * scale) << "a band of " << (lastRow - well.y) / scale << " under the last row";
         EXPECT_NEAR(bg.y + bg.height / 2, engine::Director::viewSize().height / 2, 1) << "off the middle";
-        if (button == nullptr) return;
+    };
+    // Where the button stands, inside the panel and under the attributes.
+    const auto buttonOf = [&](const Ref<engine::Node>& node, const char* button) {
+        const auto panel = node.as<UILayout>();
+        EXPECT_TRUE(panel);
+        if (!panel) return engine::Rect{};
+        const engine::Rect bg = panel->component("bg")->getScreenBox();
+        const engine::Rect well = panel->component("bg2")->getScreenBox();
         const engine::Rect shown = panel->component(button)->getScreenBox();
         EXPECT_EQ(bg.intersection(shown), shown) << button << " leaves the panel";
         EXPECT_LE(shown.top(), well.y + 1) << button << " over the attributes";
+        return shown;
+    };
+    const auto rowsHeight = [&](const EquipRef& piece) {
+        FRAME_equip_detail::open(piece);
+        settle();
+        const double height = rowsOf(PopManager::top().as<UILayout>())->totalHeight();
+        PopManager::closeAll();
+        settle();
+        return height;
     };
     for (const auto& [lang, width] : {std::pair{"cn", 960}, {"cn", 1136}, {"en", 960}, {"en", 1136}}) {
         SCOPED_TRACE(fmt::format("{} at {}", lang, width));
         setLanguage(lang);
         setViewSize(width, 640);
         standInCamp();
-        FRAME_equip_detail::open(starter, EQUIPON);
-        settle();
-        shot(fmt::format("equip_detail_{}_{}", lang, width));
-        check(PopManager::top(), "bt_equipon");
+        ASSERT_GT(rowsHeight(rare), rowsHeight(starter) + 40) << "the two pieces show as many rows";
         FRAME_equip_detail::open(starter);
         settle();
-        check(PopManager::top(), nullptr);
+        expectFitted(PopManager::top());
         PopManager::closeAll();
         settle();
 
-        FRAME_equip_detail::openCompare(starter, DROP_COMPARE, InfoEquip::getInfo(sword));
-        settle();
-        shot(fmt::format("equip_compare_{}_{}", lang, width));
-        const auto panels = PopManager::top()->getChildren();
-        ASSERT_EQ(panels.size(), 2);
-        check(panels[0], "bt_replace_2");
-        check(panels[1], nullptr);
-        const engine::Rect offered = panels[0].as<UILayout>()->component("bg")->getScreenBox();
-        const engine::Rect compared = panels[1].as<UILayout>()->component("bg")->getScreenBox();
-        EXPECT_LE(compared.right(), offered.x) << "the compared piece is not beside the offered one";
-        PopManager::closeAll();
-        settle();
+        std::vector<engine::Rect> alone;
+        std::vector<engine::Rect> offered;
+        for (const EquipRef& piece : {starter, rare}) {
+            FRAME_equip_detail::open(piece, EQUIPON);
+            settle();
+            shot(fmt::format("equip_detail_{}_{}_{}", lang, width, piece == starter ? "starter" : "rare"));
+            alone.push_back(buttonOf(PopManager::top(), "bt_equipon"));
+            PopManager::closeAll();
+            settle();
+
+            FRAME_equip_detail::openCompare(piece, DROP_COMPARE, piece == starter ? rare : starter);
+            settle();
+            shot(fmt::format("equip_compare_{}_{}_{}", lang, width, piece == starter ? "starter" : "rare"));
+            const auto panels = PopManager::top()->getChildren();
+            ASSERT_EQ(panels.size(), 2);
+            offered.push_back(buttonOf(panels[0], "bt_replace_2"));
+            if (piece == rare) expectFitted(panels[1]);
+            const engine::Rect left = panels[1].as<UILayout>()->component("bg")->getScreenBox();
+            EXPECT_LE(left.right(), panels[0].as<UILayout>()->component("bg")->getScreenBox().x)
+                << "the compared piece is not beside the offered one";
+            PopManager::closeAll();
+            settle();
+        }
+        EXPECT_EQ(alone[0], alone[1]) << "the button moved with the rows above it";
+        EXPECT_EQ(offered[0], offered[1]) << "the button moved with the rows above it, in a comparison";
     }
 }
 

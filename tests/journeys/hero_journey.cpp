@@ -36,6 +36,8 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -325,6 +327,29 @@ TEST_F(HeroJourney, AHeldPotionGoesOnFromTheOtherStackAndStopsWhenNoneIsLeft) {
     EXPECT_THAT(slots, ElementsAre(1, 1, 6, 2, 2, 2)) << "the smallest stack first";
     EXPECT_EQ(InfoBag::getItemNum(kPotion), 0);
     EXPECT_EQ(topPopUp(), "frame_hero");
+}
+
+/// Tapped from one item of the bag to the next, a potion of three lines and drops and a roast of one, the detail's
+/// buttons stand in the same place, as its layout puts them. They once went up with the foot of a panel that ended
+/// below the text, and the second tap on "Use" missed.
+TEST_F(HeroJourney, TheDetailsButtonsStayUnderTheFingerFromOneItemToTheNext) {
+    openBagInRun();
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kFood, .item_num = 4}, 6);
+    settle();
+    std::map<std::string, std::vector<engine::Rect>> places;
+    for (const int cell : {1, 6}) {
+        tap(bagCell(cell));
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_item_detail");
+        for (const char* button : {"bt_use_2", "bt_drop_2"}) {
+            ASSERT_TRUE(isShown(topPopUp() + "." + button));
+            places[button].push_back(find(topPopUp() + "." + button)->getScreenBox());
+        }
+        picture(fmt::format("hero_bag_detail_{}", cell));
+        PopManager::close();
+        settle();
+    }
+    for (const auto& [button, boxes] : places) EXPECT_EQ(boxes[0], boxes[1]) << button << " moved with the text";
 }
 
 TEST_F(HeroJourney, OnlyWhatWasShownIsThrownAway) {

@@ -84,14 +84,6 @@ TEST_F(HudJourney, TheResourceStripsIconsReadAtThePlatesHeight) {
 TEST_F(HudJourney, ATapWhereNoWayLeadsTurnsItsMarkRed) {
     standInCamp();
     const auto tileAt = [](Vec2 point) { return Map::current->mapToTile(Map::current->screenToMap(point)); };
-    const auto redMarks = [] {
-        long count = 0;
-        for (const auto& layer : {Map::current->lowLayer, Map::current->highLayer}) {
-            count += std::ranges::count_if(layer->getChildren(),
-                                           [](const auto& mark) { return mark->getColor() == Steering::kRefused; });
-        }
-        return count;
-    };
     std::optional<Vec2> blocked;
     std::optional<Vec2> open;
     for (double y = 180; y <= 480; y += 20) {
@@ -107,15 +99,15 @@ TEST_F(HudJourney, ATapWhereNoWayLeadsTurnsItsMarkRed) {
     press(*blocked);
     release();
     frames(2);
-    EXPECT_EQ(redMarks(), 1) << "a tap that leads nowhere says so";
+    EXPECT_EQ(refusedTapMarks(), 1) << "a tap that leads nowhere says so";
     shot("hud_tap_refused");
-    EXPECT_TRUE(waitUntil([&] { return redMarks() == 0; }, 2)) << "and the mark goes";
+    EXPECT_TRUE(waitUntil([] { return refusedTapMarks() == 0; }, 2)) << "and the mark goes";
     ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
 
     press(*open);
     release();
     frames(2);
-    EXPECT_EQ(redMarks(), 0);
+    EXPECT_EQ(refusedTapMarks(), 0);
     ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
 
     // Beyond the map's top or left edge, where the view shows past it, there is no tile to walk to.
@@ -143,7 +135,7 @@ TEST_F(HudJourney, ATapWhereNoWayLeadsTurnsItsMarkRed) {
     release();
     frames(2);
     shot("hud_tap_beyond_the_edge");
-    ASSERT_EQ(redMarks(), 1) << "a tap beyond the map's edge says that no way leads there";
+    ASSERT_EQ(refusedTapMarks(), 1) << "a tap beyond the map's edge says that no way leads there";
     // Where the player tapped, not on the edge's nearest tile, which may lie anywhere along it or out of the view.
     const auto& high = Map::current->highLayer->getChildren();
     const auto found =

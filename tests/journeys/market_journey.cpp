@@ -4,12 +4,14 @@
 #include "base/json.h"
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
+#include "driver/ring_geometry.h"
 #include "engine/director.h"
 #include "engine/edit_box.h"
 #include "engine/label.h"
 #include "model/exchange/info_exchange.h"
 #include "model/item/info_item.h"
 #include "proto/exchange.h"
+#include "proto/user.h"
 #include "runtime/config.h"
 #include "runtime/csv_parser.h"
 #include "runtime/ports/hud.h"
@@ -24,12 +26,16 @@
 #include "world/map/map.h"
 #include "world/map/tile.h"
 #include "world/unit/online_player.h"
+#include "world/unit/online_players.h"
 #include "world/unit/player.h"
 
 #include <gmock/gmock.h>
 
 #include <optional>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +71,19 @@ std::string walkToStall(GameFixture& player) {
 
 const ClientProcess::Question kWalkToStall{"walk-to-stall",
                                            [](GameFixture& player, const std::string&) { return walkToStall(player); }};
+
+/// Walks the party onto the tile "X Y": "yes" once it stands there.
+const ClientProcess::Question kStandOn{"stand-on", [](GameFixture& player, const std::string& where) {
+                                           int x = 0;
+                                           int y = 0;
+                                           std::istringstream(where) >> x >> y;
+                                           const Ref<Map> map = Map::current.lock();
+                                           const Ref<Tile> goal = map->getTile(x, y);
+                                           if (!goal) return std::string("no tile");
+                                           player.walkByTapsTo(goal, [&] { return Player::current->tile == goal; });
+                                           player.settle();
+                                           return std::string(Player::current->tile == goal ? "yes" : "no");
+                                       }};
 
 /// A good of the buy screen, by its item and count: "410001x3".
 const ClientProcess::RowTest<InfoExchange::BuyRow> kGoodOf{
@@ -532,6 +551,55 @@ TEST_F(MarketJourney, AStallsNameThatWouldLieUnderTheResourceCountersComesDownBe
     // Clear of the strips again, the name goes back up to its own place.
     ASSERT_NO_FATAL_FAILURE(standAt(kStallFrontX, kStallFrontY));
     EXPECT_GT(plateOverFoot(), lowered);
+}
+
+/// Another player's party that stands where the exchange's ring would put its buttons, as one that has just come from a
+/// stall, stays in sight beside the ring: the buttons keep off its heroes as they keep off the camp's characters. The
+/// "Sell" button once stood over the other player's leader.
+TEST_F(MarketJourney, TheExchangesRingKeepsOffAnotherPlayersPartyBesideIt) {
+    standin::channelAccount(server(), "bob").state<proto::userInfo>().nickname = "Bob";
+    standInCamp();
+    walkUpTo(kExchange);
+    const Ref<Map> map = Map::current.lock();
+    const engine::Vec2 sell = find("frame_dungeon.nav_exchange_sell.button_1")->getScreenBox().center();
+    const Ref<Tile> under = map->mapToTile(map->screenToMap(sell));
+    ASSERT_TRUE(under && under->getWalkable()) << "no ground under the Sell button at " << sell.x << "," << sell.y;
+    // Away from the exchange, which closes its ring, while the other player comes to stand under the button.
+    wait(1); // as in `walkToStall`, the view's ease back from the panel holds the steering
+    tap(map->mapToScreen(map->tileToMap(kStallFrontX + 5, kStallFrontY + 1)));
+    ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }, 30));
+    settle();
+    ASSERT_FALSE(isShown("frame_dungeon.nav_exchange_sell"));
+
+    ClientProcess bob(*this, ClientProcess::secondPlayer("bob"));
+    bob.standInCamp();
+    ASSERT_EQ(bob.ask(fmt::format("stand-on {} {}", under->x, under->y)), "yes");
+    Ref<OnlinePlayer> other;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& [user, leader] : OnlineCamp::shownPlayers()) {
+                if (leader->tile == under && !leader->moving) other = leader;
+            }
+            return static_cast<bool>(other);
+        },
+        30))
+        << "the other player's party does not stand under the button";
+    walkUpTo(kExchange);
+    shot("market_exchange_ring_beside_another_party");
+    std::vector<engine::Rect> heroes;
+    for (const Ref<OnlinePlayer>& hero : other->getTrainUnits()) {
+        if (hero->bmp && hero->isShown()) heroes.push_back(hero->bmp->getScreenBox());
+    }
+    ASSERT_FALSE(heroes.empty());
+    for (int index = 1; index <= 3; ++index) {
+        const engine::Rect button =
+            find(fmt::format("frame_dungeon.nav_exchange_sell.button_{}", index))->getScreenBox();
+        for (const engine::Rect& hero : heroes) {
+            EXPECT_FALSE(testing_geometry::diamondOverlaps(button, hero))
+                << "button " << index << " at " << button.x << "," << button.y << " over a hero of the other player at "
+                << hero.x << "," << hero.y;
+        }
+    }
 }
 
 }

@@ -18,7 +18,6 @@
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
-#include "view/hud/steering.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -1692,14 +1691,6 @@ TEST_P(RunWayJourneyPackTap, ATapOnAPackWalksThePartyUpToItAndTheFightBegins) {
     settle();
     const Ref<Map> map = Map::current.lock();
     const engine::Size view = engine::Director::viewSize();
-    const auto redMarks = [&] {
-        long count = 0;
-        for (const auto& layer : {map->lowLayer, map->highLayer}) {
-            count += std::ranges::count_if(layer->getChildren(),
-                                           [](const auto& mark) { return mark->getColor() == Steering::kRefused; });
-        }
-        return count;
-    };
     // Near a pack, with the monsters still, until one of them stands in the view, a few tiles away, clear of the HUD.
     Ref<Monster> tapped;
     const auto inReach = [&] {
@@ -1726,7 +1717,7 @@ TEST_P(RunWayJourneyPackTap, ATapOnAPackWalksThePartyUpToItAndTheFightBegins) {
     ASSERT_FALSE(isCoveredOverTheMap(at));
     tap(at);
     frames(2);
-    EXPECT_EQ(redMarks(), 0) << "the tap on the pack says that no way leads there";
+    EXPECT_EQ(refusedTapMarks(), 0) << "the tap on the pack says that no way leads there";
     EXPECT_TRUE(waitUntil([&] { return map->isBattle() || map->isBattlePrepare(); }, 10))
         << "no fight began; the party stands at " << Player::current->tile->x << "," << Player::current->tile->y
         << ", the monster at " << tapped->tile->x << "," << tapped->tile->y;
@@ -1754,14 +1745,6 @@ TEST_F(RunWayJourneyFloorTap, ATapOnATreeTurnsItsMarkRedAndATapBeyondADoorwayWal
     ASSERT_TRUE(map->top && map->top->rooms);
     const RoomPlan& rooms = *map->top->rooms;
     const std::vector<engine::Rect> panels = ports::hudArea().parts;
-    const auto redMarks = [&] {
-        long count = 0;
-        for (const auto& layer : {map->lowLayer, map->highLayer}) {
-            count += std::ranges::count_if(layer->getChildren(),
-                                           [](const auto& mark) { return mark->getColor() == Steering::kRefused; });
-        }
-        return count;
-    };
     const Ref<Tile> start = Player::current->tile;
     // The tiles that the view shows clear of the HUD, each at a point of the screen that falls on it.
     std::vector<std::pair<Ref<Tile>, engine::Vec2>> trees;
@@ -1791,16 +1774,16 @@ TEST_F(RunWayJourneyFloorTap, ATapOnATreeTurnsItsMarkRedAndATapBeyondADoorwayWal
     for (const auto& [tree, at] : trees) {
         tap(at);
         frames(2);
-        if (redMarks() != 1 || Player::current->moving)
+        if (refusedTapMarks() != 1 || Player::current->moving)
             silent.push_back(fmt::format("{},{} at {},{}", tree->x, tree->y, at.x, at.y));
-        ASSERT_TRUE(waitUntil([&] { return redMarks() == 0; }, 2));
+        ASSERT_TRUE(waitUntil([] { return refusedTapMarks() == 0; }, 2));
     }
     EXPECT_THAT(silent, testing::IsEmpty()) << "taps on tiles that no way leads to that say nothing";
     EXPECT_EQ(Player::current->tile, start);
 
     tap(beyond->second);
     frames(2);
-    EXPECT_EQ(redMarks(), 0);
+    EXPECT_EQ(refusedTapMarks(), 0);
     ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
     EXPECT_EQ(Player::current->tile, beyond->first)
         << "the party stops at " << Player::current->tile->x << "," << Player::current->tile->y << " on its way to "

@@ -428,24 +428,13 @@ protected:
                });
     }
 
-    /// Whether a player sees the point of the view as ground to tap: a finger's breadth inside the view's edges and
-    /// from what the HUD draws, not in a narrow gap between two of its buttons.
-    static bool isOpenGround(engine::Vec2 at) {
-        constexpr double kFinger = 24;
-        const engine::Size view = engine::Director::viewSize();
-        if (at.x < kFinger || at.y < kFinger || at.x > view.width - kFinger || at.y > view.height - kFinger)
-            return false;
-        return std::ranges::none_of(ports::hudArea(HudArea::Only::Drawn).drawn, [&](const engine::Rect& panel) {
-            return at.x > panel.x - kFinger && at.x < panel.right() + kFinger && at.y > panel.y - kFinger &&
-                   at.y < panel.top() + kFinger;
-        });
-    }
-
     /// Walks the party by taps toward the goal as a player taps the map, each tap on the farthest tile of the way there
     /// that the view shows as open ground, until the party has arrived or a fight begins. Where no tile of the way
     /// beyond the party shows so, the view shows no way on: that is the fault, told with where the party stands.
     void walkByTapsInReachTo(const Ref<Tile>& goal, const std::function<bool()>& hasArrived) {
         constexpr int kMostTaps = 30;
+        // A finger's breadth.
+        constexpr double kFinger = 24;
         const Ref<Map> map = Map::current.lock();
         for (int taps = 0; taps < kMostTaps && !hasArrived() && !map->isBattle() && !map->isBattlePrepare(); ++taps) {
             ASSERT_TRUE(waitUntil([] { return !Player::current->isGoDirectionLocked(); }));
@@ -457,7 +446,7 @@ protected:
             ASSERT_FALSE(way.empty()) << "no way to " << goal->x << "," << goal->y;
             const auto tapPointOf = [&](const Ref<Tile>& tile) -> std::optional<engine::Vec2> {
                 const engine::Vec2 at = map->mapToScreen(map->tileToMap(tile));
-                if (!tile->getVisible() || !isOpenGround(at) || isCoveredOverTheMap(at)) return std::nullopt;
+                if (!tile->getVisible() || !isOpenGround(at, kFinger) || isCoveredOverTheMap(at)) return std::nullopt;
                 return at;
             };
             const auto farthest =

@@ -60,8 +60,9 @@ FRAME_equip_detail::FRAME_equip_detail(EquipRef equipInfo, OPEN_TYPE openType, A
 
 void FRAME_equip_detail::initUI() {
     blockTouches("bg");
-    if (DetailBody::showButtons(*this, kButtons, openType_, actions_,
-                                [this] { return DetailBody::popUpOf(*this, container_); })) {
+    hasButtons_ = DetailBody::showButtons(*this, kButtons, openType_, actions_,
+                                          [this] { return DetailBody::popUpOf(*this, container_); });
+    if (hasButtons_) {
         DetailBody::makeRoomForButtons(*this, {"bg2"}, "flag_attr", DetailBody::kButtonBand);
     }
     DetailBody::showUnique(*this, InfoEquip::getRow(*equipInfo_).text("unique_desc"), "flag_attr");
@@ -92,9 +93,12 @@ void FRAME_equip_detail::refresh() {
     fitToRows();
 }
 
-/// Rows fewer than the list has room for end the panel below the last of them: what stands under the list (the
-/// buttons, the unique band) goes up with the panel's foot, and the panel stays in the middle.
+/// Rows fewer than the list has room for end the panel below the last of them: what stands under the list (the unique
+/// band) goes up with the panel's foot, and the panel stays in the middle. A panel with buttons keeps the layout's
+/// height, so that its buttons stand where they stood for the piece before, as the player taps from one piece of the
+/// bag or a chest to the next.
 void FRAME_equip_detail::fitToRows() {
+    if (hasButtons_) return;
     const double cut =
         std::max(0.0, cut_ + attrs_->rect.height - (attrs_->totalHeight() + attrs_->topSpace + attrs_->bottomSpace));
     const double change = cut - cut_;

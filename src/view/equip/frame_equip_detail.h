@@ -54,6 +54,7 @@ private:
     /// What holds both panels of a comparison.
     Weak<engine::Node> container_;
     Ref<LIST_equip_attr> attrs_;
+    bool hasButtons_ = false;
     /// How much higher than its layout's the panel's foot stands.
     double cut_ = 0;
 };

@@ -196,12 +196,14 @@ void FRAME_item_detail::initUI() {
     initBar();
 }
 
-/// A description shorter than its place ends the panel below it: what stands under the text (the buttons, the count
-/// bar, the unique band) goes up with the panel's foot, and the whole stays in the middle.
+/// A description shorter than its place ends the panel below it: the unique band under the text goes up with the
+/// panel's foot, and the whole stays in the middle. A pop-up with buttons keeps the layout's height, so that its
+/// buttons stand where they stood for the item before, as the player taps from one item of the bag or a chest to the
+/// next.
 void FRAME_item_detail::fitToText() {
     desc_->describe(item_);
     const double cut = desc_->rect.height - (desc_->totalHeight() + desc_->topSpace + desc_->bottomSpace);
-    if (cut <= 0) return;
+    if (cut <= 0 || openType_ != NONE) return;
     PanelFit::liftUnderFoot(*this, "flag_desc", cut);
     PanelFit::raiseFoot(*this, *desc_, "flag_desc", {"bg", "bg2", "holder_bg"}, cut);
     auto lines = desc_->items();

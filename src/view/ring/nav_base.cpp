@@ -1332,8 +1332,9 @@ void NAV_base::init() {
     // view held by a lesson's words counts as at rest once the map stands still under them: the ring stands by its
     // object while the player reads them, and takes its place again once the view has glided on.
     // In the camp and the home a ring keeps its place after that, but where the party walks on beside it and the view
-    // that follows it comes to rest with the map's slide that the ring holds cutting its unit or the party, as the
-    // gate's arch under the counters, or with its buttons over one of the party, it takes its place again.
+    // that follows it comes to rest with its unit moved on the screen, as along the storehouse's side, with the map's
+    // slide that the ring holds cutting its unit or the party, as the gate's arch under the counters, or with its
+    // buttons over one of the party, it takes its place again.
     placedOver_ = npc && npc->getParent() ? std::optional(unslid(*npc)) : std::nullopt;
     const bool followsTheView = !InfoDungeon::isCampHome();
     addEnterFrame(kClearOnceStill, [this, followsTheView, wasMoving = isViewMoving(), isFirstRest = isViewMoving(),
@@ -1349,11 +1350,11 @@ void NAV_base::init() {
         if (!std::exchange(wasMoving, false)) return;
         const bool placesAgainOnceStill = followsTheView || std::exchange(isFirstRest, false);
         if (closed_ || !isHudShown()) return;
+        const bool hasMoved = placedOver_ && npc->getParent() && distanceOf(unslid(*npc) - *placedOver_) >= 1;
         if (!placesAgainOnceStill) {
-            if (slideCutsWhatItKeeps(npc) || liesOverTheParty(buttonBoxes())) stayClearOfHud();
+            if (hasMoved || slideCutsWhatItKeeps(npc) || liesOverTheParty(buttonBoxes())) stayClearOfHud();
             return;
         }
-        const bool hasMoved = placedOver_ && npc->getParent() && distanceOf(unslid(*npc) - *placedOver_) >= 1;
         if (hasMoved || coversAnObject(buttonBoxes(), {}, figuresBeside(npc, shove_))) stayClearOfHud();
     });
     // A ring built while a screen stands over the HUD, as the traveller's is under the journeys' board once a boat has
