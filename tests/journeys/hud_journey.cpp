@@ -191,7 +191,8 @@ TEST_F(HudJourney, APotionHealsTheHeroItIsDraggedOntoUnlessTheAimIsCutShort) {
 }
 
 /// The heads' column lies over the map: a potion let go on a hero's portrait there heals nobody, not the hero whose
-/// unit is nearest to that point of the map beneath.
+/// unit is nearest to that point of the map beneath. While it is held there the aim marks nobody either, so that no
+/// head previews a heal that the release would not give; back over the map it marks a hero again.
 TEST_F(HudJourney, APotionLetGoOnTheHeadsColumnHealsNobody) {
     standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 3});
     standInAbyss();
@@ -202,7 +203,26 @@ TEST_F(HudJourney, APotionLetGoOnTheHeadsColumnHealsNobody) {
     settle();
     const Vec2 portrait = find("frame_dungeon.headUI.heroHeads[2]")->getScreenBox().center();
 
-    aimPotionAt(portrait);
+    const auto marked = [this] {
+        std::vector<int> heads;
+        for (const int head : {1, 2, 3}) {
+            const std::string path = fmt::format("frame_dungeon.headUI.heroHeads[{}]", head);
+            if (isShown(path + ".selected") || isShown(path + ".heal_bar")) heads.push_back(head);
+        }
+        return heads;
+    };
+    const Vec2 overMage = hud()->quickSlots->aim->drag->mapToFinger(TeamManager::getHeroByPos(3)->position());
+
+    aimPotionAt(overMage);
+    EXPECT_FALSE(marked().empty()) << "over the map the aim marks the hero it would heal";
+    for (const int head : {1, 2, 3}) {
+        moveTo(find(fmt::format("frame_dungeon.headUI.heroHeads[{}]", head))->getScreenBox().center());
+        frames(5);
+        EXPECT_EQ(marked(), std::vector<int>{}) << "over portrait " << head << " the aim promises a heal";
+    }
+    moveTo(portrait);
+    frames(5);
+    shot("hud_potion_over_portrait");
     release();
     frames(30);
     EXPECT_TRUE(requests<proto::item_use>().empty()) << "the drop fell through the portrait to the map";

@@ -164,7 +164,14 @@ bool ItemAim::isReachable(MapPoint point) const {
 }
 
 void ItemAim::refreshSkillSelection(Vec2 finger) {
-    refreshSkillArea(drag->follow(finger));
+    const MapPoint point = drag->follow(finger);
+    // A release there uses nothing, so the aim marks nothing: no head previews a heal that would not come.
+    if (!held_->isTackle && isOverHeads(finger)) {
+        selectUnit({});
+        selectTile({});
+        return;
+    }
+    refreshSkillArea(point);
 }
 
 void ItemAim::refreshSkillArea(MapPoint point) {
