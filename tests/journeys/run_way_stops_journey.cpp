@@ -479,7 +479,7 @@ protected:
     /// long one, in English and in Chinese, as they speak after a fight: his words stand over his head or beside it,
     /// their foot no lower than the middle of his face. Where words over the archer's head would have lain on the
     /// mage's face, with the warrior's face beside it, they went below it, over his own body.
-    void expectEachHerosWordsNoLowerThanHisFace() {
+    void expectEachHerosWordsNoLowerThanHisFace(const std::string& language) {
         const std::vector<std::string> lines{"I need a book and a pot of tea.",
                                              "Nothing warms like the campfire, they say.",
                                              "我需要一本书和一壶茶，还要一张软椅子。"};
@@ -492,7 +492,8 @@ protected:
                 const engine::Rect words = party[one]->sayBallon->box->getScreenBox();
                 const auto face = party[one]->faceOnScreen(40);
                 const bool isBelow = face && words.y < face->center().y;
-                if (isBelow || line == 1) shot(fmt::format("run_way_crossing_words_{}_{}_{}", one, line, suffix()));
+                if (isBelow || line == 1)
+                    shot(fmt::format("run_way_crossing_words_{}_{}_{}_{}", one, line, language, suffix()));
                 if (isBelow)
                     below.insert(fmt::format("words {} of hero {} at {:.0f},{:.0f} {:.0f}x{:.0f}, his face at "
                                              "{:.0f},{:.0f}",
@@ -747,14 +748,14 @@ TEST_P(RunWayJourneyStops, FromTheForgesCrossingThePartyWalksByTapsIntoTheBossRo
 /// Each hero's words after the fight at the forge's crossing, in the device's language and in Chinese.
 TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingAHerosWordsStandNoLowerThanHisFace) {
     ASSERT_NO_FATAL_FAILURE(beatThePackAtTheForgesCrossing());
-    expectEachHerosWordsNoLowerThanHisFace();
+    expectEachHerosWordsNoLowerThanHisFace("en");
 }
 
 TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingAHerosWordsStandNoLowerThanHisFaceInChinese) {
     config.set("lang_multi", false); // the language of the test, not the device's
     setLanguage("cn");
     ASSERT_NO_FATAL_FAILURE(beatThePackAtTheForgesCrossing());
-    expectEachHerosWordsNoLowerThanHisFace();
+    expectEachHerosWordsNoLowerThanHisFace("cn");
 }
 
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1280, 720}, {1422, 640}, {720, 720, true}};
