@@ -601,6 +601,28 @@ bool fitsOverHead(const engine::Rect& box, const std::vector<engine::Rect>& kept
 }
 }
 
+namespace {
+
+/// Moves the speaker's balloon, drawn at `scale` in `parent`, by `move` on the screen, and points its tail at the
+/// speaker from where it now stands: words below the speaker's middle, as those that no room over the head is left
+/// for, point up at it.
+void moveBalloon(Unit& speaker, const engine::Node& parent, engine::Vec2 move, double scale) {
+    auto& balloon = *speaker.sayBallon;
+    double back = 0;
+    if (move.x != 0 || move.y != 0) {
+        const engine::Vec2 from = balloon.node->toScreen({});
+        const engine::Vec2 local = parent.toLocal(from + move) - parent.toLocal(from);
+        balloon.node->setPosition(balloon.node->getPosition() + local);
+        back = -local.x / std::max(1e-6, scale) * balloon.box->getScaleX();
+    }
+    const double middle = speaker.toScreen({0, speaker.getTotalHeight() / 2}).y;
+    const double width = balloon.box->getContentSize().width;
+    pointTail(*balloon.box, std::clamp(width / 2 + kTailOffset + back, kTailInset, width - kTailInset),
+              balloon.box->getScreenBox().center().y < middle);
+}
+
+}
+
 /// A balloon beside an edge of the view moves inside it, and its tail still points at the speaker; one over a head
 /// beyond the top edge stays with it. Where it would lie
 /// under the HUD's strips, an open ring's buttons or a player's name plate, it moves clear of them, to the nearest
@@ -656,19 +678,7 @@ bool Unit::keepBalloonInView(bool mayLayOut) {
         fillBalloon(lines);
         return true;
     }
-    const engine::Vec2 move = inView + place.move.value_or(engine::Vec2{});
-    double back = 0;
-    if (move.x != 0 || move.y != 0) {
-        const engine::Vec2 from = sayBallon->node->toScreen({});
-        const engine::Vec2 local = parent->toLocal(from + move) - parent->toLocal(from);
-        sayBallon->node->setPosition(sayBallon->node->getPosition() + local);
-        back = -local.x / std::max(1e-6, scale) * sayBallon->box->getScaleX();
-    }
-    // Words below the speaker's middle, as those that no room over the head is left for, point up at it.
-    const double middle = toScreen({0, getTotalHeight() / 2}).y;
-    const double width = sayBallon->box->getContentSize().width;
-    pointTail(*sayBallon->box, std::clamp(width / 2 + kTailOffset + back, kTailInset, width - kTailInset),
-              sayBallon->box->getScreenBox().center().y < middle);
+    moveBalloon(*this, *parent, inView + place.move.value_or(engine::Vec2{}), scale);
     return false;
 }
 
