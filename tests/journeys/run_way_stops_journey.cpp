@@ -500,6 +500,34 @@ protected:
 
     void expectTheGiantInSightAsThePartyWalksIntoHisRoom(const std::string& language);
     static std::optional<std::string> faultOfTheGiant(const HudCover& cover, const Monster& giant, bool& isWhole);
+    /// Once the pack at the forge's crossing is beaten, the party stands close, and each hero says a short line and a
+    /// long one, in English and in Chinese, as they speak after a fight: his words stand over his head or beside it,
+    /// their foot no lower than the middle of his face. Where words over the archer's head would have lain on the
+    /// mage's face, with the warrior's face beside it, they went below it, over his own body.
+    void expectEachHerosWordsNoLowerThanHisFace(const std::string& language) {
+        const std::vector<std::string> lines{"I need a book and a pot of tea.",
+                                             "Nothing warms like the campfire, they say.",
+                                             "我需要一本书和一壶茶，还要一张软椅子。"};
+        std::set<std::string> below;
+        const std::vector<Ref<Hero>> party = TeamManager::getTeam();
+        for (std::size_t one = 0; one < party.size(); ++one) {
+            for (std::size_t line = 0; line < lines.size(); ++line) {
+                party[one]->say(lines[line], 600);
+                wait(0.3);
+                const engine::Rect words = party[one]->sayBallon->box->getScreenBox();
+                const auto face = party[one]->faceOnScreen(40);
+                const bool isBelow = face && words.y < face->center().y;
+                if (isBelow || line == 1)
+                    shot(fmt::format("run_way_crossing_words_{}_{}_{}_{}", one, line, language, suffix()));
+                if (isBelow)
+                    below.insert(fmt::format("words {} of hero {} at {:.0f},{:.0f} {:.0f}x{:.0f}, his face at "
+                                             "{:.0f},{:.0f}",
+                                             line, one, words.x, words.y, words.width, words.height, face->x, face->y));
+                party[one]->removeSay(true);
+            }
+        }
+        EXPECT_THAT(below, testing::IsEmpty());
+    }
 
     /// From a stop: the monsters near, the leader and the map objects.
     static void lookAtWhatItWalksUpTo(const std::string& where, Nearest& nearest, std::set<std::string>& faults,
@@ -835,6 +863,19 @@ TEST_P(RunWayJourneyStops, TheGiantIsInSightFromTheStepThePartyEntersHisRoomUnti
 
 TEST_P(RunWayJourneyStops, TheGiantIsInSightFromTheStepThePartyEntersHisRoomUntilTheFightInEnglish) {
     expectTheGiantInSightAsThePartyWalksIntoHisRoom("en");
+}
+
+/// Each hero's words after the fight at the forge's crossing, in the device's language and in Chinese.
+TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingAHerosWordsStandNoLowerThanHisFace) {
+    ASSERT_NO_FATAL_FAILURE(beatThePackAtTheForgesCrossing());
+    expectEachHerosWordsNoLowerThanHisFace("en");
+}
+
+TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingAHerosWordsStandNoLowerThanHisFaceInChinese) {
+    config.set("lang_multi", false); // the language of the test, not the device's
+    setLanguage("cn");
+    ASSERT_NO_FATAL_FAILURE(beatThePackAtTheForgesCrossing());
+    expectEachHerosWordsNoLowerThanHisFace("cn");
 }
 
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1280, 720}, {1422, 640}, {720, 720, true}};

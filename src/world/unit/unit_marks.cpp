@@ -428,6 +428,8 @@ struct BalloonPlace {
     bool isNearHead = false;
     /// Whether, where it is not near the head, it clears those beside the speaker's head.
     bool isBesideHead = false;
+    /// Whether, where it is not beside the head, it clears them beside the head past a face beside it.
+    bool isPastFaceBeside = false;
     /// The HUD, the earlier balloons and the figures near; the HUD, the earlier balloons and the characters' faces.
     std::vector<engine::Rect> all;
     std::vector<engine::Rect> near;
@@ -457,15 +459,19 @@ std::vector<engine::Rect> overHeadWalls(const engine::Rect& box, engine::Vec2 he
 
 /// The boxes that keep a balloon of that box beside the speaker's head, whose face is `face`: its foot between the
 /// face's middle and the top of the head, or `footAtMost` where that is lower, and its near end within a tail's reach
-/// of the face's side, so that its tail, drawn at that end, points down at the head from beside it.
+/// of the face's side, and `farther` beyond it, so that its tail, drawn at that end, points down at the head from
+/// beside it.
 std::vector<engine::Rect> besideHeadWalls(const engine::Rect& box, const engine::Rect& face, double tailInset,
-                                          double footAtMost, engine::Size view) {
+                                          double footAtMost, double farther, engine::Size view) {
     const double floor = face.center().y;
     const double ceiling = std::max(floor, std::min(face.top(), footAtMost)) + box.height;
-    const double least = face.x - box.width - tailInset;
-    const double most = face.right() + box.width + tailInset;
-    std::vector<engine::Rect> walls{{0, 0, view.width, floor},
-                                    {0, ceiling, view.width, std::max(0.0, view.height - ceiling)}};
+    const double least = face.x - box.width - tailInset - farther;
+    const double most = face.right() + box.width + tailInset + farther;
+    // The margin that the balloon keeps from what it stands clear of is no part of these bounds: where a face over the
+    // head leaves the foot no more room than the middle of the speaker's face, the words stand there.
+    const double low = floor - kBalloonMargin, high = ceiling + kBalloonMargin;
+    std::vector<engine::Rect> walls{{0, 0, view.width, std::max(0.0, low)},
+                                    {0, high, view.width, std::max(0.0, view.height - high)}};
     if (least > 0) walls.push_back({0, 0, least, view.height});
     if (most < view.width) walls.push_back({most, 0, view.width - most, view.height});
     return walls;
@@ -474,9 +480,10 @@ std::vector<engine::Rect> besideHeadWalls(const engine::Rect& box, const engine:
 /// The move that stands a balloon of that box beside the speaker's head, clear of its face and of `kept`; absent where
 /// none does, or the speaker shows no face. Where faces stand over the head, the foot stands below them, and the near
 /// end reaches from their side where that lies farther out than the face's, as a taller hero's over a shorter one's.
+/// With `farther`, the near end may stand that much farther out still, past a face beside the head.
 std::optional<engine::Vec2> besideHead(const Unit& speaker, const engine::Rect& box, std::vector<engine::Rect> kept,
                                        double tailInset, const std::optional<engine::Rect>& faceOverHead,
-                                       engine::Size view) {
+                                       engine::Size view, double farther = 0) {
     const auto own = speaker.faceOnScreen(kLeastSpeakerWidth);
     if (!own) return {};
     kept.push_back(*own);
@@ -486,7 +493,7 @@ std::optional<engine::Vec2> besideHead(const Unit& speaker, const engine::Rect& 
         reach = {left, own->y, std::max(own->right(), faceOverHead->right()) - left, own->height};
     }
     const double footAtMost = faceOverHead ? faceOverHead->y : std::numeric_limits<double>::infinity();
-    std::ranges::copy(besideHeadWalls(box, reach, tailInset, footAtMost, view), std::back_inserter(kept));
+    std::ranges::copy(besideHeadWalls(box, reach, tailInset, footAtMost, farther, view), std::back_inserter(kept));
     return ClearPlace::moveClear(box, kept, view, kBalloonMargin);
 }
 
@@ -518,9 +525,10 @@ std::optional<engine::Vec2> clearOfItsSpeaker(const Unit& speaker, const engine:
 
 /// The HUD comes first, then the speaker's head, then the earlier balloons and the characters' faces, then the
 /// figures near: where no place over the head is clear of all, the words may lie over a figure within reach of the
-/// head, but not over a face, then beside the head, then go where the earlier balloons leave room, then lie over an
-/// earlier balloon or a name plate. Where no place over the head is left them, they go the shortest way clear of the
-/// faces and of a building that speaks them, and cover one only where nothing else in the view is clear of the HUD.
+/// head, but not over a face, then beside the head, then beside it past a face beside it, then go where the earlier
+/// balloons leave room, then lie over an earlier balloon or a name plate. Where no place over the head is left them,
+/// they go the shortest way clear of the faces and of a building that speaks them, and cover one only where nothing
+/// else in the view is clear of the HUD.
 BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const std::vector<engine::Rect>& obstacles,
                           engine::Size view, engine::Vec2 head, double tailInset) {
     FiguresBeside beside = figuresBeside(speaker);
@@ -549,6 +557,13 @@ BalloonPlace placeBalloon(const Unit& speaker, const engine::Rect& placed, const
     if (!place.move) {
         place.move = besideHead(speaker, placed, place.near, tailInset, place.faceOverHead, view);
         place.isBesideHead = place.move.has_value();
+    }
+    // Where a neighbour's face stands beside the head too, as in a party that stands close, the words go past it at
+    // the head's height before they go under the head, over the speaker's own body: the archer's words, with the
+    // mage's head over his and the warrior's beside it, stood over his chest.
+    if (!place.move) {
+        place.move = besideHead(speaker, placed, place.near, tailInset, place.faceOverHead, view, kNearHead);
+        place.isPastFaceBeside = place.move.has_value();
     }
     // Words that go elsewhere for an earlier balloon leave their speaker in sight.
     if (!place.move && isAfterOthers) {
@@ -584,6 +599,28 @@ bool fitsOverHead(const engine::Rect& box, const std::vector<engine::Rect>& kept
                       std::back_inserter(clearOf));
     return ClearPlace::moveClear(shifted, clearOf, view, kBalloonMargin).has_value();
 }
+}
+
+namespace {
+
+/// Moves the speaker's balloon, drawn at `scale` in `parent`, by `move` on the screen, and points its tail at the
+/// speaker from where it now stands: words below the speaker's middle, as those that no room over the head is left
+/// for, point up at it.
+void moveBalloon(Unit& speaker, const engine::Node& parent, engine::Vec2 move, double scale) {
+    auto& balloon = *speaker.sayBallon;
+    double back = 0;
+    if (move.x != 0 || move.y != 0) {
+        const engine::Vec2 from = balloon.node->toScreen({});
+        const engine::Vec2 local = parent.toLocal(from + move) - parent.toLocal(from);
+        balloon.node->setPosition(balloon.node->getPosition() + local);
+        back = -local.x / std::max(1e-6, scale) * balloon.box->getScaleX();
+    }
+    const double middle = speaker.toScreen({0, speaker.getTotalHeight() / 2}).y;
+    const double width = balloon.box->getContentSize().width;
+    pointTail(*balloon.box, std::clamp(width / 2 + kTailOffset + back, kTailInset, width - kTailInset),
+              balloon.box->getScreenBox().center().y < middle);
+}
+
 }
 
 /// A balloon beside an edge of the view moves inside it, and its tail still points at the speaker; one over a head
@@ -631,25 +668,17 @@ bool Unit::keepBalloonInView(bool mayLayOut) {
             return besideHead(*this, other, place.near, tailInset, place.faceOverHead, view).has_value();
         };
         overHead = linesOverHead(box, fitsBeside, place.isBesideHead);
+        const auto fitsPastFace = [&](const engine::Rect& other) {
+            return besideHead(*this, other, place.near, tailInset, place.faceOverHead, view, kNearHead).has_value();
+        };
+        if (!overHead && !place.isBesideHead) overHead = linesOverHead(box, fitsPastFace, place.isPastFaceBeside);
     }
     const std::optional<double> lines = overHead.value_or(linesFor(placed, obstacles, place.move.has_value()));
     if (mayLayOut && lines != sayBallon->wrappedAt) {
         fillBalloon(lines);
         return true;
     }
-    const engine::Vec2 move = inView + place.move.value_or(engine::Vec2{});
-    double back = 0;
-    if (move.x != 0 || move.y != 0) {
-        const engine::Vec2 from = sayBallon->node->toScreen({});
-        const engine::Vec2 local = parent->toLocal(from + move) - parent->toLocal(from);
-        sayBallon->node->setPosition(sayBallon->node->getPosition() + local);
-        back = -local.x / std::max(1e-6, scale) * sayBallon->box->getScaleX();
-    }
-    // Words below the speaker's middle, as those that no room over the head is left for, point up at it.
-    const double middle = toScreen({0, getTotalHeight() / 2}).y;
-    const double width = sayBallon->box->getContentSize().width;
-    pointTail(*sayBallon->box, std::clamp(width / 2 + kTailOffset + back, kTailInset, width - kTailInset),
-              sayBallon->box->getScreenBox().center().y < middle);
+    moveBalloon(*this, *parent, inView + place.move.value_or(engine::Vec2{}), scale);
     return false;
 }
 
