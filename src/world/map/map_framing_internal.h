@@ -38,8 +38,6 @@ struct Shown {
     long under = 0;
     long pushedOut = 0;
     long firstHidden = 0;
-    /// Of what weighs first and is to show, the weight pushed out of the view, wholly or but for a sliver of its box.
-    long firstPushedOut = 0;
     long roomLacking = 0;
     /// Of what weighs first and is left under a panel or cut by the view's edge, how much of its box, in square pixels.
     long firstUnderArea = 0;
@@ -53,6 +51,8 @@ struct Shown {
     long leastRoomLackingAfterThePlaces = 0;
     /// By how many pixels the monsters of the packs in sight that are shown clear lack their room.
     long packsRoomLacking = 0;
+    /// Of what weighs first and is to show, the weight pushed out of the view, wholly or but for a sliver of its box.
+    long firstPushedOut = 0;
 };
 /// One of the criteria by which the camera ranks two leans: what it asks, and the figure of a lean's tally that it
 /// weighs, the higher the better.
