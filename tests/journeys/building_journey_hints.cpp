@@ -6,6 +6,7 @@
 #include "model/dungeon/info_dungeon.h"
 #include "proto/building.h"
 #include "proto/function.h"
+#include "runtime/csv_parser.h"
 #include "standin/dungeon.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
@@ -15,6 +16,9 @@
 namespace {
 
 using namespace InfoBuilding::TAG;
+
+/// The gate of the abyss, whose ring opens the mirror's skills by the mirror's feature.
+constexpr int kTheGate = 10004, kMirrorFeature = 10040;
 
 class BuildingHintJourney : public GameFixture, public testing::WithParamInterface<std::string> {
 protected:
@@ -90,7 +94,8 @@ TEST_P(BuildingHintJourney, TheFirstCampEntryTurnsTheViewToEachBuildingToBeBuilt
 }
 
 // A feature newly open, the mirror once the abyss's second layer is reached, is introduced by its story at the camp's
-// entry, and only once.
+// entry, and only once. Its words send the player to the button that opens it, on the gate's ring, by the gate's name
+// and the button's: they sent the player to look at the mirror that stands in the camp, which has no buttons.
 TEST_P(BuildingHintJourney, TheCampEntryIntroducesAFeatureNewlyOpenByItsStoryOnce) {
     introducesFeatures = true;
     standin::reachLayer(account(), 2, 2);
@@ -99,14 +104,16 @@ TEST_P(BuildingHintJourney, TheCampEntryIntroducesAFeatureNewlyOpenByItsStoryOnc
     InfoDungeon::enterCamp();
     ASSERT_TRUE(waitUntil([] { return DungeonScene::running() && !Transition::exists(); }));
     EXPECT_EQ(hintShown(), "feature_mirror_1");
-    EXPECT_TRUE(says("深渊的第二层探明了，魔镜又亮了起来。去照一照吧！",
-                     "Abyss layer two is charted: the mirror shines again. Go and look!"));
+    EXPECT_TRUE(says("深渊的第二层探明了，魔镜又亮了起来。", "Abyss layer two is charted: the mirror shines again."));
+    const std::string gate = CsvParser::getCsvData("npc", kTheGate).text("name");
+    const std::string button = CsvParser::getCsvData("function_open", kMirrorFeature).text("name");
+    EXPECT_TRUE(says(fmt::format("到{}点{}", gate, button), fmt::format("At the {}, tap {}", gate, button)));
     if (GetParam() == "en") EXPECT_TRUE(showsNoChinese());
     shot("town_feature_guide_" + GetParam());
     readOn();
     EXPECT_TRUE(waitUntil([] { return !isSteeringLocked(); }));
     ASSERT_EQ(requests<proto::function_guide>().size(), 1u);
-    EXPECT_EQ(requests<proto::function_guide>()[0].tag_arr->at(0).tag, 10040);
+    EXPECT_EQ(requests<proto::function_guide>()[0].tag_arr->at(0).tag, kMirrorFeature);
 
     forgetRequests();
     InfoDungeon::enterCamp();
