@@ -398,6 +398,64 @@ TEST_P(CampJourneyGate, TheGateStandsWholeFromThreeTilesInFrontOfIt) {
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
+/// The paved step of the gate, which the camp's road comes up to, is where the gate's ring opens: wherever the party
+/// stands on the paving before the gate, nearer the view's foot than the gate's own tiles, the gate's ring is open, and
+/// on the paving no other ring opens. The step reached two tiles out in front and to the right, and there the keeper's
+/// task ring opened over the step, or none, so that the player who took the task's for the gate's was sent into the
+/// task's map before the first descent.
+TEST_P(CampJourneyGate, ThePartyOnTheGatesStepHasTheGatesRingOpen) {
+    constexpr int kReach = 3;
+    serverOptions.beforeFirstBoss = true;
+    standInCamp();
+    walkUpTo(kTheGate);
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Npc> gate = Npc::getInstance(kTheGate);
+    ASSERT_TRUE(gate && gate->tile);
+    const int first = gate->tile->x, top = gate->tile->y, size = gate->size;
+    const MapSwitch unseenToo(Map::walkOnVislble, false);
+    // From the step's front, which the road comes up to, to the gate's back, which some of the step leads into alone.
+    std::vector<std::pair<int, int>> step;
+    for (int y = top - kReach; y < top + size + kReach; ++y) {
+        for (int x = first - kReach; x < first + size + kReach; ++x) {
+            if (map->isOfOneGround(x, y, first, top)) step.emplace_back(x, y);
+        }
+    }
+    std::ranges::sort(step, std::greater{}, [](const auto& tile) { return tile.first + tile.second; });
+    // Off the step, down the road, so that the party's heroes stand on none of it.
+    const Tile* road = reachableTile(first + size + kReach, top + size + kReach);
+    ASSERT_TRUE(road) << "no way down the road from the gate";
+    walkTo(map->tileToMap(*road), [&] { return Player::current->tile.get() == road && !Player::current->moving; });
+    settle();
+    const int frontOfTheGate = first + top + 2 * (size - 1);
+    std::set<std::string> wrong;
+    int before = 0;
+    // Open ground, but for the party's own heroes, who stand on some of it, and a way to it from where the party is.
+    const auto reachable = [&](int x, int y) -> const Tile* {
+        const Tile* tile = map->tileAt(x, y);
+        if (!tile || !tile->getWalkable(0, {}, true) ||
+            map->findPath(Player::current->tile, map->getTile(x, y)).empty())
+            return nullptr;
+        return tile;
+    };
+    for (const auto [x, y] : step) {
+        const Tile* tile = reachable(x, y);
+        if (!tile) continue;
+        walkTo(map->tileToMap(*tile), [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
+        settle();
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        const auto unit = ring ? ring->npc.as<Npc>() : nullptr;
+        const int whose = unit ? static_cast<int>(unit->data.id()) : 0;
+        const bool isBefore = x + y > frontOfTheGate;
+        before += isBefore ? 1 : 0;
+        if (whose == kTheGate || (whose == 0 && !isBefore)) continue;
+        if (wrong.empty()) shot("camp_view_gates_step_without_its_ring_" + suffix());
+        wrong.insert(whose == 0 ? fmt::format("no ring at {},{}", x, y)
+                                : fmt::format("the ring of {} at {},{}", whose, x, y));
+    }
+    EXPECT_GE(before, 3) << "stood on so few tiles of the step before the gate";
+    EXPECT_THAT(wrong, testing::IsEmpty());
+}
+
 /// A party that comes back from the abyss by the safe way home stands where it left the camp, beside the gate, and
 /// once the view has come to rest, and the party talks, the gate and each hero are drawn whole clear of the HUD, the
 /// chat strip too, and no hero under another's words; from the gate's dais, and from two tiles in front of it. The view
