@@ -1,6 +1,10 @@
 #pragma once
 
 #include "engine/geometry.h"
+#include "runtime/config.h"
+#include "runtime/csv_parser.h"
+#include "runtime/localization.h"
+#include "runtime/string_util.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -18,10 +22,21 @@ inline std::string nameOf(const testing::TestParamInfo<Shape>& shape) {
     return fmt::format("{}x{}{}", shape.param.width, shape.param.height, shape.param.isWindow ? "_window" : "");
 }
 
-/// A journey at the window's shape of its parameter, with both languages at hand.
+/// A journey at the window's shape of its parameter, with both languages at hand: its player may choose one in the
+/// settings, and what it draws is the one the player has chosen.
 template <class Fixture>
 class ShapedJourney : public Fixture, public testing::WithParamInterface<Shape> {
 protected:
+    /// The language that the journey draws from now on, as though the device spoke it and the player had chosen it: a
+    /// new account's first choice is the device's, and an account's choice goes before the language of the build.
+    void setLanguage(const std::string& lang) override {
+        const std::string device = StringUtil::split(CsvParser::getCsvData("lang", lang).text("sys"), ";").front();
+        this->config.set("lang_sys", device);
+        CONFIG.lang_sys = device;
+        Localization::setLangVar(lang);
+        Fixture::setLanguage(lang);
+    }
+
     void SetUp() override {
         Fixture::SetUp();
         this->config.set("lang_multi", true);

@@ -155,7 +155,6 @@ protected:
     void keepersRingOffTheParty(const std::string& lang) {
         // How far from the keeper the party starts its walks up to him.
         constexpr int kFrom = 5;
-        config.set("lang_multi", false); // the language of the test, not the device's
         setLanguage(lang);
         const Ref<Tile> post = standBesideTheKeeper();
         ASSERT_TRUE(post) << "no gatekeeper";
@@ -262,7 +261,6 @@ TEST_P(CampJourneyView, ThePartyThatWalksUpToTheGateSeesItWhole) {
 /// framed the party and the buildings beside it alone, and at 960 left the keeper's head under "战令".
 TEST_P(CampJourneyView, TheGatekeeperBesideThePartyStandsClearOfTheHud) {
     if (GetParam().width == 960 || GetParam().isWindow) {
-        config.set("lang_multi", false); // the language of the test, not the device's
         setLanguage("cn");
     }
     standInCamp();
@@ -466,7 +464,6 @@ TEST_P(CampJourneyGate, ThePartyBackAtTheGateStandsClearOfTheHudAndItsWords) {
     constexpr int kMostFrames = 900, kInFront = 2;
     serverOptions.beforeFirstBoss = true;
     serverOptions.liveEvents = true;
-    config.set("lang_multi", false); // the language of the test, not the device's
     setLanguage("cn");
     standInCamp();
     walkUpTo(kTheGate);

@@ -837,7 +837,6 @@ constexpr int kArtifactLayer = 4;
 TEST_P(CardsJourneySigilsAltar, TheArtifactsAltarStaysClearOfTheHudWhileTheSigilsRingIsOpen) {
     hireParty(kBoardLevel);
     account().state<proto::abyssProgress>().abyss_max_layer = kArtifactLayer;
-    config.set("lang_multi", false); // the language of the test, not the device's
     setLanguage("cn");
     standInCamp();
     for (const char* lang : {"cn", "en"}) {
@@ -900,7 +899,6 @@ INSTANTIATE_TEST_SUITE_P(, CardsJourneySigilsAltarWide, testing::Values(Shape{14
 // under them.
 TEST_P(CardsJourneySigilsAltarWide, TheMarketsRingLeavesTheSigilsAltarInSight) {
     hireParty(kBoardLevel);
-    config.set("lang_multi", false); // the language of the test, not the device's
     setLanguage("cn");
     standInCamp();
     for (const char* lang : {"cn", "en"}) {

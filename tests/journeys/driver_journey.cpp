@@ -3,6 +3,7 @@
 #include "driver/client_process.h"
 #include "driver/game_fixture.h"
 #include "driver/runtime_fixture.h"
+#include "driver/shaped_journey.h"
 #include "driver/story_fixture.h"
 
 #include <gtest/gtest-spi.h>
@@ -15,6 +16,7 @@
 #include "net/connection.h"
 #include "proto/abyss.h"
 #include "runtime/csv_parser.h"
+#include "runtime/localization.h"
 #include "runtime/log.h"
 #include "standin/item.h"
 #include "standin/login.h"
@@ -75,6 +77,33 @@ TEST_F(DriverJourney, AChangeOfLanguageRemakesTheLeadersPlate) {
     setLanguage("cn");
     EXPECT_THAT(plate(), testing::HasSubstr("层"));
 }
+
+/// A journey at a shape of window draws the language that it asks for, before the login as after it, though its
+/// player may choose one in the settings: the Chinese pictures of such journeys were once their English ones.
+class DriverShapedJourney : public ShapedJourney<GameFixture> {
+protected:
+    std::string plate() const {
+        const auto label = Player::current->titleLabel.as<engine::Label>();
+        return label ? label->getText() : std::string("no plate");
+    }
+};
+
+TEST_P(DriverShapedJourney, DrawsTheLanguageItAsksFor) {
+    setLanguage("cn");
+    standInCamp();
+    EXPECT_EQ(Localization::getLang(), "cn");
+    EXPECT_THAT(plate(), testing::HasSubstr("层")) << "asked for before the login";
+    setLanguage("en");
+    EXPECT_EQ(Localization::getLang(), "en");
+    EXPECT_THAT(plate(), testing::StartsWith("Floor "));
+    setLanguage("cn");
+    EXPECT_EQ(Localization::getLang(), "cn");
+    EXPECT_THAT(plate(), testing::HasSubstr("层")) << "asked for after the login";
+    Localization::setLang("en");
+    EXPECT_EQ(Localization::getLang(), "en") << "the settings' choice goes on working";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DriverShapedJourney, testing::Values(Shape{1136, 640}), nameOf);
 
 TEST_F(DriverJourney, SettleFailsWhenTheScreenNeverComesToRest) {
     const auto node = make<engine::Node>();

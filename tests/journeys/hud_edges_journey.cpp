@@ -312,7 +312,6 @@ TEST_P(HudEdgesJourney, TheWordsOfAHeroInAFileHaveNoOtherHeroBetweenThemAndHisHe
 }
 
 void HudEdgesJourney::expectWordsOfAFileByTheirSpeakers(const std::string& lang) {
-    config.set("lang_multi", false); // the language of the test, not the device's
     setLanguage(lang);
     account().state<proto::guideInfo>().guide_id = CsvParser::getMaxID("guide").value_or(0);
     standInCamp();

@@ -533,7 +533,6 @@ protected:
     static constexpr std::array kPlayedOnTheWay{1, 2, 28};
 
     void walkUpUnderTheLesson(const std::string& language) {
-        config.set("lang_multi", false); // the language of the test, not the device's
         setLanguage(language);
         pictureSuffix_ = language == "en" ? "_en" : "";
         serverOptions.seed = kTwoShrinesAndAChest;

@@ -804,8 +804,6 @@ std::optional<std::string> RunWayJourneyStops::faultOfTheGiant(const HudCover& c
 }
 
 void RunWayJourneyStops::expectTheGiantInSightAsThePartyWalksIntoHisRoom(const std::string& language) {
-    // The language given, not the device's.
-    config.set("lang_multi", false);
     setLanguage(language);
     ASSERT_NO_FATAL_FAILURE(beatThePackAtTheForgesCrossing());
     const Ref<Map> map = Map::current.lock();
@@ -872,7 +870,6 @@ TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingAHerosWordsStandNoLow
 }
 
 TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingAHerosWordsStandNoLowerThanHisFaceInChinese) {
-    config.set("lang_multi", false); // the language of the test, not the device's
     setLanguage("cn");
     ASSERT_NO_FATAL_FAILURE(beatThePackAtTheForgesCrossing());
     expectEachHerosWordsNoLowerThanHisFace("cn");

@@ -665,7 +665,6 @@ INSTANTIATE_TEST_SUITE_P(, ShopsJourneyNewgift,
 /// The line that tells how to close the pages stands clear of the HUD under the pages' cover and of the pages: at
 /// 960x640 it lay over the second row of the resource counters.
 TEST_P(ShopsJourneyNewgift, TheLineThatTellsHowToCloseStandsClearOfTheHud) {
-    config.set("lang_multi", false); // the language of the test, not the device's
     setLanguage("cn");
     account().state<proto::varsInfo>().ignore_record = "{}";
     standInCamp();

@@ -95,7 +95,6 @@ protected:
     /// of the places that stand up from it and of what the other spots write: pixels that hiding one changes and hiding
     /// the other changes too, as the player sees the map on opening it, its perspective and zoom counted.
     void expectWordsClearOfPictures(const std::string& language) {
-        config.set("lang_multi", false); // the language of the test, not the device's
         setLanguage(language);
         standInCamp();
         openWildMap();

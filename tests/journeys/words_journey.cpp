@@ -310,7 +310,6 @@ TEST_P(WordsJourney, ABuildingsGreetingStandsClearOfTheBuilding) {
     // The tavern, the forge, the mage tower, the market stall and the storehouse.
     constexpr std::array kBuildings{10001, 10002, 10006, 10008, 10010};
     serverOptions.pastFirstHour = true;
-    config.set("lang_multi", false); // the language of the test, not the device's
     standInCamp();
     int heard = 0;
     for (const int id : kBuildings) {
@@ -344,7 +343,6 @@ TEST_P(WordsJourney, WordsStayWholeInTheViewAsTheyWalkUpToARing) {
     constexpr int kTheGate = 10004, kForge = 10002, kMostFrames = 600, kOpenFrames = 60;
     constexpr double kRounding = 0.5;
     serverOptions.pastFirstHour = true;
-    config.set("lang_multi", false); // the language of the test, not the device's
     setLanguage("cn");
     standInCamp();
     settle();
