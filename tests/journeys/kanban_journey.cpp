@@ -10,7 +10,6 @@
 #include "proto/quest.h"
 #include "runtime/csv_parser.h"
 #include "runtime/global.h"
-#include "runtime/localization.h"
 #include "standin/item.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "world/map/map.h"
@@ -207,7 +206,6 @@ TEST_P(KanbanJourneyShapes, TheWayBacksPointerPointsAtTheFinishButton) {
     const std::string lang = GetParam().width == 1136 || GetParam().width == 720 ? "cn" : "en";
     setLanguage(lang);
     standInCamp();
-    Localization::setLangVar(lang);
     InfoDungeon::enter(InfoDungeon::TYPE::QUEST, {.id = *InfoQuest::getDungeonQuests(kFirstDungeon).at(0)->id},
                        [] { DungeonScene::enterDungeon(); });
     awaitParty();

@@ -7,7 +7,6 @@
 #include "proto/dungeon.h"
 #include "proto/guide.h"
 #include "runtime/global.h"
-#include "runtime/localization.h"
 #include "standin/dungeon.h"
 #include "standin/guide.h"
 #include "ui/ui_component.h"
@@ -484,10 +483,10 @@ TEST_P(RingObjectsJourney, TheTakeOfAChestStandsNearerItThanTheShrineBeside) {
     standVeteransInAbyss(1);
     engage(MapEventManager::getEventByTagArray("monster").front());
     winBattle();
+    // In Chinese the chest's ring opens a few frames after the fight has settled.
+    ASSERT_TRUE(waitUntil([] { return openedRing() && openedRing()->ui_title == "nav_relic"; }))
+        << "the ring of the chest that the fight left";
     settle();
-    ASSERT_TRUE(openedRing() && openedRing()->ui_title == "nav_relic") << "the ring of the chest that the fight left";
-    // The player's own choice, as the settings keep it: the account holds the device's language from its login.
-    Localization::setLangVar(lang);
     const Ref<Npc> chest = openedRing()->npc.as<Npc>();
     const Ref<Map> map = Map::current.lock();
     const Ref<Tile> under = map->mapToTile(chest->position());
