@@ -164,6 +164,20 @@ INSTANTIATE_TEST_SUITE_P(, GearLessonJourney, testing::ValuesIn([] {
                              return fmt::format("{}_{}", nameOf({info.param.shape, 0}), info.param.language);
                          });
 
+/// A new player at the first area's boss's layer, in each language.
+class BossLayerLessonJourney : public GuideJourney, public testing::WithParamInterface<std::string> {
+protected:
+    static constexpr int kBossLayer = 4, kBossLayerLesson = 9;
+    static constexpr engine::Vec2 kBlankSpot{400, 420};
+
+    void SetUp() override {
+        GuideJourney::SetUp();
+        skipsTutorial = false;
+        serverOptions.beforeFirstBoss = true;
+        if (GetParam() == "en") setLanguage("en");
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, BossLayerLessonJourney, testing::Values("cn", "en"));
 
 }
 
@@ -636,4 +650,27 @@ TEST_P(GearLessonJourney, TheWordsLeaveThePlacesOfTheHerosGearAndHisRowOfSkillsA
             covered.push_back(fmt::format("{} by {:.0f}x{:.0f}", what, common.width, common.height));
     }
     EXPECT_THAT(covered, testing::IsEmpty()) << "the words at " << words.x << "," << words.y;
+}
+
+/// Coming down onto the stone giant's layer, the keeper warns of him and says how a hurt party rests first, and her
+/// words stay until the player taps on: all that a newcomer was told of it was a tip on the way in's curtain, gone with
+/// the curtain a second later. The lesson is given once.
+TEST_P(BossLayerLessonJourney, TheBossLayerWarnsOfTheGiantAndSaysHowToRestUntilATap) {
+    standInCamp();
+    ASSERT_EQ(InfoGuide::getFreeRecord(kBossLayerLesson), 0);
+    ASSERT_NE(InfoGuide::getFreeRecord(kGearLesson), 0) << "the lessons before the boss's layer are done";
+    standInAbyss(kBossLayer);
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_9_1" && POP_hint::isOver; }));
+    wait(4);
+    EXPECT_EQ(HintManager::getHintID(), "free_9_1") << "the warning went by itself";
+    EXPECT_TRUE(isShown("pop_hint.bg"));
+    shot("boss_layer_lesson_" + GetParam());
+    tap(kBlankSpot);
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_9_2" && POP_hint::isOver; }));
+    settle();
+    shot("boss_layer_lesson_rest_" + GetParam());
+    tap(kBlankSpot);
+    EXPECT_TRUE(waitUntil([] { return !HintManager::opening(); }));
+    EXPECT_TRUE(waitUntil([] { return InfoGuide::getFreeRecord(kBossLayerLesson) != 0; }));
+    EXPECT_FALSE(InfoGuide::triggerFree(kBossLayerLesson)) << "the lesson is given again";
 }
