@@ -19,6 +19,8 @@ enum FinType : int { kReachLayer = 4, kFillTeam = 5, kWearCard = 6, kWinWildStar
 constexpr int kLastFreeGuide = 60;
 /// The free guides of the side modes are numbered from here on; those below are the camp's and the abyss's.
 constexpr int kFirstSideModeGuide = 30;
+/// The lesson that the first area's boss's layer gives as the party comes onto it.
+constexpr int kBossLayerGuide = 9;
 constexpr int kFullTeamStep = 1030;
 constexpr int kGiftPetQuality = 1;
 /// The lesson of cards, and the card that the camp keeps for it: the cave rat's, which every class can wear.
@@ -110,6 +112,11 @@ void skipTutorial(Account& account) {
 void finishFirstHourGuides(Account& account) {
     guideOf(account).guide_id = *CsvParser::getMaxID("guide");
     for (int id = 1; id < kFirstSideModeGuide; ++id) markFree(account, id, true);
+}
+
+void finishGuidesBeforeTheBoss(Account& account) {
+    finishFirstHourGuides(account);
+    markFree(account, kBossLayerGuide, !CsvParser::findCsvData("guide_free", kBossLayerGuide));
 }
 
 void advanceTutorial(Account& account) {

@@ -13,6 +13,9 @@ void skipTutorial(Account& account);
 /// Puts it behind the last step and the free guides that the camp and the abyss give, as a player who has played
 /// that far leaves it; the side modes' own guides are still to come.
 void finishFirstHourGuides(Account& account);
+/// The same, but the lesson of the first area's boss's layer, which a player meets on coming down onto it, is still
+/// to come.
+void finishGuidesBeforeTheBoss(Account& account);
 
 /// Finishes the steps that end by what the account has: heroes, a card worn, or a star of the wild map.
 void advanceTutorial(Account& account);

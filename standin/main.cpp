@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
                  "39th layer, where the dust season opens");
     CLI::Option* const beforeBoss =
         app.add_flag("--before-first-boss", options.beforeFirstBoss,
-                     "Each new account starts as a newcomer stands before the first area's boss: its lessons done, the "
-                     "forge and the tavern built, the tutorial's party at level 7 with the lesson's piece on, and the "
-                     "abyss passed down to the fourth layer");
+                     "Each new account starts as a newcomer stands before the first area's boss: its lessons done but "
+                     "that of the boss's layer, the forge and the tavern built, the tutorial's party at level 7 with "
+                     "the lesson's piece on, and the abyss passed down to the fourth layer");
     app.get_option("--past-first-hour")->excludes(beforeBoss);
     app.get_option("--past-third-area")->excludes(beforeBoss);
     app.add_flag("--dev", options.devMode, "Lets a client that was started in developer mode keep it");

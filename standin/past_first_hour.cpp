@@ -200,7 +200,7 @@ void takeLastLessons(Account& account) {
 
 void standBeforeFirstBoss(Account& account) {
     name(account);
-    finishFirstHourGuides(account);
+    finishGuidesBeforeTheBoss(account);
     for (const auto& [tag, level] : kNewcomersBuildings) setBuildingLevel(account, tag, level);
     introduceBuildings(account, account.now());
     hireParty(account, kNewcomersLevel, 0);

@@ -22,6 +22,7 @@
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
+#include "world/map/map_framing.h"
 #include "world/map/tile.h"
 #include "world/unit/hero.h"
 #include "world/unit/monster.h"
@@ -151,6 +152,15 @@ void RunFixture::passTheCourtsGate() {
 
 void RunFixture::walkOnto(const Ref<Tile>& tile) {
     walkTo(Map::current->tileToMap(tile), [&] { return Player::current->tile == tile && !Player::current->moving; });
+}
+
+testing::AssertionResult RunFixture::restOn(const Tile& tile) {
+    walkTo(Map::current->tileToMap(tile),
+           [&] { return Player::current->tile.get() == &tile && !Player::current->moving; });
+    settle();
+    if (!waitUntil([] { return !MapFraming::isGliding(); }))
+        return testing::AssertionFailure() << "the view does not come to rest at " << tile.x << "," << tile.y;
+    return testing::AssertionSuccess();
 }
 
 bool RunFixture::isNearTheParty(const Unit& unit) {

@@ -47,6 +47,8 @@ protected:
     void passTheCourtsGate();
     /// Walks onto the tile, until the party stands on it, or a battle begins.
     void walkOnto(const Ref<Tile>& tile);
+    /// Walks onto the tile, until the party stands still on it, and waits until the view has come to rest there.
+    [[nodiscard]] testing::AssertionResult restOn(const Tile& tile);
     /// Whether the figure stands near enough to the party to be one that it walks up to.
     static bool isNearTheParty(const Unit& unit);
 

@@ -326,10 +326,7 @@ TEST_P(CampJourneyView, TheGateStandsWholeWhereverItsRingOrOneNearItIsOpen) {
                 // path looked for from the far side of the gate finds none.
                 const Tile* tile = map->tileAt(one->tile->x + dx, one->tile->y + dy);
                 if (!tile || !tile->getWalkable() || !walked.insert({tile->x, tile->y}).second) continue;
-                walkTo(map->tileToMap(*tile),
-                       [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
-                settle();
-                ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+                ASSERT_TRUE(restOn(*tile));
                 const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
                 const auto whose = ring ? std::ranges::find(near, ring->npc) : near.end();
                 if (whose == near.end()) continue;
@@ -376,10 +373,7 @@ TEST_P(CampJourneyGate, TheGateStandsWholeFromThreeTilesInFrontOfIt) {
                 map->findPath(Player::current->tile, map->getTile(tile->x, tile->y)).empty())
                 continue;
             tapOutside();
-            walkTo(map->tileToMap(*tile),
-                   [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
-            settle();
-            ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+            ASSERT_TRUE(restOn(*tile));
             const auto ring = FRAME_dungeon::instance->npcUI.lock();
             if (ring && ring->isShown()) continue;
             ++judged;
@@ -552,9 +546,7 @@ TEST_P(CampJourneyView, TheKeeperComesClearOfTheHudAsThePartyWalksUpToHim) {
         const Tile* from = map->tileAt(post->x + dx, post->y + dy);
         ASSERT_TRUE(from && from->getWalkable()) << "no way from " << dx << "," << dy;
         tapOutside();
-        walkTo(map->tileToMap(*from), [&] { return Player::current->tile.get() == from && !Player::current->moving; });
-        settle();
-        ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+        ASSERT_TRUE(restOn(*from));
         CampUtils::goNpc(kGatekeeper);
         const std::string how = fmt::format("walked up to from {},{}", from->x, from->y);
         bool isClearYet = false;

@@ -1,7 +1,9 @@
 // The tutorial's own screens: the goal banner and the list of what each step teaches.
 
 #include "driver/game_fixture.h"
+#include "driver/shaped_journey.h"
 #include "engine/director.h"
+#include "engine/label.h"
 #include "model/dungeon/dungeon_where.h"
 #include "model/equip/info_equip.h"
 #include "model/guide/info_guide.h"
@@ -39,8 +41,11 @@
 #include "world/map/map.h"
 #include "world/map/tile.h"
 #include "world/story/guide_manager.h"
+#include "world/story/pop_hint.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
+
+#include <functional>
 
 namespace {
 
@@ -129,6 +134,50 @@ protected:
     }
 };
 INSTANTIATE_TEST_SUITE_P(, FreeLessonJourney, testing::Values("cn", "en"));
+
+/// The run's gear lesson at a window's shape, in a language.
+struct GearLessonCase {
+    Shape shape;
+    const char* language;
+};
+
+class GearLessonJourney : public GuideJourney, public testing::WithParamInterface<GearLessonCase> {
+protected:
+    void SetUp() override {
+        GuideJourney::SetUp();
+        const auto& [shape, language] = GetParam();
+        shape.isWindow ? setWindowSize(shape.width, shape.height) : setViewSize(shape.width, shape.height);
+        if (std::string(language) == "en") setLanguage("en");
+        hireParty();
+        standin::startTutorial(account());
+        account().state<proto::guideInfo>().guide_id = kWildLesson;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, GearLessonJourney, testing::ValuesIn([] {
+                             std::vector<GearLessonCase> cases;
+                             for (const Shape shape : {Shape{1136, 640}, Shape{960, 640}, Shape{720, 720, true}}) {
+                                 for (const char* language : {"cn", "en"}) cases.push_back({shape, language});
+                             }
+                             return cases;
+                         }()),
+                         [](const auto& info) {
+                             return fmt::format("{}_{}", nameOf({info.param.shape, 0}), info.param.language);
+                         });
+
+/// A new player at the first area's boss's layer, in each language.
+class BossLayerLessonJourney : public GuideJourney, public testing::WithParamInterface<std::string> {
+protected:
+    static constexpr int kBossLayer = 4, kBossLayerLesson = 9;
+    static constexpr engine::Vec2 kBlankSpot{400, 420};
+
+    void SetUp() override {
+        GuideJourney::SetUp();
+        skipsTutorial = false;
+        serverOptions.beforeFirstBoss = true;
+        if (GetParam() == "en") setLanguage("en");
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, BossLayerLessonJourney, testing::Values("cn", "en"));
 
 }
 
@@ -555,4 +604,73 @@ TEST_P(FreeLessonJourney, TheReviveLessonWaitsForAFallenHeroInSight) {
     fallen->draw(where.x, where.y, true);
     notify::dispatch(WarMachine::kBattleOverDrama);
     EXPECT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_28_1"; }, 5));
+}
+
+/// Over the hero screen the gear lesson's words leave the places of what the hero wears and his row of skills, cards,
+/// artifact and sigils in sight, as well as the piece that they light: at the design's width, where the screen leaves
+/// them no room beside its whole panel, they stood over the artifact's and the sigils' places.
+TEST_P(GearLessonJourney, TheWordsLeaveThePlacesOfTheHerosGearAndHisRowOfSkillsAndCardsInSight) {
+    standin::putInBag(account(), standin::grantEquip(account(), standin::rollEquip(account(), kBow)));
+    standInAbyss();
+    GuideManager::free20();
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_20_1"; }));
+    settle();
+    tap(HintManager::fillPointer("frame_dungeon.headUI.heroHeads[{1}].touch"));
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_20_2" && POP_hint::isOver; }));
+    settle();
+    shot(fmt::format("free_gear_lesson_words_{}_{}", nameOf({GetParam().shape, 0}), GetParam().language));
+    ASSERT_TRUE(isShown("pop_hint.bg"));
+    const engine::Rect words = find("pop_hint.bg")->getScreenBox();
+    const engine::Size view = engine::Director::viewSize();
+    EXPECT_TRUE(words.x >= 0 && words.y >= 0 && words.right() <= view.width && words.top() <= view.height)
+        << "the words leave the view";
+    std::vector<std::pair<std::string, engine::Rect>> places;
+    std::vector<std::string> paths{HintManager::fillPointer("frame_hero.flag_bag_list[{2}].bg")};
+    for (int place = 1; place <= 4; ++place) paths.push_back(fmt::format("frame_hero.equip_bg_{}", place));
+    for (const char* place : {"skill_mask", "card_bg", "artifact_bg", "sigil1"})
+        paths.push_back(std::string("frame_hero.skillUI.") + place);
+    for (const std::string& path : paths) {
+        ASSERT_TRUE(isShown(path)) << path;
+        places.emplace_back(path, find(path)->getScreenBox());
+    }
+    // The words of the row: the names of the skill and of each place.
+    const std::function<void(const engine::Node&)> walk = [&](const engine::Node& node) {
+        for (const auto& child : node.getChildren()) {
+            if (!child->isVisible()) continue;
+            if (const auto label = child.as<engine::Label>(); label && !label->getText().empty())
+                places.emplace_back(label->getText(), child->getScreenBox());
+            walk(*child);
+        }
+    };
+    walk(*find("frame_hero.skillUI"));
+    std::vector<std::string> covered;
+    for (const auto& [what, box] : places) {
+        const engine::Rect common = words.intersection(box);
+        if (common.width > 0 && common.height > 0)
+            covered.push_back(fmt::format("{} by {:.0f}x{:.0f}", what, common.width, common.height));
+    }
+    EXPECT_THAT(covered, testing::IsEmpty()) << "the words at " << words.x << "," << words.y;
+}
+
+/// Coming down onto the stone giant's layer, the keeper warns of him and says how a hurt party rests first, and her
+/// words stay until the player taps on: all that a newcomer was told of it was a tip on the way in's curtain, gone with
+/// the curtain a second later. The lesson is given once.
+TEST_P(BossLayerLessonJourney, TheBossLayerWarnsOfTheGiantAndSaysHowToRestUntilATap) {
+    standInCamp();
+    ASSERT_EQ(InfoGuide::getFreeRecord(kBossLayerLesson), 0);
+    ASSERT_NE(InfoGuide::getFreeRecord(kGearLesson), 0) << "the lessons before the boss's layer are done";
+    standInAbyss(kBossLayer);
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_9_1" && POP_hint::isOver; }));
+    wait(4);
+    EXPECT_EQ(HintManager::getHintID(), "free_9_1") << "the warning went by itself";
+    EXPECT_TRUE(isShown("pop_hint.bg"));
+    shot("boss_layer_lesson_" + GetParam());
+    tap(kBlankSpot);
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_9_2" && POP_hint::isOver; }));
+    settle();
+    shot("boss_layer_lesson_rest_" + GetParam());
+    tap(kBlankSpot);
+    EXPECT_TRUE(waitUntil([] { return !HintManager::opening(); }));
+    EXPECT_TRUE(waitUntil([] { return InfoGuide::getFreeRecord(kBossLayerLesson) != 0; }));
+    EXPECT_FALSE(InfoGuide::triggerFree(kBossLayerLesson)) << "the lesson is given again";
 }

@@ -17,7 +17,6 @@
 #include "world/map/camp_utils.h"
 #include "world/map/map.h"
 #include "world/map/map_focus.h"
-#include "world/map/map_framing.h"
 #include "world/map/tile.h"
 #include "world/unit/hero.h"
 #include "world/unit/npc.h"
@@ -210,10 +209,7 @@ TEST_P(HudEdgesJourneyGate, ThePartyOnTheCampsWaySeesTheWholeGateAFewTilesBefore
             if (tilesOff(*step) > before || tilesOff(*step) <= kInFront) continue;
             const Tile* tile = step.get();
             tapOutside();
-            walkTo(map->tileToMap(*tile),
-                   [&] { return Player::current->tile.get() == tile && !Player::current->moving; });
-            settle();
-            ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+            ASSERT_TRUE(restOn(*tile));
             const auto ring = FRAME_dungeon::instance->npcUI.lock();
             if (ring && ring->isShown()) break;
             ++judged;

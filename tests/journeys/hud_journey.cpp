@@ -101,6 +101,9 @@ TEST_F(HudJourney, ATapWhereNoWayLeadsTurnsItsMarkRed) {
     frames(2);
     EXPECT_EQ(refusedTapMarks(), 1) << "a tap that leads nowhere says so";
     shot("hud_tap_refused");
+    // Long enough to be seen where the eye was elsewhere as the finger came down: it went in 0.7 s.
+    wait(1);
+    EXPECT_EQ(refusedTapMarks(), 1) << "the mark went before it could be seen";
     EXPECT_TRUE(waitUntil([] { return refusedTapMarks() == 0; }, 2)) << "and the mark goes";
     ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }));
 

@@ -145,6 +145,8 @@ private:
 
     void initBagSide();
     void widenBagSide();
+    /// Tells the tutorial's words what of the screen to leave in sight.
+    void keepClearOfTheWords();
     void refreshTagList();
     void onTabTap(int index);
     bool isTab(BagTabKind kind) const;

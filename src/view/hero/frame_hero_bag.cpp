@@ -116,25 +116,7 @@ void FRAME_hero::initBagSide() {
     bagList_->addTap([this](const auto& tap) { onEntryTap(tap.data); });
     bagList_->addPick(
         [this](const Pick& pick) { pick.state == engine::TouchPhase::Ended ? onPickEnded(pick) : onPickMoved(pick); });
-    // The tutorial's words leave the hero's panel, with what he wears and his row of skills and cards, and the
-    // storage's pieces and tabs; below its pieces the storage stands empty.
-    POP_hint::keepClearOn(refOf(this), [this] {
-        std::vector<engine::Rect> kept;
-        for (const char* tag : {"left_bg", "close_pb"}) {
-            if (const auto part = getComponentByTag<UIComponent>(tag); part && part->isVisible())
-                kept.push_back(part->getScreenBox());
-        }
-        for (const List* list :
-             {static_cast<const List*>(bagTagList_.get()), static_cast<const List*>(bagList_.get())}) {
-            if (!list->isVisible()) continue;
-            const engine::Rect window = list->getScreenBox();
-            for (const auto& [row, cell] : list->getCells()) {
-                const engine::Rect box = cell->getScreenBox().intersection(window);
-                if (box.width > 0 && box.height > 0) kept.push_back(box);
-            }
-        }
-        return kept;
-    });
+    keepClearOfTheWords();
 
     // Clipping moves a component to another parent, which would drop its handlers.
     for (const auto& [tag, tuck] : {std::pair{"bt_sort", kSortStart}, {"bt_compare_base", kCompareStart}}) {
@@ -147,6 +129,39 @@ void FRAME_hero::initBagSide() {
     blockTouches("bt_compare_base")->addTouch([this](engine::TouchPhase phase, Vec2) {
         if (phase != engine::TouchPhase::Moved) setCompareBase(phase == engine::TouchPhase::Began);
     });
+}
+
+void FRAME_hero::keepClearOfTheWords() {
+    // The tutorial's words leave the hero's panel, with what he wears and his row of skills and cards, and the
+    // storage's pieces and tabs; below its pieces the storage stands empty. Where the view leaves no room for them
+    // beside all of the panel, as at the design's width, they may cover its attributes, but not the places of his gear,
+    // skills and cards, which a lesson may ask for next.
+    POP_hint::keepClearOn(
+        refOf(this),
+        [this] {
+            std::vector<engine::Rect> kept;
+            const auto keep = [&](const engine::Node* part) {
+                if (part && part->isShown()) kept.push_back(part->getScreenBox());
+            };
+            keep(getComponentByTag<UIComponent>("close_pb").get());
+            for (int place = 1; place <= EQUIP_PAGE; ++place)
+                keep(getComponentByTag<UIComponent>(numbered("equip_bg_", place)).get());
+            for (const UILayout* belt : {skillUI_.get(), wingUI_.get()}) keep(belt);
+            for (const List* list :
+                 {static_cast<const List*>(bagTagList_.get()), static_cast<const List*>(bagList_.get())}) {
+                if (!list->isVisible()) continue;
+                const engine::Rect window = list->getScreenBox();
+                for (const auto& [row, cell] : list->getCells()) {
+                    const engine::Rect box = cell->getScreenBox().intersection(window);
+                    if (box.width > 0 && box.height > 0) kept.push_back(box);
+                }
+            }
+            return kept;
+        },
+        [this] {
+            const auto panel = getComponentByTag<UIComponent>("left_bg");
+            return panel && panel->isVisible() ? std::vector{panel->getScreenBox()} : std::vector<engine::Rect>{};
+        });
 }
 
 void FRAME_hero::widenBagSide() {

@@ -31,7 +31,8 @@ constexpr double kFadeSeconds = 0.1;
 constexpr double kSlackOpacity = 100;
 constexpr double kShake = 6;
 constexpr double kShakeSeconds = 0.05;
-constexpr double kRefusedSeconds = 0.3;
+/// How long a refused tap's mark stays red and still, once it has shaken its head: long enough to catch the eye.
+constexpr double kRefusedSeconds = 1;
 /// In the map's high layer, over every prop.
 constexpr int kOverProps = 1 << 20;
 /// How long a character says a line of its rumor, in map frames: as long as its greeting.

@@ -73,7 +73,12 @@ constexpr double kNarrowingStep = 20;
 struct KeptClear {
     Weak<engine::Node> screen;
     Callback<std::vector<Rect>()> boxes;
+    /// What the words leave where they find room, and may cover where they find none.
+    Callback<std::vector<Rect>()> spared;
 };
+
+/// Whether the words look for a place clear of what the screen on top spares as well as of what it keeps.
+enum class Spared : bool { Kept, Covered };
 std::vector<KeptClear> keptClear;
 
 Row hintRow(const TextId& id) {
@@ -483,27 +488,30 @@ private:
     /// What an anchored bubble leaves clear: what its row points at, the panel of the screen on top, the HUD's strips
     /// and whatever else of it draws over the map (as the quick bar's slots), the party, what a fight left lying about
     /// and what the words speak of.
-    static std::vector<Rect> obstaclesFor(const Rect& target, const POP_hint::Options& options) {
+    static std::vector<Rect> obstaclesFor(const Rect& target, const POP_hint::Options& options,
+                                          Spared spared = Spared::Kept) {
         const HudArea hud = ports::hudArea();
         std::vector<Rect> boxes = hud.strips;
         std::ranges::copy(hud.parts, std::back_inserter(boxes));
         if (!options.isCenter && target.width > 0 && target.height > 0) boxes.push_back(target);
         std::ranges::move(onTheMapInSight(), std::back_inserter(boxes));
         if (const auto panel = topPanel()) boxes.push_back(*panel);
-        std::ranges::move(keptClearOnTop(), std::back_inserter(boxes));
+        std::ranges::move(keptClearOnTop(spared), std::back_inserter(boxes));
         return boxes;
     }
 
-    /// What the screen on top keeps clear: the pop-up on top, or with none open a screen that stands in for the map.
-    static std::vector<Rect> keptClearOnTop() {
+    /// What the screen on top keeps clear: the pop-up on top, or with none open a screen that stands in for the map;
+    /// and what it spares, unless the words may cover that.
+    static std::vector<Rect> keptClearOnTop(Spared spared = Spared::Kept) {
         std::vector<Rect> boxes;
         std::erase_if(keptClear, [](const KeptClear& kept) { return !kept.screen.lock(); });
         const auto top = PopManager::topScreen();
         if (top && !top->isShown()) return boxes;
         for (const KeptClear& kept : keptClear) {
             const Ref<engine::Node> screen = kept.screen.lock();
-            if (top ? screen.get() == top.get() : screen->isShown())
-                std::ranges::move(kept.boxes(), std::back_inserter(boxes));
+            if (top ? screen.get() != top.get() : !screen->isShown()) continue;
+            std::ranges::move(kept.boxes(), std::back_inserter(boxes));
+            if (kept.spared && spared == Spared::Kept) std::ranges::move(kept.spared(), std::back_inserter(boxes));
         }
         return boxes;
     }
@@ -537,6 +545,15 @@ private:
         for (const std::vector<Rect>* kept : tries) {
             if (const auto move = ClearPlace::moveClear(boxAt(position), *kept, view, kClearGap))
                 return position + *move;
+        }
+        // With no room beside all that the screen on top keeps clear, the words cover what it spares, as the hero
+        // screen's attributes, rather than what it keeps, as the places of his gear, skills and cards.
+        if (isAnchoredHere) {
+            const std::vector<Rect> kept = obstaclesFor(target, options, Spared::Covered);
+            const auto move = kept.size() < obstacles.size()
+                                  ? ClearPlace::moveClear(boxAt(position), kept, view, kClearGap)
+                                  : std::nullopt;
+            if (move) return position + *move;
         }
         if (const auto move = leastCoveringMove(position, obstacles, characters, view)) return position + *move;
         if (options.isCenter || !(target.width > 0 && target.height > 0)) return position;
@@ -757,8 +774,9 @@ std::optional<Rect> shownBox() {
     return bubble->component("bg")->getScreenBox();
 }
 
-void keepClearOn(const Ref<engine::Node>& screen, Callback<std::vector<Rect>()> kept) {
-    keptClear.push_back({.screen = screen, .boxes = std::move(kept)});
+void keepClearOn(const Ref<engine::Node>& screen, Callback<std::vector<Rect>()> kept,
+                 Callback<std::vector<Rect>()> spared) {
+    keptClear.push_back({.screen = screen, .boxes = std::move(kept), .spared = std::move(spared)});
 }
 
 }

@@ -45,8 +45,10 @@ void close();
 /// Where the bubble shows on the screen; none while it does not.
 std::optional<engine::Rect> shownBox();
 /// While that screen is on top (or, with no pop-up open, shown), a bubble also keeps clear of what `kept` gives, as
-/// screen boxes: what the screen's player must see beside what the bubble points at.
-void keepClearOn(const Ref<engine::Node>& screen, Callback<std::vector<engine::Rect>()> kept);
+/// screen boxes: what the screen's player must see beside what the bubble points at. Of `spared`, which it also keeps
+/// clear of where the view has room, it covers what it must where no place leaves all of it and `kept` whole.
+void keepClearOn(const Ref<engine::Node>& screen, Callback<std::vector<engine::Rect>()> kept,
+                 Callback<std::vector<engine::Rect>()> spared = {});
 
 }
 
