@@ -960,4 +960,87 @@ TEST_P(CampJourneyRings, ACharactersRingOpensBesideItAndClosesAsThePartyWalksOff
     }
 }
 
+/// The build sites that the camp's column lists once the tutorial is over, each walked to by a tap on its icon there,
+/// in turn, as a player goes through them.
+class CampJourneySites : public CampJourneyView {
+protected:
+    /// Taps each build site's icon in the column in turn. Once the party has walked to the site and the view has come
+    /// to rest, the site stands whole in the view, clear of the HUD, and its Build button and cost stand beside it,
+    /// over neither the site nor a part of the HUD: the Veterans' hall's stood 106 px right of it by the pass button,
+    /// and the menagerie's cost lay over its own site.
+    void expectEachSiteWithItsBuildBesideIt(const std::string& lang) {
+        serverOptions.beforeFirstBoss = true;
+        config.set("lang_multi", false); // the language of the test, not the device's
+        setLanguage(lang);
+        standInCamp();
+        settle();
+        for (int pops = 0; pops < 6 && !topPopUp().empty(); ++pops) {
+            tapOutside();
+            settle();
+        }
+        std::vector<std::string> faults;
+        int sites = 0;
+        for (int index = 1; index <= 6; ++index) {
+            const std::string icon = fmt::format("frame_dungeon.mainTaskUI.leadHeads[{}]", index);
+            if (!isShown(icon) || !isShown(icon + ".build")) continue;
+            tap(icon + ".border");
+            ASSERT_TRUE(waitUntil([] { return !Player::current->moving; }, 30)) << "the walk to site " << index;
+            settle();
+            ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+            settle();
+            const Ref<NAV_base> ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+            ASSERT_TRUE(ring && ring->ui_title == "nav_build") << "no build ring at site " << index;
+            ASSERT_TRUE(ring->npc && ring->npc->bmp && ring->npc->isShown());
+            ++sites;
+            shot(fmt::format("camp_build_site_{}_{}_{}", index, lang, suffix()));
+            std::ranges::move(faultsBeside(*ring), std::back_inserter(faults));
+            tapOutside();
+            settle();
+        }
+        EXPECT_GE(sites, 3) << "build sites walked to";
+        EXPECT_THAT(faults, testing::IsEmpty());
+    }
+
+    /// What keeps the site of the build ring from being seen whole clear of the HUD, or its Build and cost from
+    /// standing beside it, over neither it nor the HUD.
+    static std::vector<std::string> faultsBeside(const NAV_base& ring) {
+        // Nearer than this the button and its cost are seen to belong to the site. Where the party stands over a side
+        // of the site and the heroes' plates and the goal's chip leave no room on its other side, as at the Veterans'
+        // hall 960 wide in Chinese, they stand beyond the party, 50 px off.
+        constexpr double kBeside = 60;
+        const engine::Rect ground = ring.npc->bmp->getPaintedScreenBox();
+        const std::string which =
+            fmt::format("site {} at {:.0f},{:.0f}", ring.npc.as<Npc>()->data.id(), ground.x, ground.y);
+        std::vector<std::string> faults;
+        if (const auto why = cutOf(ground)) faults.push_back(which + ": " + *why);
+        const std::vector<engine::Rect> buttons = ring.buttonBoxes();
+        const std::vector<engine::Rect> bubbles = ring.bubbleBoxes();
+        if (buttons.empty() || bubbles.empty()) return {which + ": no Build or no cost"};
+        double nearest = testing_geometry::diamondsApart(buttons, {ground});
+        for (const engine::Rect& bubble : bubbles) nearest = std::min(nearest, testing_geometry::apart(bubble, ground));
+        if (nearest > kBeside) faults.push_back(fmt::format("{}: its Build and cost {:.0f} px off", which, nearest));
+        for (const engine::Rect& button : buttons) {
+            if (testing_geometry::diamondOverlaps(button, ground)) faults.push_back(which + ": Build over it");
+            if (const auto why = cutOf(button)) faults.push_back(which + ": Build " + *why);
+        }
+        for (const engine::Rect& bubble : bubbles) {
+            const engine::Rect common = bubble.intersection(ground);
+            if (common.width > 0 && common.height > 0) faults.push_back(which + ": its cost over it");
+            if (const auto why = cutOf(bubble)) faults.push_back(which + ": its cost " + *why);
+        }
+        return faults;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, CampJourneySites,
+                         testing::Values(Shape{960, 640}, Shape{1280, 720}, Shape{1136, 640}, Shape{720, 720, true}),
+                         nameOf);
+
+TEST_P(CampJourneySites, EachBuildSiteShowsItsBuildAndCostBesideItInEnglish) {
+    expectEachSiteWithItsBuildBesideIt("en");
+}
+
+TEST_P(CampJourneySites, EachBuildSiteShowsItsBuildAndCostBesideItInChinese) {
+    expectEachSiteWithItsBuildBesideIt("cn");
+}
+
 }

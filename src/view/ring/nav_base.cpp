@@ -899,6 +899,22 @@ std::vector<NearPlace> placesNear(const std::vector<engine::Rect>& buttons, cons
     return found;
 }
 
+/// Of the boxes of a ring's buttons followed by their bubbles: all are diamonds.
+constexpr std::size_t kAllDiamonds = std::numeric_limits<std::size_t>::max();
+
+/// Whether the first `diamonds` of `boxes`, the diamonds of the buttons, and the rest, the bubbles beside them by their
+/// boxes, keep `gap` from every one of `parts`. A bubble is drawn as its box: met as the diamond that fills it, its
+/// corners lay over the goal's chip where the build cost was placed.
+bool keepsClearOf(const std::vector<engine::Rect>& boxes, const std::vector<engine::Rect>& parts, double gap,
+                  std::size_t diamonds) {
+    const std::size_t split = std::min(diamonds, boxes.size());
+    const std::vector<engine::Rect> buttons(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(split));
+    if (shiftLeftOf(buttons, parts, gap) > 0) return false;
+    return std::none_of(boxes.begin() + static_cast<std::ptrdiff_t>(split), boxes.end(), [&](const engine::Rect& box) {
+        return std::ranges::any_of(parts, [&](const engine::Rect& part) { return overlaps(grownBy(box, gap), part); });
+    });
+}
+
 /// What a ring beside its object keeps off, with the map held at the slide `asked`: the party and what stands beside it
 /// keep their places on the screen, and the ring keeps off them wherever it stands, left of them too.
 struct KeptOff {
@@ -906,10 +922,13 @@ struct KeptOff {
     std::vector<engine::Vec2> feet;
     engine::Vec2 asked;
 
-    bool isMetBy(const std::vector<engine::Rect>& buttons) const {
+    /// The first `diamonds` of `buttons` are diamonds; the rest, the bubbles beside them, are met by their boxes.
+    bool isMetBy(const std::vector<engine::Rect>& buttons, std::size_t diamonds = kAllDiamonds) const {
         const auto meets = [&](const engine::Rect& box) {
             const engine::Rect slid{box.x + asked.x, box.y + asked.y, box.width, box.height};
-            return std::ranges::any_of(buttons, [&](const engine::Rect& button) { return diamondMeets(button, slid); });
+            return std::ranges::any_of(std::views::iota(std::size_t{0}, buttons.size()), [&](std::size_t index) {
+                return index < diamonds ? diamondMeets(buttons[index], slid) : overlaps(buttons[index], slid);
+            });
         };
         const auto stands = [&](engine::Vec2 point) {
             return std::ranges::any_of(buttons,
@@ -1055,7 +1074,7 @@ std::optional<Beside> clearBesideAt(const std::vector<engine::Rect>& buttons, co
                                     const engine::Rect& object, const std::vector<engine::Rect>& avoided, double gap,
                                     std::optional<double> pointsAt,
                                     const std::vector<std::optional<engine::Rect>>& owns, engine::Vec2 asked,
-                                    double placedApart) {
+                                    double placedApart, std::size_t diamonds) {
     const engine::Rect target{object.x + asked.x, object.y + asked.y, object.width, object.height};
     const bool eachOwn = std::ranges::count_if(owns, [](const auto& own) { return own.has_value(); }) > 1;
     const KeptOff kept = keptBeside(figures, object, avoided, gap, pointsAt.has_value(), asked);
@@ -1075,7 +1094,7 @@ std::optional<Beside> clearBesideAt(const std::vector<engine::Rect>& buttons, co
     }
     for (const NearPlace& candidate : candidates) {
         const std::vector<engine::Rect> at = moved(buttons, candidate.place.slide, candidate.place.drop);
-        if (shiftLeftOf(at, parts, gap) > 0 || kept.isMetBy(at)) continue;
+        if (!keepsClearOf(at, parts, gap, diamonds) || kept.isMetBy(at, diamonds)) continue;
         if (pointsAt && !eachOwn && readsAsAnothers(at, object, figures.objects, asked)) continue;
         // A ring that points at its object from its own place stays there, where no place nearer keeps all clear.
         if (pointsAt && candidate.apart >= placedApart && !eachOwn) return std::nullopt;
@@ -1101,26 +1120,34 @@ std::optional<Beside> clearBesideAt(const std::vector<engine::Rect>& buttons, co
 /// since it is placed again once the view is at rest. In the camp a place beside the object with the map where it
 /// stands goes first: the slide that `place` asks takes the party from under the ring there, and would move the map
 /// for nothing where the ring stands elsewhere, clear of the party as it stands.
-std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, const RingPlace& place,
-                                    const std::vector<engine::Rect>& parts, const Figures& figures,
-                                    const engine::Rect& object, const std::vector<engine::Rect>& avoided, double gap,
-                                    std::optional<double> pointsAt = {},
-                                    const std::vector<std::optional<engine::Rect>>& owns = {},
-                                    const std::vector<engine::Rect>& strangers = {}) {
+std::optional<Beside>
+nearestBeside(const std::vector<engine::Rect>& buttons, const RingPlace& place, const std::vector<engine::Rect>& parts,
+              const Figures& figures, const engine::Rect& object, const std::vector<engine::Rect>& avoided, double gap,
+              std::optional<double> pointsAt = {}, const std::vector<std::optional<engine::Rect>>& owns = {},
+              const std::vector<engine::Rect>& strangers = {}, std::size_t diamonds = kAllDiamonds) {
     const std::vector<engine::Rect> placed = moved(buttons, place.slide, place.drop);
     if (placed.empty()) return std::nullopt;
     const engine::Vec2 asked = slideFor(figures, leftmostOf(placed), rightmostOf(placed), topmostOf(placed));
     const KeptOff others{.pictures = avoided, .asked = asked};
-    const bool overStrangers = KeptOff{.pictures = strangers, .asked = asked}.isMetBy(placed);
+    const bool overStrangers = KeptOff{.pictures = strangers, .asked = asked}.isMetBy(placed, diamonds);
+    // A bubble over the object hides what the ring is for, however near that brings the ring: the Veterans' hall's
+    // cost lay over its site at its place across the party.
+    const std::vector<engine::Rect> bubbles(
+        placed.begin() + static_cast<std::ptrdiff_t>(std::min(diamonds, placed.size())), placed.end());
+    const bool bubbleOverIt = KeptOff{.pictures = {object}, .asked = asked}.isMetBy(bubbles, 0);
     // Where each button is for an object of its own, the ring stands as near as the furthest of them lets it.
     const double placedApart = besideApart(placed, object, pointsAt.has_value(), owns, asked);
-    if (placedApart <= pointsAt.value_or(kBesideIt) && !others.isMetBy(placed) && !overStrangers) return std::nullopt;
+    if (placedApart <= pointsAt.value_or(kBesideIt) && !others.isMetBy(placed, diamonds) && !overStrangers &&
+        !bubbleOverIt)
+        return std::nullopt;
     std::vector<engine::Rect> keptOff = avoided;
     keptOff.insert(keptOff.end(), strangers.begin(), strangers.end());
-    // One over a stranger takes a place clear of them beside the object, if further from it than its own.
-    const double toBeat = overStrangers ? std::numeric_limits<double>::infinity() : placedApart;
+    // One over a stranger, or with a bubble over the object, takes a place clear of them beside the object, if
+    // further from it than its own.
+    const double toBeat = overStrangers || bubbleOverIt ? std::numeric_limits<double>::infinity() : placedApart;
     const auto clearAt = [&](engine::Vec2 slide) {
-        return clearBesideAt(buttons, place, parts, figures, object, keptOff, gap, pointsAt, owns, slide, toBeat);
+        return clearBesideAt(buttons, place, parts, figures, object, keptOff, gap, pointsAt, owns, slide, toBeat,
+                             diamonds);
     };
     if (InfoDungeon::isCamp() && asked != engine::Vec2{}) {
         if (std::optional<Beside> unmoved = clearAt({})) return unmoved;
@@ -1129,9 +1156,15 @@ std::optional<Beside> nearestBeside(const std::vector<engine::Rect>& buttons, co
 }
 
 /// A building of the camp, as the gate or the notice board, or a character who keeps none, as the gatekeeper or a child
-/// who strolls: its figure.
+/// who strolls: its figure. A site where a building is still to be built is seen by the painted part of its picture,
+/// the fenced ground: its figure is as tall as the building to come, and reached over the ground behind the site, where
+/// the site's Build and its cost found no room beside it, or where the next site's lay.
 std::optional<engine::Rect> characterOf(const Npc& character) {
     if (character.npcType != Npc::TYPE::NPC || !character.isVisible() || !character.getParent()) return std::nullopt;
+    if (character.data.isSet("building0") && character.size > 1 && character.bmp) {
+        const engine::Rect painted = character.bmp->getPaintedScreenBox();
+        if (painted.width > 0 && painted.height > 0) return painted;
+    }
     return character.figureOnScreen(0);
 }
 
@@ -1141,9 +1174,8 @@ std::optional<engine::Rect> characterOf(const Npc& character) {
 std::vector<engine::Rect> campFiguresBut(const Npc& own) {
     std::vector<engine::Rect> found;
     for (const Ref<Npc>& other : Npc::all()) {
-        if (other.get() == &own || other->npcType != Npc::TYPE::NPC || !other->isVisible() || !other->getParent())
-            continue;
-        if (const std::optional<engine::Rect> drawn = other->figureOnScreen(0)) found.push_back(unslidOf(*drawn));
+        if (other.get() == &own) continue;
+        if (const std::optional<engine::Rect> drawn = characterOf(*other)) found.push_back(unslidOf(*drawn));
     }
     return found;
 }
@@ -1164,7 +1196,7 @@ std::vector<engine::Rect> strangersInSight() {
 /// beside its own and off the others. Nothing where the unit is none of those or the place found stands by it already.
 std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<engine::Rect>& buttons, RingPlace& best,
                                     const std::vector<engine::Rect>& parts, const Figures& figures,
-                                    const std::vector<std::optional<engine::Rect>>& owns) {
+                                    const std::vector<std::optional<engine::Rect>>& owns, std::size_t diamonds) {
     const auto object = unit.as<Npc>();
     if (!object) return std::nullopt;
     const bool onTheBase = InfoUnion::inMap() && object->data.isSet("building");
@@ -1196,11 +1228,11 @@ std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<eng
     if (const std::vector<engine::Rect> strangers =
             InfoDungeon::isCamp() ? strangersInSight() : std::vector<engine::Rect>{};
         !strangers.empty()) {
-        if (std::optional<Beside> clear =
-                nearestBeside(buttons, best, parts, figures, unslidBox, others, kClearGap, pointsAt, owns, strangers))
+        if (std::optional<Beside> clear = nearestBeside(buttons, best, parts, figures, unslidBox, others, kClearGap,
+                                                        pointsAt, owns, strangers, diamonds))
             return clear;
     }
-    return nearestBeside(buttons, best, parts, figures, unslidBox, others, kClearGap, pointsAt, owns);
+    return nearestBeside(buttons, best, parts, figures, unslidBox, others, kClearGap, pointsAt, owns, {}, diamonds);
 }
 
 /// Whether a ring of these options may stand beside its unit: any but an inner one away from the camp, and in the camp
@@ -1672,19 +1704,26 @@ std::optional<Beside> besideAtSomeSize(const Ref<Unit>& unit, const BoxesAtSize&
                                        const RingObstacles& obstacles, Figures& kept,
                                        const std::vector<std::optional<engine::Rect>>& owns, double captions,
                                        double& size) {
-    const std::vector<engine::Rect> own = withBubbles(boxesAt(size));
-    if (std::optional<Beside> beside = besideItsUnit(unit, own, first, obstacles.all, kept, owns)) return beside;
+    auto atSize = boxesAt(size);
+    const std::size_t diamonds = atSize.first.size();
+    const std::vector<engine::Rect> own = withBubbles(std::move(atSize));
+    if (std::optional<Beside> beside = besideItsUnit(unit, own, first, obstacles.all, kept, owns, diamonds))
+        return beside;
     const auto character = unit.as<Npc>();
+    // A bubble that meets the HUD where its ring stands goes to a place beside its button that the ring's place was not
+    // looked for with, as over its own site: a ring with one there is not yet by its character.
+    const std::vector<engine::Rect> placed = moved(own, first.slide, first.drop);
     if (!character || !InfoDungeon::isCamp() ||
-        standsByItsCharacter(*character, moved(own, first.slide, first.drop), kept))
+        (standsByItsCharacter(*character, placed, kept) && keepsClearOf(placed, obstacles.all, kClearGap, diamonds)))
         return std::nullopt;
     for (const double smaller : kSmallerRings) {
         if (smaller >= size || smaller * captions < kSmallerRings.front()) continue;
         auto [buttons, bubbles] = boxesAt(smaller);
         std::optional<RingPlace> place = bestPlace(buttons, obstacles.top, obstacles.all, kept, kClearGap, true);
         if (!place) continue;
+        const std::size_t shownButtons = buttons.size();
         std::optional<Beside> beside = besideItsUnit(unit, withBubbles({std::move(buttons), std::move(bubbles)}),
-                                                     *place, obstacles.all, kept, owns);
+                                                     *place, obstacles.all, kept, owns, shownButtons);
         if (!beside) continue;
         size = smaller;
         return beside;
@@ -1777,6 +1816,13 @@ void NAV_base::standInTheLayout() {
     shiftButtons(std::exchange(clearShift_, 0), std::exchange(clearDrop_, 0));
     for (const auto& [index, step] : std::exchange(ownSteps_, {})) moveButton(index, -step);
     besideSlide_.reset();
+    // Each bubble above its button, where the ring's place is looked for with it: the place that a bubble took beside
+    // its button at the ring's last place need not be clear at the next.
+    for (const Button& entry : buttons_) {
+        if (!entry.info) continue;
+        const engine::Size button = entry.button->getContentSize();
+        entry.info->setPosition(button.width - entry.info->width, button.height);
+    }
 }
 
 void NAV_base::standOnOwnSteps(const std::vector<engine::Vec2>& steps, double factor) {
