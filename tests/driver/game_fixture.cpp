@@ -334,9 +334,11 @@ void GameFixture::walkByTapsTo(const Ref<Tile>& goal, const std::function<bool()
             anywhere = true;
             farthest = farthestInSight();
         }
-        if (farthest == way.rend() || *farthest == Player::current->tile)
+        if (farthest == way.rend() || *farthest == Player::current->tile) {
+            shot("walk_no_tile_in_sight");
             fail("no tile of the way to {},{} is in sight: {} tiles from {},{}", goal->x, goal->y, way.size(),
                  Player::current->tile->x, Player::current->tile->y);
+        }
         tap(*tapPointOf(*farthest));
         const bool hasStopped = waitUntil([&] {
             if (eachFrame) eachFrame();

@@ -24,6 +24,8 @@
 #include "world/map/map_event_manager.h"
 #include "world/map/map_framing.h"
 #include "world/map/tile.h"
+#include "world/story/drama_manager.h"
+#include "world/story/pop_dialog.h"
 #include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
@@ -185,6 +187,33 @@ void RunFixture::winBattle() {
         return !Map::current->isBattle() && !WarMachine::mapLocked() && !Player::current->isGoDirectionLocked();
     };
     if (!waitUntil(isOver, kLongestWalk)) fail("the battle did not end");
+}
+
+void RunFixture::readTheStoryThrough() {
+    constexpr int kMostLines = 40;
+    constexpr int kFramesFree = 30;
+    const auto isFree = [] {
+        return !DramaManager::opening && !POP_dialog::isOpening() && !Transition::exists() && !WarMachine::on() &&
+               Player::current && !Player::current->isGoDirectionLocked();
+    };
+    if (isFree()) return;
+    // Between its parts, as it brings the party back from its vision, the story lets go of the party for a moment.
+    const auto staysFree = [&] {
+        for (int frame = 0; frame < kFramesFree; ++frame) {
+            if (!isFree()) return false;
+            frames(1);
+        }
+        return true;
+    };
+    for (int lines = 0; lines < kMostLines; ++lines) {
+        if (!waitUntil([&] { return isFree() || POP_dialog::isOpening(); }, kLongestBattle))
+            fail("the story holds the party with no words to tap on; on top is '{}'", topPopUp());
+        if (isFree() && staysFree()) return;
+        if (!POP_dialog::isOpening()) continue;
+        settle();
+        tap(engine::Director::viewSize().center());
+    }
+    fail("the story does not end; on top is '{}'", topPopUp());
 }
 
 void RunFixture::fell(Hero& hero) {

@@ -55,6 +55,10 @@ protected:
     /// Walks into the pack, and waits until the battle has begun.
     void engage(const MapEventRef& pack);
     void winBattle();
+    /// Plays out the story that the party has met on its way, as a player does: taps each line of its words on, through
+    /// the vision that it shows on a map of its own and the fight that it starts, until the party stands free on the
+    /// floor again. Nothing where no story plays.
+    void readTheStoryThrough();
     /// Fells the hero as a fight does: out of health and down, lying where it fell as the fight's end leaves it, at the
     /// stand-in as on the map. In a fight, the fight goes on without it.
     void fell(Hero& hero);

@@ -21,6 +21,7 @@
 #include "world/map/map_switch.h"
 #include "world/map/map_top.h"
 #include "world/map/tile.h"
+#include "world/story/drama_manager.h"
 #include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
@@ -272,6 +273,37 @@ protected:
             settle();
             hasWalked = false;
         }
+    }
+
+    /// Walks the party by taps, as a newcomer does, up to the floor's way out: it reads the story that it meets on the
+    /// way, fights the packs that meet it and takes what they leave. The story may show its vision on a map of its
+    /// own and build the floor anew as it brings the party back, so the way is found again after each.
+    void walkByTapsToTheWayOut() {
+        const MapEventRef out = MapEventManager::getEventByTagOne("go_next");
+        ASSERT_TRUE(out) << "no way out";
+        // Up to the way out, not onto it, which takes the party on.
+        const Path way = wayOut(*Map::current.lock());
+        ASSERT_GT(way.size(), 30U);
+        const int x = way[way.size() - 2]->x;
+        const int y = way[way.size() - 2]->y;
+        const auto hasArrived = [&] {
+            return Player::current->tile->x == x && Player::current->tile->y == y && !Player::current->moving;
+        };
+        for (int holds = 0; holds < 12 && !hasArrived(); ++holds) {
+            const Ref<Map> map = Map::current.lock();
+            walkByTapsTo(map->getTile(x, y), hasArrived);
+            if (DramaManager::opening) {
+                readTheStoryThrough();
+            } else if (map->isBattle() || map->isBattlePrepare()) {
+                winBattle();
+                Player::current->autopickDropItem();
+                settle();
+            } else {
+                break;
+            }
+        }
+        EXPECT_TRUE(hasArrived()) << "the party stopped at " << Player::current->tile->x << ","
+                                  << Player::current->tile->y << " on its way to " << x << "," << y;
     }
 
     /// Where a walk by taps stops with a pack near and in sight, once the view has come to rest with no ring open:
@@ -877,4 +909,16 @@ TEST_P(RunWayJourneyStops, AfterTheFightAtTheForgesCrossingAHerosWordsStandNoLow
 
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1280, 720}, {1422, 640}, {720, 720, true}};
 INSTANTIATE_TEST_SUITE_P(, RunWayJourneyStops, testing::ValuesIn(kShapes), nameOf);
+}
+
+/// A newcomer's party walks by taps through the abyss's third layer, the heart of the grove, to its way out: it reads
+/// the story of the ember that the first pack guards, fights the packs on the way, and walks on from each fight with
+/// the way on in reach of a tap. A hero who fell in a fight behind it held the view, so that the party stood at the
+/// view's foot with the way on under the quick bar and the right-hand column.
+TEST_P(RunWayJourneyStops, ANewcomersPartyWalksByTapsThroughTheThirdLayerToItsWayOut) {
+    hireParty(kLevel);
+    standin::reachLayer(account(), 3, 3);
+    standInAbyss(3);
+    settle();
+    walkByTapsToTheWayOut();
 }

@@ -382,9 +382,11 @@ bool isLeftByAPack(const Map& map, const Npc& npc) {
 
 /// What the fights of the map left: the loot on the ground, the fallen, and what a beaten pack leaves once it has
 /// appeared, a chest, a drop of life or a portal. Each is watched by the whole box that it is drawn in, or by where it
-/// lies while it is not drawn: a piece of loot weighs `lootWeight`, or as what lies around where `isLeftBehind` says
-/// that the party has walked away from it, a fallen hero `kFallenOverLoot` times as much, and what a pack left, which
-/// the player taps as a shrine or a chest of the floor, `tappedWeight`. What has faded away, as the seeds that the
+/// lies while it is not drawn: a piece of loot weighs `lootWeight`, a fallen hero `kFallenOverLoot` times as much, or
+/// either as what lies around where `isLeftBehind` says that the party has walked away from it, and what a pack left,
+/// which the player taps as a shrine or a chest of the floor, `tappedWeight`. A hero who fell in a fight that the
+/// party walked on from held the view, and the party walked to the view's foot with the way on under the quick bar;
+/// the map of the floor shows the room where the fallen lie. What has faded away, as the seeds that the
 /// camp's farm strews over its plots, shows nothing and is nothing to show.
 std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tappedWeight,
                                     const std::function<bool(MapPoint)>& isLeftBehind = {}) {
@@ -404,7 +406,8 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
     }
     for (const auto& clip : ClipOnMap::getUnitList({"hero"})) {
         const auto hero = clip.as<Hero>();
-        if (hero && hero->map.lock().get() == &map && hero->battleData.die) add(*hero, lootWeight * kFallenOverLoot);
+        if (!hero || hero->map.lock().get() != &map || !hero->battleData.die) continue;
+        add(*hero, isLeftBehind && isLeftBehind(hero->position()) ? kAroundWeight : lootWeight * kFallenOverLoot);
     }
     return left;
 }
