@@ -104,7 +104,7 @@ TEST_P(BuildingHintJourney, TheCampEntryIntroducesAFeatureNewlyOpenByItsStoryOnc
     InfoDungeon::enterCamp();
     ASSERT_TRUE(waitUntil([] { return DungeonScene::running() && !Transition::exists(); }));
     EXPECT_EQ(hintShown(), "feature_mirror_1");
-    EXPECT_TRUE(says("深渊的第二层探明了，魔镜又亮了起来。", "Abyss layer two is charted: the mirror shines again."));
+    EXPECT_TRUE(says("深渊的第二层探明了，魔镜又亮了起来。", "The mirror shines again!"));
     const std::string gate = CsvParser::getCsvData("npc", kTheGate).text("name");
     const std::string button = CsvParser::getCsvData("function_open", kMirrorFeature).text("name");
     EXPECT_TRUE(says(fmt::format("到{}点{}", gate, button), fmt::format("At the {}, tap {}", gate, button)));
