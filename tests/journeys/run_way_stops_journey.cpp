@@ -273,6 +273,10 @@ protected:
             settle();
             hasWalked = false;
         }
+        // A walk that ends short of the way out, held by a story or with no tile of its way in sight, judged only part
+        // of the floor.
+        EXPECT_TRUE(Player::current->tile == goal) << floor << ": the party stopped at " << Player::current->tile->x
+                                                   << "," << Player::current->tile->y << " short of the way out";
     }
 
     /// Walks the party by taps, as a newcomer does, up to the floor's way out: it reads the story that it meets on the
