@@ -1801,6 +1801,29 @@ TEST_F(FirstHourJourney, ALoginAfterTheWildMapLeadsStraightToTheGate) {
     EXPECT_LT(std::abs(off), 60) << "the arrow points " << off << " degrees away from the gate";
 }
 
+/// The goal "Follow the arrows to the gate" walks the party to the gate when its words are tapped, as the next layer's
+/// goal does after the tutorial: the tap did nothing and said nothing.
+TEST_F(FirstHourJourney, TheGoalOfTheGateWalksThePartyThere) {
+    setLanguage("en");
+    arrive(kWildLesson, 3);
+    await("path", GuideManager::isGuideMove);
+    settle();
+    const std::string chip = "frame_dungeon.headUI.com_main_guide";
+    ASSERT_TRUE(isShown(chip));
+    ASSERT_EQ(text(chip + ".flag_text"), "Follow the arrows to the gate");
+    const int fromX = Player::current->tile->x, fromY = Player::current->tile->y;
+    tap(chip + ".flag_text");
+    EXPECT_TRUE(waitUntil([] { return Player::current->moving; }, 1)) << "the party does not set off";
+    EXPECT_TRUE(waitUntil([] { return HintManager::getHintID() == "guide_12010_1"; }, 40))
+        << "the party did not reach the gate's lesson";
+    shot("first_hour_goal_walks_to_the_gate");
+    const Ref<Npc> gate = Npc::getInstance(kTheGate);
+    ASSERT_TRUE(gate && gate->tile) << "no gate in sight";
+    const auto tilesFrom = [&](int x, int y) { return std::abs(x - gate->tile->x) + std::abs(y - gate->tile->y); };
+    EXPECT_LT(tilesFrom(Player::current->tile->x, Player::current->tile->y), tilesFrom(fromX, fromY))
+        << "the party is no nearer the gate";
+}
+
 class FirstHourJourneyGate : public FirstHourJourney, public testing::WithParamInterface<int> {};
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyGate, testing::Values(1136, 960));
 

@@ -253,6 +253,10 @@ std::string goalText(const Row& step) {
     return step.text(isReached ? "text_dungeon_clear" : "text_dungeon");
 }
 
+bool isGoalPastTheGate(const Row& step) {
+    return step && step.integer("fin_type") == kReachLayer;
+}
+
 bool isAbyssExitGuide() {
     if (InfoDungeon::getType() != InfoDungeon::TYPE::ABYSS || currentLayer() < kFirstExitLayer) return false;
     return InfoDungeon::getDungeonCSV().run.integer("entrance") == 0 && InfoDungeon::isLayerSafe();

@@ -110,6 +110,8 @@ bool isAbyssExitGuide();
 /// The words of the HUD's goal chip for a step: its camp text, or its run text inside a run. A step that asks for a
 /// layer of the abyss says nothing in another run, where neither its way down nor its safe layer is to be found.
 std::string goalText(const Row& step);
+/// Whether the step's goal lies beyond the camp's gate: a layer of the abyss to reach.
+bool isGoalPastTheGate(const Row& step);
 /// Using items on this hero.
 bool guideHeroUseItemLock(const proto::heroInfo& hero);
 /// Raising the building above its present level.

@@ -128,8 +128,17 @@ void FRAME_main_head::addEggChip(double hatchTime, double top) {
 void FRAME_main_head::addGuideChip(const Row& step, double top) {
     const auto chip = addChip("com_main_guide", top);
     const std::string text = InfoGuide::goalText(step);
-    // A chip is drawn over the map: a tap on it is not one on the ground behind it, which walks the party.
-    chip->blockTouches("bg")->setOpacity(kChipOpacity);
+    // A chip is drawn over the map: a tap on it is not one on the ground behind it, which walks the party. A goal past
+    // the gate walks the party there from the camp, as the next layer's goal does after the tutorial.
+    if (InfoGuide::isGoalPastTheGate(step) && !InfoDungeon::inDungeon()) {
+        chip->tapArea("bg",
+                      [] {
+                          if (!WarMachine::on()) CampUtils::goBuilding(InfoBuilding::TAG::ABYSS);
+                      })
+            ->setOpacity(kChipOpacity);
+    } else {
+        chip->blockTouches("bg")->setOpacity(kChipOpacity);
+    }
     chip->setVisible(!text.empty());
     if (!text.empty()) chip->createUbbOnFlag("flag_text", text, {.wrap = true, .yspace = 0});
 }
