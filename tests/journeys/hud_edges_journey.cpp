@@ -239,6 +239,68 @@ TEST_P(HudEdgesJourney, ATapOnAPartOfTheHudDoesNotWalkTheParty) {
     for (const std::string& leak : tapsThroughTheHud()) ADD_FAILURE() << leak;
 }
 
+/// A tap beside a resource counter's plate, between two of them or between their rows, reaches the map and walks the
+/// party; only its plate opens the counter's detail: on a narrow view, where the counters stand in two
+/// rows, a tap between the rows or just below the second opened a counter's detail.
+TEST_P(HudEdgesJourney, ATapBesideTheResourceCountersWalksTheParty) {
+    standInCampPastTheTutorial();
+    settle();
+    const Ref<engine::Node> ground = FRAME_dungeon::instance->mainUI->component("bg");
+    struct Counter {
+        std::string path;
+        engine::Rect plate;
+        std::vector<engine::Rect> drawn;
+    };
+    std::vector<Counter> counters;
+    std::vector<engine::Rect> counterBoxes;
+    for (const int item : {100100, 100200, 100600, 100700, 100800, 100900, 101000}) {
+        const std::string path = fmt::format("frame_dungeon.resource.item_{}", item);
+        if (!isShown(path)) continue;
+        Counter counter{path, boxOf(path + ".bg"), {}};
+        const Ref<engine::Node> tapBox = find(path + ".bg1");
+        for (const auto& child : find(path)->getChildren()) {
+            if (child != tapBox && child->isShown()) counter.drawn.push_back(engine::drawnBox(*child));
+        }
+        counterBoxes.push_back(boxOf(path));
+        counters.push_back(std::move(counter));
+    }
+    ASSERT_GE(counters.size(), 4U) << "too few counters shown";
+    // What else of the HUD takes a tap there: the parts that no counter holds.
+    std::vector<engine::Rect> others;
+    for (const engine::Rect& part : ports::hudArea().parts) {
+        const auto holds = [&](const engine::Rect& box) {
+            return part.x >= box.x && part.y >= box.y && part.right() <= box.right() && part.top() <= box.top();
+        };
+        if (std::ranges::none_of(counterBoxes, holds)) others.push_back(part);
+    }
+    const engine::Rect view({}, engine::Director::viewSize());
+    const auto isCovered = [&](engine::Vec2 point) {
+        const auto holds = [&](const engine::Rect& box) { return box.contains(point); };
+        return std::ranges::any_of(counters, [&](const Counter& c) { return std::ranges::any_of(c.drawn, holds); }) ||
+               std::ranges::any_of(others, holds);
+    };
+    constexpr double kBeside = 3;
+    int judged = 0;
+    std::vector<std::string> opening;
+    for (const Counter& counter : counters) {
+        const engine::Rect& plate = counter.plate;
+        const double across = plate.x + plate.width * 0.6, middle = plate.y + plate.height / 2;
+        EXPECT_EQ(engine::Input::topTouchable({across, middle}), find(counter.path + ".bg1"))
+            << "a tap on the plate of " << counter.path << " does not open its detail";
+        for (const engine::Vec2 point : {engine::Vec2{across, plate.y - kBeside},
+                                         {across, plate.top() + kBeside},
+                                         {plate.right() + kBeside, middle}}) {
+            if (!view.contains(point) || isCovered(point)) continue;
+            ++judged;
+            if (engine::Input::topTouchable(point) != ground)
+                opening.push_back(fmt::format("{:.0f},{:.0f} beside {}", point.x, point.y, counter.path));
+        }
+    }
+    shot("hud_edges_counters_taps_" + suffix());
+    EXPECT_GE(judged, static_cast<int>(counters.size())) << "too few places beside the counters judged";
+    EXPECT_THAT(opening, testing::IsEmpty()) << "taps that do not reach the map";
+}
+
 /// Two heroes who speak side by side each have their words over their own head, never under their feet, where they
 /// would read as another's: the later balloon moves clear of the earlier, and where the room near its speaker's head
 /// holds only one of the two, the earlier words step aside for the later and come back over their speaker's head

@@ -57,7 +57,12 @@ void Resource::initUI() {
     const auto openHint = [this] {
         ResourceHint::open(getPosition() + engine::Vec2{component("bg")->width, 0}, itemID);
     };
-    button("bg1", openHint)->setOpacity(0);
+    // The tap opens the detail over the plate that is drawn, not over the margin above and below it: on a narrow view
+    // the counters stand in two rows, and a tap between them walks the party.
+    const auto tapBox = button("bg1", openHint);
+    tapBox->setOpacity(0);
+    tapBox->setSize({}, component("bg")->height);
+    tapBox->setPos({}, component("bg")->y);
     const bool hasShop = itemID == GameConfig::zuan_item;
     button("bt_rmb", ResourceStripLinks::openDiamondShop)->setVisible(hasShop);
     if (hasShop) flag("flag_num").x -= kShopButtonRoom;
