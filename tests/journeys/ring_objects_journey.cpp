@@ -33,6 +33,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <span>
 
 namespace {
 
@@ -531,7 +532,8 @@ protected:
     /// Lessons that the party's first fights and its spoils would show on the way.
     static constexpr std::array kPlayedOnTheWay{1, 2, 28};
 
-    void walkUpUnderTheLesson(const std::string& language) {
+    /// Enters the layer with the lessons of `played` behind the party, and finds the objects that stand together.
+    MapEventRef enterTheLayer(const std::string& language, std::span<const int> played) {
         setLanguage(language);
         pictureSuffix_ = language == "en" ? "_en" : "";
         serverOptions.seed = kTwoShrinesAndAChest;
@@ -539,12 +541,16 @@ protected:
         standin::startTutorial(account());
         auto& lessons = account().state<proto::guideInfo>();
         lessons.guide_id = kGateStep;
-        for (const int lesson : kPlayedOnTheWay) {
+        for (const int lesson : played) {
             const auto [field, mask] = InfoGuide::freeBitOf(lesson);
             lessons.free[field] = *lessons.free[field] | mask;
         }
         standInAbyss(1);
-        const MapEventRef stack = MapEventManager::getEventByTagOne("eventset");
+        return MapEventManager::getEventByTagOne("eventset");
+    }
+
+    void walkUpUnderTheLesson(const std::string& language) {
+        const MapEventRef stack = enterTheLayer(language, kPlayedOnTheWay);
         ASSERT_TRUE(stack) << "the layer lays no shrines together";
         const Ref<Map> map = Map::current.lock();
         const MapPoint goal = MapEventManager::getEventCenter(stack);
@@ -608,6 +614,68 @@ protected:
         EXPECT_THAT(wrong, testing::IsEmpty());
     }
 
+    /// With the shrine's lesson behind the party too, it walks up to the objects and stops beside them, as a player
+    /// who taps the way to them; the view comes to rest under the ring.
+    void walkUpWithTheLessonPlayed(const std::string& language) {
+        constexpr std::array kAllOnTheWay{1, 2, 4, 28};
+        const MapEventRef stack = enterTheLayer(language, kAllOnTheWay);
+        ASSERT_TRUE(stack) << "the layer lays no shrines together";
+        const Ref<Map> map = Map::current.lock();
+        const MapPoint goal = MapEventManager::getEventCenter(stack);
+        const auto ringOpen = [] {
+            const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+            return ring && ring->ui_title == "nav_eventset";
+        };
+        for (int fights = 0; fights < 4 && !ringOpen(); ++fights) {
+            walkTo(goal, ringOpen);
+            if (map->isBattle() || map->isBattlePrepare()) winBattle();
+        }
+        ASSERT_TRUE(ringOpen()) << "no ring of the objects on the way";
+        ASSERT_TRUE(waitUntil([] { return !Player::current->moving && !MapFraming::isGliding(); }));
+        settle();
+    }
+
+    /// Each shown button's middle stands nearer its own object's picture than that of any other object in sight, and
+    /// its diamond within a figure's width of it.
+    void expectEachButtonNearestItsOwn() {
+        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        ASSERT_TRUE(ring && ring->ui_title == "nav_eventset");
+        const auto member = ring->npc.as<Npc>();
+        ASSERT_TRUE(member);
+        shot("ring_shrines_and_chest_" + suffix() + pictureSuffix_);
+        std::vector<std::pair<std::string, engine::Rect>> objects;
+        for (const Ref<Npc>& other : Npc::all()) {
+            if (!other->getParent() || !other->isShown() || !other->eventData) continue;
+            if (const auto figure = other->figureOnScreen(0)) objects.emplace_back(other->data.text("name"), *figure);
+        }
+        std::vector<std::string> wrong;
+        int judged = 0;
+        const std::vector<Weak<Npc>>& members = member->eventsetArr;
+        for (int index = 1; index <= ring->countButtons() && index <= std::ssize(members); ++index) {
+            const auto button = ring->component(fmt::format("button_{}", index));
+            const Ref<Npc> own = members[index - 1].lock();
+            if (!button->isShown() || !own) continue;
+            const auto figure = own->figureOnScreen(0);
+            ASSERT_TRUE(figure);
+            ++judged;
+            const engine::Rect box = button->getScreenBox();
+            const engine::Rect middle{box.center().x, box.center().y, 0, 0};
+            const double ownApart = testing_geometry::apart(middle, *figure);
+            const std::string at =
+                fmt::format("button {} ({}) at {:.0f},{:.0f}", index, own->data.text("name"), middle.x, middle.y);
+            if (const double diamondApart = testing_geometry::diamondApart(box, *figure); diamondApart > kBesideIt)
+                wrong.push_back(fmt::format("{} stands {:.0f} px from its object", at, diamondApart));
+            for (const auto& [name, other] : objects) {
+                if (other.x == figure->x && other.y == figure->y) continue;
+                if (const double otherApart = testing_geometry::apart(middle, other); otherApart < ownApart)
+                    wrong.push_back(fmt::format("{} stands {:.0f} px from {} at {:.0f},{:.0f}, {:.0f} px from its own",
+                                                at, otherApart, name, other.x, other.y, ownApart));
+            }
+        }
+        EXPECT_GE(judged, 2);
+        EXPECT_THAT(wrong, testing::IsEmpty());
+    }
+
     std::string pictureSuffix_;
 };
 INSTANTIATE_TEST_SUITE_P(, RingObjectsJourneyShrineLesson,
@@ -624,6 +692,19 @@ TEST_P(RingObjectsJourneyShrineLesson, TheFirstShrinesButtonsStandByTheirObjects
 TEST_P(RingObjectsJourneyShrineLesson, TheFirstShrinesButtonsStandByTheirObjectsWhileItsLessonShowsInEnglish) {
     ASSERT_NO_FATAL_FAILURE(walkUpUnderTheLesson("en"));
     expectTheButtonsByTheirObjectsInSight();
+}
+
+/// Walked up to with the shrine's lesson behind it, the party stands above the objects: the luck shrine's button stood
+/// 240 px right of its stone, past the party's heads and nearer the chest, and the chest's Open 140 px below-right of
+/// it, nearer the stone of the other shrine.
+TEST_P(RingObjectsJourneyShrineLesson, EachButtonStandsNearestItsOwnObjectOnceTheLessonIsBehind) {
+    ASSERT_NO_FATAL_FAILURE(walkUpWithTheLessonPlayed("cn"));
+    expectEachButtonNearestItsOwn();
+}
+
+TEST_P(RingObjectsJourneyShrineLesson, EachButtonStandsNearestItsOwnObjectOnceTheLessonIsBehindInEnglish) {
+    ASSERT_NO_FATAL_FAILURE(walkUpWithTheLessonPlayed("en"));
+    expectEachButtonNearestItsOwn();
 }
 
 }

@@ -958,40 +958,64 @@ double diamondsGap(const engine::Rect& one, const engine::Rect& other) {
 /// How far each of `buttons` moves on its own, on the screen, to stand nearest the object it is for (`owns`, without
 /// the map's slide `asked`), keeping off what `kept` keeps off and the HUD's `parts` by `gap`, whole in the view, and
 /// its diamond off those of the others by the gap of the rings' lattice: neighbours across stand 132 px apart between
-/// their middles for diamonds 122 px wide.
+/// their middles for diamonds 122 px wide. It looks for that place all about its object, however far the ring's own
+/// place left it, and of places as near the one the least moved; none whose middle stands as near another of the
+/// objects as its own, where it would read as that one's. With the party just above three objects at a view 960 wide,
+/// the ring stood right of them, and the luck shrine's button, a reach from its place, stayed nearer the chest.
 std::vector<engine::Vec2> stepsToOwn(std::vector<engine::Rect> buttons,
                                      const std::vector<std::optional<engine::Rect>>& owns, engine::Vec2 asked,
                                      const std::vector<engine::Rect>& parts, const KeptOff& kept, double gap) {
     constexpr double kStep = 8;
-    constexpr double kReach = 160;
     constexpr double kNearer = 0.5;
     const engine::Size view = engine::Director::viewSize();
+    const auto slid = [&](const engine::Rect& box) {
+        return engine::Rect{box.x + asked.x, box.y + asked.y, box.width, box.height};
+    };
     std::vector<engine::Vec2> steps(buttons.size());
-    for (std::size_t index = 0; index < buttons.size() && index < owns.size(); ++index) {
-        if (!owns[index]) continue;
-        const engine::Rect own{owns[index]->x + asked.x, owns[index]->y + asked.y, owns[index]->width,
-                               owns[index]->height};
-        const engine::Rect from = buttons[index];
-        const double latticeGap = (132.0 - 122.0) / std::sqrt(2.0) * from.width / 122;
-        double nearest = diamondApart(from, own);
-        for (double dx = -kReach; dx <= kReach; dx += kStep) {
-            for (double dy = -kReach; dy <= kReach; dy += kStep) {
-                const engine::Rect box{from.x + dx, from.y + dy, from.width, from.height};
-                const double apart = diamondApart(box, own);
-                if (apart >= nearest - kNearer) continue;
-                if (box.x < kClearGap || box.y < kClearGap || box.right() > view.width - kClearGap ||
-                    box.top() > view.height - kClearGap)
-                    continue;
-                const bool crowds =
-                    std::ranges::any_of(std::views::iota(std::size_t{0}, buttons.size()), [&](std::size_t other) {
-                        return other != index && diamondsGap(box, buttons[other]) < latticeGap;
-                    });
-                if (crowds || kept.isMetBy({box}) || shiftLeftOf({box}, parts, gap) > 0) continue;
-                nearest = apart;
-                steps[index] = {dx, dy};
+    // A second round, for a button that another one stood in the way of before it moved on to its own.
+    constexpr int kRounds = 2;
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t index = 0; index < buttons.size() && index < owns.size(); ++index) {
+            if (!owns[index]) continue;
+            const engine::Rect own = slid(*owns[index]);
+            const engine::Rect from = buttons[index];
+            const double latticeGap = (132.0 - 122.0) / std::sqrt(2.0) * from.width / 122;
+            const auto readsAsAnothers = [&](const engine::Rect& box) {
+                const engine::Rect middle{box.center().x, box.center().y, 0, 0};
+                const double ownApart = apart(middle, own);
+                return std::ranges::any_of(std::views::iota(std::size_t{0}, owns.size()), [&](std::size_t other) {
+                    return other != index && owns[other] && apart(middle, slid(*owns[other])) <= ownApart;
+                });
+            };
+            double nearest = diamondApart(from, own);
+            double leastMoved = 0;
+            engine::Vec2 step;
+            // Within a figure's width and the drift of its object, across and up and down.
+            const double reach = kBesideIt + kDrift;
+            for (double x = own.x - from.width - reach; x <= own.right() + reach; x += kStep) {
+                for (double y = own.y - from.height - reach; y <= own.top() + reach; y += kStep) {
+                    const engine::Rect box{x, y, from.width, from.height};
+                    const double apartThere = diamondApart(box, own);
+                    const double movedThere = std::hypot(x - from.x, y - from.y);
+                    if (apartThere > nearest + kNearer || (apartThere > nearest - kNearer && movedThere >= leastMoved))
+                        continue;
+                    if (box.x < kClearGap || box.y < kClearGap || box.right() > view.width - kClearGap ||
+                        box.top() > view.height - kClearGap)
+                        continue;
+                    const bool crowds =
+                        std::ranges::any_of(std::views::iota(std::size_t{0}, buttons.size()), [&](std::size_t other) {
+                            return other != index && diamondsGap(box, buttons[other]) < latticeGap;
+                        });
+                    if (crowds || kept.isMetBy({box}) || shiftLeftOf({box}, parts, gap) > 0 || readsAsAnothers(box))
+                        continue;
+                    nearest = std::min(nearest, apartThere);
+                    leastMoved = movedThere;
+                    step = {x - from.x, y - from.y};
+                }
             }
+            steps[index] = steps[index] + step;
+            buttons[index] = {from.x + step.x, from.y + step.y, from.width, from.height};
         }
-        buttons[index] = {from.x + steps[index].x, from.y + steps[index].y, from.width, from.height};
     }
     return steps;
 }
