@@ -263,6 +263,27 @@ TEST_F(HudJourney, DraggedByAMouseAPotionSitsUnderThePointerAndHealsTheHeroItIsL
     EXPECT_EQ(TeamManager::getHeroByPos(1)->battleData.hp, 20);
 }
 
+/// A quick drag reports few moves: the last may come while the pointer still passes over the hero beside the one it is
+/// let go on. The potion heals the hero where it is let go, not the one that the last move marked.
+TEST_F(HudJourney, AQuickDragHealsTheHeroItIsLetGoOnNotTheOneItPassedLast) {
+    engine::Input::setPointerMouse(true);
+    ASSERT_NO_FATAL_FAILURE(standHurtWithPotions({1, 2}, 3));
+    const Ref<Hero> warrior = TeamManager::getHeroByPos(1);
+    const Ref<Hero> beside = TeamManager::getHeroByPos(2);
+    const Ref<DragAim> drag = hud()->quickSlots->aim->drag;
+    const Vec2 overWarrior = drag->mapToFinger(warrior->position());
+    const Vec2 overBeside = drag->mapToFinger(beside->position());
+    ASSERT_GT(std::hypot(overWarrior.x - overBeside.x, overWarrior.y - overBeside.y), 20) << "the two stand as one";
+
+    press(screen("frame_dungeon.bottomUI")->flag("flag_item_3").center());
+    moveTo(overBeside);
+    frames(15);
+    engine::Input::touch(engine::TouchPhase::Ended, overWarrior);
+    EXPECT_TRUE(waitUntil([&] { return warrior->battleData.hp != 20; })) << "the hero it was let go on is not healed";
+    EXPECT_EQ(beside->battleData.hp, 20) << "the hero that the last move marked is healed";
+    EXPECT_EQ(requests<proto::item_use>().size(), 1U);
+}
+
 TEST_F(HudJourney, ASlotTouchBecomesADragTwentyPixelsAlongEitherAxis) {
     standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPotion, .item_num = 3});
     standInAbyss();

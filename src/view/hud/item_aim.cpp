@@ -208,6 +208,9 @@ void ItemAim::release(Vec2 finger, int heldNow, bool isGuideCast) {
     const MapPoint point = drag->fingerToMap(finger);
     const bool isFling = drag->checkTouchFlyout();
     const bool isCancelled = !held_->isTackle && (castDisabled || drag->checkCancelUI(finger) || isOverHeads(finger));
+    // The moves of a quick drag are few, and the last may have marked a hero that the finger only passed: the item goes
+    // to what lies where it is let go.
+    if (!held_->isTackle) refreshSkillSelection(finger);
     if (isFling) drag->skillSelectArrowFlyout(point);
     // The slot may have been given another item while the finger was away.
     if (!held_->isTackle) held_->itemID = heldNow;
