@@ -228,27 +228,42 @@ int EngineFixture::widestBandUnchangedWithout(Node& node, const std::string& nam
 }
 
 double EngineFixture::shareShownOf(Node& node, const Rect& box, const std::string& name) {
+    return sharesShownOf(node, {box}, name).front();
+}
+
+std::vector<double> EngineFixture::sharesShownOf(Node& node, const std::vector<Rect>& boxes, const std::string& name) {
     constexpr double kStep = 2;
     constexpr int kPlainChange = 30;
     const auto points = [&](const std::string& picture) {
-        shot(picture);
-        std::vector<Color> found;
-        for (double y = box.y; y < box.top(); y += kStep) {
-            for (double x = box.x; x < box.right(); x += kStep) found.push_back(pixel({x, y}));
+        if (name.empty()) {
+            picture_ = Director::capture();
+        } else {
+            shot(picture);
+        }
+        std::vector<std::vector<Color>> found;
+        for (const Rect& box : boxes) {
+            found.emplace_back();
+            for (double y = box.y; y < box.top(); y += kStep) {
+                for (double x = box.x; x < box.right(); x += kStep) found.back().push_back(pixel({x, y}));
+            }
         }
         return found;
     };
     const bool wasVisible = node.isVisible();
-    const std::vector<Color> with = points(name);
+    const auto with = points(name);
     node.setVisible(false);
-    const std::vector<Color> without = points(name + "_without");
+    const auto without = points(name + "_without");
     node.setVisible(wasVisible);
     const auto changed = [](const Color& one, const Color& other) {
         return std::abs(one.r - other.r) + std::abs(one.g - other.g) + std::abs(one.b - other.b) > kPlainChange;
     };
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < with.size(); ++at) count += changed(with[at], without[at]);
-    return with.empty() ? 0 : static_cast<double>(count) / static_cast<double>(with.size());
+    std::vector<double> shares;
+    for (std::size_t box = 0; box < boxes.size(); ++box) {
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < with[box].size(); ++at) count += changed(with[box][at], without[box][at]);
+        shares.push_back(with[box].empty() ? 0 : static_cast<double>(count) / static_cast<double>(with[box].size()));
+    }
+    return shares;
 }
 
 Color EngineFixture::pixel(Vec2 point) {

@@ -86,6 +86,9 @@ public:
     /// The share of the points of `box`, every other pixel, whose colour changes plainly when `node` is hidden: how
     /// much of it shows there through what is drawn in front. Saves the two pictures as NAME and NAME_without.
     double shareShownOf(engine::Node& node, const engine::Rect& box, const std::string& name);
+    /// The same for each of the boxes, from one picture with the node and one without; without a NAME it saves none.
+    std::vector<double> sharesShownOf(engine::Node& node, const std::vector<engine::Rect>& boxes,
+                                      const std::string& name = {});
 
     /// For `EXPECT_TRUE(showsColor(point, color))`. Alpha is not compared.
     testing::AssertionResult showsColor(engine::Vec2 point, engine::Color expected, int tolerance = 3);

@@ -624,13 +624,14 @@ TEST_P(PlatesJourney, APlateThatShowsStandsOverItsFigureInSight) {
                 const engine::Rect above{figure.x, plate.top(), figure.width,
                                          std::max(0.0, figure.top() - plate.top())};
                 const engine::Rect sight{0, 0, view.width - 1, view.height - 1};
+                // Both sides from one picture with the walker and one without, none of them saved: a walk across
+                // the whole view takes some hundred of them.
+                std::vector<engine::Rect> beside;
+                for (const engine::Rect& side : {below.intersection(sight), above.intersection(sight)}) {
+                    if (side.height >= 2 && side.width >= 2) beside.push_back(side);
+                }
                 const auto shown = [&] {
-                    double most = 0;
-                    for (const engine::Rect& beside : {below.intersection(sight), above.intersection(sight)}) {
-                        if (beside.height >= 2 && beside.width >= 2)
-                            most = std::max(most, shareShownOf(*walker, beside, "plates_over_the_figure"));
-                    }
-                    return most;
+                    return beside.empty() ? 0.0 : std::ranges::max(sharesShownOf(*walker, beside));
                 };
                 const double share = shown();
                 if (share >= kLeastShown) continue;
