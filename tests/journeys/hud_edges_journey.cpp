@@ -888,6 +888,13 @@ TEST_P(HudEdgesJourneyRun, TheShrinesRingLeavesTheCornerMapClear) {
         });
         EXPECT_TRUE(listed) << name << " is no strip of the HUD";
     }
+    // The camera keeps the party, the monsters and what they leave from under the corner map's whole window, as from
+    // under every other panel: the ground seen between its rooms is no place to show them.
+    const std::vector<engine::Rect> panels = ports::hudArea(HudArea::Only::Drawn).drawn;
+    EXPECT_TRUE(std::ranges::any_of(panels, [&](const engine::Rect& panel) {
+        const engine::Rect common = panel.intersection(clip);
+        return common.width * common.height >= 0.9 * clip.width * clip.height;
+    })) << "the camera does not count the corner map as a panel";
 }
 
 /// The marks of the way to the gate lie on the ground up to the HUD's strips, and none is left showing under them.
