@@ -23,6 +23,7 @@
 #include "ui/pop_manager.h"
 #include "ui/ui_component.h"
 #include "ui/ui_layout.h"
+#include "view/equip/list_equip_attr.h"
 #include "view/hero/frame_hero.h"
 #include "view/hero/frame_hero_attr.h"
 #include "view/hero/frame_hero_preview.h"
@@ -350,6 +351,38 @@ TEST_F(HeroJourney, TheDetailsButtonsStayUnderTheFingerFromOneItemToTheNext) {
         settle();
     }
     for (const auto& [button, boxes] : places) EXPECT_EQ(boxes[0], boxes[1]) << button << " moved with the text";
+}
+
+/// The same for pieces of gear: a plain sword and one of many affixes, whose rows fill the list, open with their
+/// buttons in the same place.
+TEST_F(HeroJourney, TheGearDetailsButtonsStayUnderTheFingerWhateverItsRows) {
+    openBagInRun();
+    const proto::equipInfo plain = standin::rollEquip(account(), kSword, 1, 1);
+    const proto::equipInfo rich = standin::rollEquip(account(), kSword, 5, 5);
+    ASSERT_LT(EquipAttrRows::ofPiece(plain, {}).size(), EquipAttrRows::ofPiece(rich, {}).size());
+    standin::setBag(
+        account(),
+        {{.bag_index = 1, .type = DropType::EQUIP, .equip_id = standin::grantEquip(account(), plain).equip_id},
+         {.bag_index = 2, .type = DropType::EQUIP, .equip_id = standin::grantEquip(account(), rich).equip_id}});
+    settle();
+    std::map<std::string, std::vector<engine::Rect>> places;
+    for (const int cell : {1, 2}) {
+        tap(bagCell(cell));
+        settle();
+        ASSERT_EQ(topPopUp(), "frame_equip_detail");
+        for (const char* button : {"bt_equipon_2", "bt_replace_2", "bt_drop_2", "bt_drop"}) {
+            const std::string path = fmt::format("frame_equip_detail.{}", button);
+            if (isShown(path)) places[button].push_back(find(path)->getScreenBox());
+        }
+        picture(fmt::format("hero_bag_gear_detail_{}", cell));
+        PopManager::close();
+        settle();
+    }
+    ASSERT_FALSE(places.empty()) << "the gear's detail shows no button";
+    for (const auto& [button, boxes] : places) {
+        ASSERT_EQ(boxes.size(), 2U) << button;
+        EXPECT_EQ(boxes[0], boxes[1]) << button << " moved with the rows";
+    }
 }
 
 TEST_F(HeroJourney, OnlyWhatWasShownIsThrownAway) {
