@@ -1876,6 +1876,29 @@ TEST_P(FirstHourJourneyGateRing, TheGatesRingOpensBesideTheGateInItsLesson) {
                                 << figure->y << " " << figure->width << "x" << figure->height;
 }
 
+/// The gate's lesson speaks of the gate whose Descend it points at, and its words leave the gate in sight: they lay
+/// over the arch's upper half at 960 wide, and over its left half and the crystal at 1280 wide.
+TEST_P(FirstHourJourneyGateRing, TheGatesLessonsWordsLeaveTheGateInSight) {
+    const auto [width, height] = GetParam();
+    if (width == 1280) setLanguage("en");
+    setWindowSize(width, height);
+    arrive(kWildLesson, 3);
+    followTheArrows();
+    awaitHint("guide_12010_1");
+    settle();
+    shot(fmt::format("first_hour_gate_words_{}x{}", width, height));
+    const std::optional<engine::Rect> words = POP_hint::shownBox();
+    ASSERT_TRUE(words) << "no lesson's words";
+    const Ref<Npc> gate = Npc::getInstance(kAbyssGate);
+    ASSERT_TRUE(gate);
+    const std::optional<engine::Rect> arch = gate->figureOnScreen(0);
+    ASSERT_TRUE(arch) << "the gate is not in sight";
+    const engine::Rect common = words->intersection(*arch);
+    EXPECT_FALSE(common.width > 0 && common.height > 0)
+        << "the words at " << words->x << "," << words->y << " " << words->width << "x" << words->height
+        << " over the gate at " << arch->x << "," << arch->y << " " << arch->width << "x" << arch->height;
+}
+
 class FirstHourJourneyGateArrival : public FirstHourJourney, public testing::WithParamInterface<std::pair<int, int>> {
 protected:
     /// The backing panel of the ring open, if any: it reaches from the ring's left to the view's right edge, so the

@@ -6,6 +6,7 @@
 #include "runtime/hud_area.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ engine::Vec2 bagButtonPosition();
 /// Where on the screen the buttons of the open ring and their bubbles stand; none while no ring is open or the open one
 /// is hidden.
 std::vector<engine::Rect> openRingBoxes();
+/// Where on the screen the unit that the open ring is for stands, as the gate's arch; none while no ring is open, the
+/// open one is hidden or its unit is out of sight.
+std::optional<engine::Rect> openRingUnitBox();
 /// The notes that a screen open beside a character lays over the map it frames; none while no such screen is open.
 std::vector<engine::Rect> openPanelNotes();
 /// The panels of a screen open beside a character, which the words said on the map it frames keep clear of; none while

@@ -15,6 +15,7 @@
 #include "view/hud/monster_strip.h"
 #include "view/hud/resource.h"
 #include "view/ring/nav_base.h"
+#include "world/unit/unit.h"
 
 #include <algorithm>
 #include <iterator>
@@ -75,6 +76,13 @@ std::vector<engine::Rect> openRingBoxes() {
     std::vector<engine::Rect> boxes = ring->buttonBoxes();
     std::ranges::copy(ring->bubbleBoxes(), std::back_inserter(boxes));
     return boxes;
+}
+
+std::optional<engine::Rect> openRingUnitBox() {
+    const auto hud = FRAME_dungeon::instance.lock();
+    const auto ring = hud ? hud->npcUI.lock().as<NAV_base>() : nullptr;
+    if (!ring || !ring->isShown() || !ring->npc || !ring->npc->getParent()) return std::nullopt;
+    return ring->npc->figureOnScreen(0);
 }
 
 std::vector<engine::Rect> openPanelNotes() {

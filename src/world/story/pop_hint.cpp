@@ -352,6 +352,15 @@ private:
         return ports::openRingBoxes();
     }
 
+    /// What the words speak of where they point at a button of the ring open on the map: the unit the ring is for, as
+    /// the gate whose Descend the gate's lesson points at. Its words once lay over the arch's upper half.
+    static std::optional<Rect> ringUnitSpokenOf(const Rect& target) {
+        if (!(target.width > 0 && target.height > 0)) return std::nullopt;
+        const std::vector<Rect> ring = ringInSight();
+        if (std::ranges::none_of(ring, [&](const Rect& button) { return meets(button, target); })) return std::nullopt;
+        return ports::openRingUnitBox();
+    }
+
     /// What moves under a shown bubble with the view: the party, the loot, the buttons of the ring open beside them
     /// (the spoils' words ask for the chest's Take) and what the words speak of.
     static std::vector<Rect> onTheMapInSight() {
@@ -541,6 +550,12 @@ private:
         if (const auto panel = panelAround(target); panel && !isAnchoredHere) {
             withPanel.push_back(*panel);
             tries.insert(tries.begin(), &withPanel);
+        }
+        // Words that point at a button of the open ring leave what it is for in sight too, where the view has room.
+        std::vector<Rect> withItsUnit = withFigures;
+        if (const auto unit = ringUnitSpokenOf(target)) {
+            withItsUnit.push_back(*unit);
+            tries.insert(tries.begin(), &withItsUnit);
         }
         for (const std::vector<Rect>* kept : tries) {
             if (const auto move = ClearPlace::moveClear(boxAt(position), *kept, view, kClearGap))
