@@ -40,6 +40,8 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         this->config.set("lang_multi", true);
+        // The fixture's language until the journey asks for another, as at no shape, and not the device's.
+        setLanguage(CONFIG.lang);
         const Shape shape = testing::WithParamInterface<Shape>::GetParam();
         if (shape.isWindow) {
             this->setWindowSize(shape.width, shape.height);

@@ -88,6 +88,12 @@ protected:
     }
 };
 
+TEST_P(DriverShapedJourney, DrawsTheFixturesLanguageUntilItAsksForAnother) {
+    standInCamp();
+    EXPECT_EQ(Localization::getLang(), "cn");
+    EXPECT_THAT(plate(), testing::HasSubstr("层"));
+}
+
 TEST_P(DriverShapedJourney, DrawsTheLanguageItAsksFor) {
     setLanguage("cn");
     standInCamp();
