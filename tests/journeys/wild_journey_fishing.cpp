@@ -37,6 +37,8 @@ constexpr int kLakeSpot = 1;
 constexpr int kIronRod = 2;
 constexpr int kIronRodItem = 7104002;
 constexpr int kIronRodGoods = 4;
+constexpr int kWorm = 7102001;
+constexpr int kNet = 7103001;
 constexpr int kTravelCharacter = 10015;
 constexpr int kGold = 100100;
 constexpr int kFightGuide = 36;
@@ -388,8 +390,11 @@ protected:
             frames(20);
             const auto tip = screen("pop_control_tip");
             ASSERT_TRUE(tip) << "no words show as " << slot << " is dragged";
-            EXPECT_TRUE(showsText(slot == "flag_fishnet" ? "Drag it onto the shoal to cast the net"
-                                                         : "Drag it onto the shoal to cast"));
+            // In the language drawn, as the item's sheet gives it.
+            const std::string words =
+                CsvParser::getCsvData("item", slot == "flag_fishnet" ? kNet : kWorm).text("use_tip");
+            ASSERT_FALSE(words.empty());
+            EXPECT_TRUE(showsText(words)) << "the line over the view as " << slot << " is dragged";
             const std::optional<engine::Rect> drawn = shoal->drawnOnScreen();
             ASSERT_TRUE(drawn) << "the shoal is not drawn as " << slot << " is dragged";
             const engine::Rect box = *drawn;
