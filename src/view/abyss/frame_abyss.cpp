@@ -548,10 +548,12 @@ bool FRAME_abyss::placeBadges(bool keepsGate) {
     }
     const double most = component("bg")->getScreenBox().x - kPartyMargin;
     // The room over the heroes' heads counts as their figures do, where a place leaves it too. Beside their column,
-    // the room beside the panel is short for words, which reach across to the view's edge in two lines.
+    // the room beside the panel is short for words, which reach across to the view's edge in two lines: that room
+    // stands over each head, from beside its face up. With one line kept, the narrower Chinese badges stood over the
+    // archer's head, and his words went aside past the warrior's.
     const bool inColumn = column_ > 0 && keepsGate;
     if (inColumn) {
-        for (engine::Rect& head : heads) head = {0, head.y - kWordsRoom, head.right(), 2 * kWordsRoom};
+        for (engine::Rect& head : heads) head = {0, head.y - kWordsRoom, head.right(), 3 * kWordsRoom};
     }
     std::vector<engine::Rect> withWords = heads;
     std::ranges::copy(kept, std::back_inserter(withWords));
