@@ -31,6 +31,7 @@
 #include "standin/hero.h"
 #include "standin/item.h"
 #include "ui/animation.h"
+#include "ui/labels.h"
 #include "ui/ui_layout.h"
 #include "view/common/pop_reward.h"
 #include "view/dungeon/dungeon_scene.h"
@@ -752,9 +753,23 @@ TEST_P(HudEdgesJourneyLive, TheMenageriesRingLeavesTheBottomBarClear) {
     shot("hud_edges_live_menagerie_" + suffix());
     EXPECT_GT(footRow().size(), 2U) << "the buttons along the foot";
     expectRingClearOfTheColumn(*ring);
-    // At its whole size, where its captions read: it once fitted only at the smallest, its English captions at 13 px.
+    // At a size where its captions read: it once fitted only at the smallest, its English captions at 13 px. The
+    // shorter Chinese captions stand larger, and read on a ring a size smaller.
+    constexpr double kLeastReadCaption = 15;
     const double scale = ring->getScreenBox().width / ring->getContentSize().width;
-    for (const engine::Rect& button : ring->buttonBoxes()) EXPECT_GE(button.width, 122 * scale - 1);
+    const std::vector<engine::Rect> buttons = ring->buttonBoxes();
+    ASSERT_FALSE(buttons.empty());
+    const double size = buttons.front().width / (122 * scale);
+    for (const engine::Rect& button : buttons) EXPECT_NEAR(button.width, buttons.front().width, 1) << "one size";
+    int captions = 0;
+    for (int index = 1; index <= ring->countButtons(); ++index) {
+        const auto caption = ring->face(index).getComponentByTag<PlacedLabel>("flag_name");
+        if (!caption || !caption->isShown()) continue;
+        ++captions;
+        EXPECT_GE(caption->getStyle().size * size, kLeastReadCaption)
+            << caption->getText() << " on a ring at " << size << " of its size";
+    }
+    EXPECT_GT(captions, 2) << "the buttons' captions";
 }
 
 /// The gate's ring with all four of its buttons, the mirror's and naraka's among them, leaves the column, the banner
@@ -1156,7 +1171,8 @@ TEST_P(HudEdgesJourneyRun, TheGateScreenShowsThePartyWholeAndItsWordsClearOfTheP
                 for (const std::string& badge : badges)
                     EXPECT_FALSE(overlap(words, boxOf(badge))) << where << " under " << badge;
                 // Over the speaker's head, the tail pointing down at it, or beside it below a hero over it.
-                EXPECT_EQ(awayFromHeadOrBeside(*team[one], words), "") << "words " << line << " of hero " << one;
+                EXPECT_EQ(awayFromHeadOrBeside(*team[one], words), "")
+                    << "words " << line << " of hero " << one << " from " << from;
                 team[one]->removeSay(true);
             }
         }
