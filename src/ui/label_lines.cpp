@@ -4,7 +4,10 @@
 #include "engine/text/whole_words.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <iterator>
+#include <string_view>
 
 namespace LabelLines {
 namespace {
@@ -105,11 +108,41 @@ size_t lineEnd(const std::vector<Item>& items, size_t first, double room, const 
     return items.size();
 }
 
+/// A line that would end with the first few letters of a clause ends at the mark that ends the clause before, where
+/// that costs the paragraph no line and leaves the line two thirds of its length, as a plain label's lines do.
+void breakAfterClauses(const std::vector<Item>& items, std::vector<size_t>& ends, double room, const Rules& rules) {
+    constexpr std::array<std::string_view, 7> kClauseEnds{"，", "、", "；", "：", "。", "！", "？"};
+    constexpr size_t kMostMoved = 4;
+    const auto isBreak = [&](size_t i) { return i < items.size() && items[i].text == "\n"; };
+    for (size_t k = 0; k + 1 < ends.size(); ++k) {
+        const size_t first = k == 0 ? 0 : ends[k - 1];
+        const size_t end = ends[k];
+        if (rules.breakClosesLine ? isBreak(end - 1) : isBreak(end)) continue;
+        size_t mark = end;
+        while (mark > first && isSpacelessLetter(items[mark - 1])) --mark;
+        const size_t moved = end - mark;
+        if (mark == first || moved == 0 || moved > kMostMoved || 3 * moved > end - first ||
+            std::ranges::find(kClauseEnds, items[mark - 1].text) == kClauseEnds.end()) {
+            continue;
+        }
+        std::vector<size_t> rest;
+        for (size_t from = mark; from < items.size(); from = rest.back())
+            rest.push_back(lineEnd(items, from, room, rules));
+        if (k + 1 + rest.size() > ends.size()) continue;
+        ends.resize(k);
+        ends.push_back(mark);
+        std::ranges::copy(rest, std::back_inserter(ends));
+    }
+}
+
 Block breakLines(const std::vector<Item>& items, double room, const Rules& rules) {
     std::vector<size_t> ends;
     for (size_t first = 0; first < items.size(); first = ends.back())
         ends.push_back(lineEnd(items, first, room, rules));
-    if (rules.wrap) avoidLoneLetters(items, ends, room, rules);
+    if (rules.wrap) {
+        breakAfterClauses(items, ends, room, rules);
+        avoidLoneLetters(items, ends, room, rules);
+    }
     Block block;
     for (size_t k = 0; k < ends.size(); ++k) {
         Line line{k == 0 ? 0 : ends[k - 1], ends[k]};

@@ -54,7 +54,7 @@ TEST(Label, MeasuresWithoutGraphics) {
 
 TEST(Label, WrapsBetweenWordsAndCharacters) {
     EXPECT_EQ(wrapped("一二三四五", 60), "一二三|四五");
-    EXPECT_EQ(wrapped("一二三，四五六", 60), "一二|三，四|五六");
+    EXPECT_EQ(wrapped("一二三，四五六", 60), "一二|三，|四五六");
     EXPECT_EQ(wrapped("一二（三）", 60), "一二|（三）");
     EXPECT_EQ(wrapped("light the torch", 90), "light the |torch");
     EXPECT_EQ(wrapped("获得1000金币了", 70), "获得|1000金|币了");
@@ -76,6 +76,23 @@ TEST(Label, WrapsBetweenWordsAndCharacters) {
     EXPECT_EQ(wrapped("Month sign-in", monthSign + 1), "Month |sign-in");
     const double wellKnown = Label::measure("a well-known-", {.size = 20}).width;
     EXPECT_EQ(wrapped("a well-known-name", wellKnown + 1), "a well-known-|name");
+}
+
+/// A line that would end with the first few letters of a clause ends at the mark before them, where the paragraph
+/// keeps its number of lines and the line most of its length.
+TEST(Label, BreaksAfterAClauseRatherThanInsideIt) {
+    const struct {
+        std::string_view text;
+        double width;
+        std::string_view lines;
+    } cases[] = {
+        {"石巨人就守在这一层的深处，他可不好对付！", 320, "石巨人就守在这一层的深处，|他可不好对付！"},
+        {"一二三四，五六七八九十", 120, "一二三四，|五六七八九十"},
+        {"一二三四，五六七八九十甲", 120, "一二三四，五|六七八九十甲"}, // a third line
+        {"一二，三四五六七八九十", 160, "一二，三四五六七|八九十"},     // too short a line
+        {"一二三四五六，七八\n九十", 160, "一二三四五六，|七八\n|九十"},
+    };
+    for (const auto& [text, width, lines] : cases) EXPECT_EQ(wrapped(text, width), lines) << text;
 }
 
 /// A name goes whole to the next line where it fits there, but one wider than a line is cut as any text is.

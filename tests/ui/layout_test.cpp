@@ -340,6 +340,14 @@ TEST_F(Layout, RichTextKeepsANameWholeWhereItFits) {
     engine::WholeWords::setSource({});
 }
 
+/// A line that would end with the first letters of a clause ends at the mark before them, where that adds no line.
+TEST_F(Layout, RichTextBreaksAfterAClause) {
+    EXPECT_THAT(linesOf(part->createUbbOnFlag("text", "一二三，四五六七八", {.wrap = true})),
+                ElementsAre("一二三，", "四五六七八"));
+    EXPECT_THAT(linesOf(part->createUbbOnFlag("text", "一二三，四五六七八九", {.wrap = true})),
+                ElementsAre("一二三，四", "五六七八九"));
+}
+
 TEST_F(Layout, RichTextIsColouredAndTypesOut) {
     const RichText rich = part->createUbbOnFlag("text", "一[color=9,9,9]二[/color][sleep=1]三四五六七", {.wrap = true});
     EXPECT_EQ(rich.labels[1].as<PlacedLabel>()->getStyle().color, engine::Color(9, 9, 9));

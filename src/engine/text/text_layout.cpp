@@ -4,6 +4,7 @@
 #include "engine/text/whole_words.h"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 
 namespace engine {
@@ -138,6 +139,38 @@ void avoidLoneLetters(std::span<const Cell> cells, std::vector<std::size_t>& len
     }
 }
 
+/// A line of a script written without spaces that would end with the first letters of a clause, a few after the mark
+/// that ends the clause before, ends at that mark instead, where that costs the paragraph no line: "他可不 / 好对付"
+/// split a phrase that reads whole after the comma. It stays at least two thirds as long.
+void breakAfterClauses(std::span<const Cell> cells, std::vector<std::size_t>& lengths, double wrapWidth) {
+    constexpr std::u32string_view kClauseEnds = U"，、；：。！？";
+    constexpr std::size_t kMostMoved = 4;
+    const auto linesFrom = [&](std::size_t start) {
+        std::vector<std::size_t> rest;
+        bool cuts = false;
+        for (std::span<const Cell> left = cells.subspan(start); !left.empty(); left = left.subspan(rest.back()))
+            rest.push_back(firstLineLength(left, wrapWidth, cuts));
+        return rest;
+    };
+    for (std::size_t k = 0, start = 0; k + 1 < lengths.size(); start += lengths[k++]) {
+        const std::span<const Cell> line = cells.subspan(start, lengths[k]);
+        if (line.back().character == U'\n') continue;
+        std::size_t mark = line.size();
+        while (mark > 0 && isSpacelessLetter(line[mark - 1].character)) --mark;
+        const std::size_t moved = line.size() - mark;
+        if (mark == 0 || moved == 0 || moved > kMostMoved || 3 * moved > line.size() ||
+            kClauseEnds.find(line[mark - 1].character) == kClauseEnds.npos ||
+            !mayBreakBetween(line[mark - 1].character, line[mark].character)) {
+            continue;
+        }
+        std::vector<std::size_t> rest = linesFrom(start + mark);
+        if (k + 1 + rest.size() > lengths.size()) continue;
+        lengths.resize(k);
+        lengths.push_back(mark);
+        std::ranges::copy(rest, std::back_inserter(lengths));
+    }
+}
+
 /// Sets the cells side by side and returns their width. Blanks at which a line was wrapped do not count.
 double placeLine(std::span<Cell> line, int number, bool wrapped) {
     double x = 0;
@@ -172,7 +205,10 @@ TextLayout::TextLayout(std::u32string_view text, const TextStyle& style)
     for (std::span<const Cell> rest = cells; !rest.empty(); rest = rest.subspan(lengths.back())) {
         lengths.push_back(firstLineLength(rest, style.wrapWidth, cutsWord));
     }
-    if (style.wrapWidth > 0) avoidLoneLetters(cells, lengths, style.wrapWidth);
+    if (style.wrapWidth > 0) {
+        breakAfterClauses(cells, lengths, style.wrapWidth);
+        avoidLoneLetters(cells, lengths, style.wrapWidth);
+    }
     std::vector<double> widths;
     for (std::span<Cell> rest = cells; const std::size_t length : lengths) {
         const std::span<Cell> line = rest.first(length);
