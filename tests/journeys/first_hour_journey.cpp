@@ -547,6 +547,47 @@ protected:
         return found;
     }
 
+    /// Of the path's marks in the open middle of the screen, the one nearest its end, as a newcomer taps it: the aim
+    /// on the end itself when it is in sight. Absent when none is, or the party stands on the end.
+    static std::optional<engine::Vec2> furthestArrowInView() {
+        const Ref<Unit> aim = aimOfThePath();
+        if (!aim || aim->tile == Player::current->tile) return std::nullopt;
+        std::optional<engine::Vec2> furthest;
+        int least = 0;
+        ClipOnMap::iterateUnits([&](ClipOnMap& clip) {
+            const auto mark = refOf(&clip).as<Unit>();
+            if (!isMark(mark) || mark->tile == Player::current->tile) return;
+            const engine::Vec2 point = Map::current->mapToScreen(mark->position());
+            // Behind a figure, drawn over the ground, the mark is not seen; and a tap there is one on the figure.
+            if (!isOpenGround(point) || Npc::objectAt(point)) return;
+            const auto shown = mark->attachedEffects();
+            if (std::ranges::none_of(shown, [](const auto& effect) { return effect->isVisible(); })) return;
+            const int apart = std::abs(mark->tile->x - aim->tile->x) + std::abs(mark->tile->y - aim->tile->y);
+            if (furthest && apart >= least) return;
+            furthest = point;
+            least = apart;
+        });
+        return furthest;
+    }
+
+    static bool isMark(const Ref<Unit>& unit) {
+        if (!unit || unit->isCleanedUp() || !unit->tile) return false;
+        return std::ranges::any_of(unit->attachedEffects(),
+                                   [](const auto& effect) { return effect->modelName.starts_with("guide_"); });
+    }
+
+    static Ref<Unit> aimOfThePath() {
+        Ref<Unit> aim;
+        ClipOnMap::iterateUnits([&](ClipOnMap& clip) {
+            const auto mark = refOf(&clip).as<Unit>();
+            if (!isMark(mark)) return;
+            const auto shown = mark->attachedEffects();
+            if (std::ranges::any_of(shown, [](const auto& effect) { return effect->modelName == "guide_aim"; }))
+                aim = mark;
+        });
+        return aim;
+    }
+
     /// Taps the ground there, and waits while the party walks, until it stands or `hasArrived`.
     void walkTowards(engine::Vec2 point, const std::function<bool()>& hasArrived) {
         tap(point);
@@ -1897,6 +1938,63 @@ TEST_P(FirstHourJourneyGateRing, TheGatesLessonsWordsLeaveTheGateInSight) {
     EXPECT_FALSE(common.width > 0 && common.height > 0)
         << "the words at " << words->x << "," << words->y << " " << words->width << "x" << words->height
         << " over the gate at " << arch->x << "," << arch->y << " " << arch->width << "x" << arch->height;
+}
+
+class FirstHourJourneyArrowsToDescend
+    : public FirstHourJourney,
+      public testing::WithParamInterface<std::tuple<std::pair<int, int>, std::string>> {};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyArrowsToDescend,
+                         testing::Combine(testing::Values(std::pair{1136, 640}, std::pair{960, 640},
+                                                          std::pair{1280, 720}, std::pair{720, 720}),
+                                          testing::Values("cn", "en")),
+                         [](const auto& info) {
+                             const auto& shape = std::get<0>(info.param);
+                             return fmt::format("{}x{}_{}", shape.first, shape.second, std::get<1>(info.param));
+                         });
+
+/// The lesson of the gate begun on the camp's east road, the arrows led to the step's right side; a newcomer who then
+/// came down the road to the keeper's side and taps, again and again, the arrow furthest along the way that is in
+/// sight stops where the gate's ring, with its Descend, opens. The last marks lay behind the keeper, who is drawn over
+/// them, and the party stood at his side with his task's ring open and no arrow left to tap.
+TEST_P(FirstHourJourneyArrowsToDescend, TappingTheArrowsEndsWhereTheGatesRingOpens) {
+    constexpr TilePos kEastRoad{38, 17}, kBeforeTheKeeper{17, 15};
+    const auto [shape, language] = GetParam();
+    setLanguage(language);
+    setWindowSize(shape.first, shape.second);
+    arrive(kWildLesson, 3);
+    await("path", GuideManager::isGuideMove);
+    const auto standAt = [&](TilePos tile) {
+        const MapPoint at = Map::current->tileToMap(tile.x, tile.y);
+        Player::current->draw(at.x, at.y, true);
+        Player::current->fillTrain();
+        Player::current->checkTrain();
+        settle();
+    };
+    // The lesson's way is drawn from where the party stands as it begins.
+    standAt(kEastRoad);
+    GuideManager::removeGuideMove();
+    await("path", GuideManager::isGuideMove);
+    standAt(kBeforeTheKeeper);
+    const std::string name = fmt::format("first_hour_arrows_to_descend_{}x{}_{}", shape.first, shape.second, language);
+    shot(name + "_before_the_keeper");
+    int taps = 0;
+    for (; taps < 30; ++taps) {
+        const std::optional<engine::Vec2> furthest = furthestArrowInView();
+        if (!furthest) break;
+        walkTowards(*furthest, [] { return false; });
+        settle();
+    }
+    frames(120);
+    shot(name);
+    const Ref<Npc> gate = Npc::getInstance(kAbyssGate);
+    ASSERT_TRUE(gate && gate->tile) << "no gate in sight";
+    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    const auto whose = ring ? ring->npc.as<Npc>() : nullptr;
+    const Tile& here = *Player::current->tile;
+    EXPECT_EQ(whose, gate) << "after " << taps << " taps the party stopped at " << here.x << "," << here.y
+                           << ", before the gate at " << gate->tile->x << "," << gate->tile->y << ", with "
+                           << (whose ? fmt::format("the ring of {}", whose->data.id()) : "no ring") << " open";
+    EXPECT_EQ(HintManager::getHintID().value_or("none"), "guide_12010_1") << "the gate's lesson did not open";
 }
 
 class FirstHourJourneyGateArrival : public FirstHourJourney, public testing::WithParamInterface<std::pair<int, int>> {

@@ -307,6 +307,25 @@ std::optional<TilePos> farthestFromEntrance(const std::vector<TilePos>& tiles) {
     return std::ranges::max(tiles, {}, [&](TilePos tile) { return distance(tile, {enter->x, enter->y}); });
 }
 
+/// To the row of tiles before a building's front, the nearest of them, when one can be reached; else to any tile beside
+/// it. The building's keepers stand by its sides, and one standing there is drawn over the tiles behind him: the way's
+/// last marks lay hidden behind him, and the player who tapped the last mark in sight stopped at his side, before his
+/// own ring, short of the building's.
+Path wayToTheFront(const Tile& corner, int size) {
+    Path nearest;
+    for (int column = corner.x; column < corner.x + size; ++column) {
+        const Ref<Tile> front = Map::current->getTile(column, corner.y + size);
+        if (!front) continue;
+        const MapPoint at = Map::current->tileToMap(*front);
+        Path way = MapUtils::getPathTo(at.x, at.y);
+        if (!way.empty() && way.back() == front && (nearest.empty() || way.size() < nearest.size()))
+            nearest = std::move(way);
+    }
+    if (!nearest.empty()) return nearest;
+    const MapPoint at = Map::current->tileToMap(corner);
+    return MapUtils::getPathClose(at.x, at.y, size);
+}
+
 }
 
 void guideMove(int tileX, int tileY, Callback<void()> onArrive, const MoveOptions& options) {
@@ -342,9 +361,9 @@ std::optional<TileRect> goPointNpc(const Row& step, Callback<void()> onArrive) {
     // off the screen it blocks nothing, so the way must be told to end beside the whole of it.
     const Row row = CsvParser::findCsvData("npc", *character);
     const int size = row ? std::max(1, row.integer("size", 1)) : 1;
-    const Path way = MapUtils::getPathClose(spot->point.x, spot->point.y, size);
-    if (way.empty()) return std::nullopt;
     const Ref<Tile> stand = Map::current->mapToTile(spot->point);
+    const Path way = wayToTheFront(*stand, size);
+    if (way.empty()) return std::nullopt;
     return leadTo({way.back()->x, way.back()->y}, {stand->x - 1, stand->y - 1, size + 2, size + 2});
 }
 
