@@ -801,6 +801,7 @@ protected:
         EXPECT_EQ(client.topPopUp(), "");
     }
 
+    static constexpr const char* kLastWords = "guide_12010_2";
     static constexpr int kForge = 10002, kAbyssGate = 10004, kGatekeeper = 10051, kGold = 100100, kNewMonster = 100001;
     static constexpr int kMostPacks = 6;
     /// Another player, Ada, comes into the camp on the tile beside the party's, leading a copy of its first hero;
@@ -927,11 +928,19 @@ TEST_P(FirstHourJourneyInBothLanguages, ANewcomerPlaysTheFirstHourQuitsAndGoesOn
     settle();
     picture("run_result");
     if (isEnglish) EXPECT_TRUE(showsNoChinese());
+    EXPECT_NE(HintManager::getHintID().value_or(""), kLastWords) << "the tutorial's last words over the run's report";
     awaitMap([&] { tap("frame_dungeon_result.bt_confirm"); });
     ASSERT_TRUE(InfoDungeon::isCamp());
     readLessons();
     picture("home");
+    EXPECT_TRUE(topPopUp().empty() || HintManager::getHintID().value_or("") != kLastWords)
+        << "the tutorial's last words over " << topPopUp();
     closeWhatOpens();
+    // Once what greets the party has closed, the tutorial's last words say what comes next; once.
+    read(kLastWords);
+    settle();
+    EXPECT_EQ(HintManager::getHintID().value_or(""), "");
+    EXPECT_EQ(topPopUp(), "");
     // Hidden through the tutorial, the daily hub's button now shows, and opens the day's overview.
     tap("frame_dungeon.bottomUI.bt_maruka");
     settle();

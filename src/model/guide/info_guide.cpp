@@ -26,6 +26,7 @@
 #include "ui/pop_manager.h"
 
 #include <map>
+#include <utility>
 
 namespace InfoGuide {
 namespace {
@@ -52,6 +53,8 @@ const std::map<int, int> kFreeMilestones{{4, 11800},  {13, 14100}, {16, 14300}, 
 Ref<proto::guideInfo> record;
 /// The last step whose script was started.
 Row scriptedStep;
+/// Of a step that ended away from the camp, to be said there.
+std::optional<std::string> closingWords;
 
 void announceSoon(const std::vector<std::string>& fields) {
     const auto loop = make<LoopId>();
@@ -68,7 +71,10 @@ void onStepFinished(int id, const std::vector<std::string>& fields) {
     if (CONFIG.is_ta) TaHelper::taTrack("guide_complete", Value::object({{"guide_step", id}}));
     if (const Row step = CsvParser::findCsvData("guide", id)) {
         if (step.integer("fin_clear") == 1) PopManager::closeAll();
-        if (step.isSet("fin_hint")) ports::openHint(step.text("fin_hint"));
+        // A step that ends as the party leaves a run says its closing words in the camp, once what greets the party
+        // there has closed: said at once, they stood over the run's report and went with the run.
+        if (step.isSet("fin_hint") && InfoDungeon::isCamp()) ports::openHint(step.text("fin_hint"));
+        if (step.isSet("fin_hint") && !InfoDungeon::isCamp()) closingWords = step.text("fin_hint");
     }
     announceSoon(fields);
     if (isFin()) HostBridge::call("AfCompleteTutorial");
@@ -144,6 +150,11 @@ void query(OnSuccess onSuccess, OnError onFailure) {
 
 void onQuery(const proto::guideInfo& loaded) {
     record = make<proto::guideInfo>(loaded);
+    closingWords.reset();
+}
+
+std::optional<std::string> takeClosingWords() {
+    return std::exchange(closingWords, std::nullopt);
 }
 
 void sync(const proto::guide_sync& push) {

@@ -37,6 +37,8 @@ inline constexpr EventName kMainGuideFin{"main_guide_fin"};
 void init();
 void query(OnSuccess onSuccess = {}, OnError onFailure = {});
 void onQuery(const proto::guideInfo& loaded);
+/// The closing words of a step that ended away from the camp, once: the camp says them when the party is home.
+std::optional<std::string> takeClosingWords();
 void sync(const proto::guide_sync& push);
 
 // ---- Main steps

@@ -228,8 +228,15 @@ void offerFreeGuides() {
     }
 }
 
+/// Once the camp's greetings have closed, and before what the camp offers then.
+void sayClosingWords(const Action& then) {
+    const std::optional<std::string> words = InfoDungeon::isCamp() ? InfoGuide::takeClosingWords() : std::nullopt;
+    if (!words) return then();
+    HintManager::open(*words, then);
+}
+
 void initGuidePoint(Node& hud) {
-    if (InfoGuide::isFin()) return offerFreeGuides();
+    if (InfoGuide::isFin()) return sayClosingWords(notify::safeFunc(&hud, offerFreeGuides));
     if (InfoDungeon::inDungeon() && !isRecorded(Free::kQuickSlots)) {
         notify::safeRegister(&hud, WarMachine::kBattleOverDrama, [] { GuideManager::free28(); });
     }
