@@ -325,6 +325,36 @@ TEST_P(PlatesJourney, ThePlayersPlateLiesUnderACharactersWords) {
     Unit::focusUnit = followed;
 }
 
+/// The party's plate lies on no face of a character beside the party, as the gatekeeper where the leader stands just
+/// before him at the gate: the floor's line lay over his face.
+TEST_P(PlatesJourney, ThePartysPlateLiesOnNoCharactersFace) {
+    constexpr int kGatekeeper = 10051;
+    standInCampPastTheTutorial();
+    walkUpTo(kGatekeeper);
+    const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+    const Ref<Player> player = Player::current.lock();
+    ASSERT_TRUE(keeper && player->titleLabel && player->titleLabel->isShown()) << "the gatekeeper and the plate";
+    const Weak<ClipOnMap> followed = std::exchange(Unit::focusUnit, {});
+    std::vector<std::string> faults;
+    const engine::Vec2 feet = player->toScreen({});
+    // The keeper just behind the leader and a little aside, his face about the height of the plate.
+    for (double up = 12; up <= 72; up += 12) {
+        for (const double across : {-16.0, 0.0, 16.0}) {
+            standAt(*keeper, feet + engine::Vec2{across, up});
+            frames(2);
+            const engine::Rect plate = player->titleLabel->getScreenBox();
+            const std::optional<engine::Rect> face = keeper->faceOnScreen(0);
+            if (!face || !overlap(plate, *face)) continue;
+            if (faults.empty()) shot("plates_over_the_keepers_face_" + suffix());
+            faults.push_back(fmt::format("the keeper {:.0f} px behind and {:.0f} px across: the plate at {} over his "
+                                         "face at {}",
+                                         up, across, boxText(plate), boxText(*face)));
+        }
+    }
+    Unit::focusUnit = followed;
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
 /// The party's plate stands over the heads of the party's heroes, as the party walks about the camp and where a hero
 /// stands just behind the leader: the player's plate, drawn over the units, lay on the face of the mage who walked
 /// behind the leader.

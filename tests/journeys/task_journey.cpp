@@ -170,9 +170,20 @@ TEST_F(TaskJourney, AMarkStandsClearOfThePlayersOwnPlate) {
         EXPECT_FALSE(meets()) << "the plate covers the mark with the leader " << step << " from the character";
     }
     EXPECT_GT(crossings, 0) << "the plate never came across the mark";
-    player()->draw(gatekeeper->x + 200, gatekeeper->y + 200, true);
-    frames(2);
-    EXPECT_EQ(mark.rise, 0) << "the mark is back in its place";
+    // Where the leader has gone on to, out from under the character; straight before him the plate, risen over his
+    // face, still reaches the mark, which stays over it, and it settles as soon as the leader steps aside.
+    struct Away {
+        double across, along;
+        bool isClear;
+    };
+    for (const Away away : {Away{200, 200, false}, Away{200, -200, true}, Away{200, 200, false}, Away{-200, 200, true},
+                            Away{400, 400, true}}) {
+        player()->draw(gatekeeper->x + away.across, gatekeeper->y + away.along, true);
+        frames(2);
+        const std::string where = fmt::format("the leader {},{} from the character", away.across, away.along);
+        EXPECT_FALSE(meets()) << "the plate covers the mark with " << where;
+        if (away.isClear) EXPECT_EQ(mark.rise, 0) << "the mark is not back in its place with " << where;
+    }
 }
 
 /// Before the first area's boss, the goal under the heroes' heads, "Abyss layer 4", walks the party to the gate when

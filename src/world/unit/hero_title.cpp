@@ -13,6 +13,7 @@
 #include "world/map/map.h"
 #include "world/map/map_point.h"
 #include "world/unit/hero.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 
 #include <algorithm>
@@ -229,9 +230,23 @@ std::optional<int> Hero::depthUnderOthers(const Map& onMap, double rise) const {
     return depth;
 }
 
+namespace {
+
+/// A character of the map with a face, as the gatekeeper or a child who strolls: not a building, nor a thing kept on a
+/// tile of its own, as the camp's fire.
+bool isCharacter(const ClipOnMap& clip) {
+    const auto* const character = dynamic_cast<const Npc*>(&clip);
+    if (!character || character->npcType != Npc::TYPE::NPC) return false;
+    return !character->data.isSet("building") || (character->size <= 1 && !character->one);
+}
+
+}
+
 // The player's plate stands over the units, and a hero of the party who walks just behind the leader has its face at
 // the height of the leader's plate, which was written over it. The plate rises over the heads of the party's heroes
 // that its line would lie on, the lowest first, and keeps over the highest the room it keeps over its own hero's head.
+// So it does over the map's characters: the floor's line lay over the gatekeeper's face where he stood before the
+// leader at the gate.
 double Hero::riseOverParty(const Map& onMap) const {
     if (!titleLabel || !Map::isDrawn || !isVisible() || Player::current.lock().get() != this) return 0;
     const engine::Vec2 at = getPosition();
@@ -241,9 +256,9 @@ double Hero::riseOverParty(const Map& onMap) const {
     const double overHead = bottom - (at.y + getTotalHeight());
     // The head and the feet of each hero of the party across the plate's width.
     std::vector<std::pair<double, double>> heads;
-    for (const ClipOnMap* clip : ClipOnMap::viewUnitList({UnitType::kHero})) {
+    for (const ClipOnMap* clip : ClipOnMap::viewUnitList({UnitType::kHero, "npc"})) {
         const ClipOnMap& other = *clip;
-        if (&other == this || !isOfParty(other)) continue;
+        if (&other == this || !(clip->type == UnitType::kHero ? isOfParty(other) : isCharacter(other))) continue;
         if (other.getParent() != getParent() || !other.isShown() || other.map.lock().get() != &onMap) continue;
         const engine::Vec2 feet = other.getPosition();
         if (std::abs(feet.x - at.x) >= halfWidth + other.getFootWidth() / 2) continue;
