@@ -2006,6 +2006,72 @@ TEST_P(FirstHourJourneyArrowsToDescend, TappingTheArrowsEndsWhereTheGatesRingOpe
     EXPECT_EQ(HintManager::getHintID().value_or("none"), "guide_12010_1") << "the gate's lesson did not open";
 }
 
+/// A newcomer who follows the arrows up the camp's way and stops on it a few tiles before the gate, where no ring
+/// opens yet, sees the whole gate, arch and crystal, and the gatekeeper beside it with his task's mark, clear of the
+/// HUD: at 720x720 and 960x640, five tiles before it, the arch lay under the counters' two rows.
+TEST_P(FirstHourJourneyArrowsToDescend, ThePartyOnTheArrowsWaySeesTheGateAndItsKeeperWholeFromFiveTilesBeforeIt) {
+    constexpr int kFrom = 5;
+    const auto [shape, language] = GetParam();
+    setLanguage(language);
+    setWindowSize(shape.first, shape.second);
+    arrive(kWildLesson, 3);
+    await("path", GuideManager::isGuideMove);
+    const Ref<Unit> aim = aimOfThePath();
+    ASSERT_TRUE(aim && aim->tile) << "the way has no end";
+    // The tiles of the way that a tap on its end walks, the furthest from its end first, as the party comes up.
+    const MapPoint end = Map::current->tileToMap(*aim->tile);
+    std::vector<std::pair<int, Ref<Tile>>> way;
+    for (const Ref<Tile>& step : MapUtils::getPathClose(end.x, end.y)) {
+        const int apart = std::abs(step->x - aim->tile->x) + std::abs(step->y - aim->tile->y);
+        if (apart <= 2 * kFrom) way.emplace_back(apart, step);
+    }
+    std::ranges::sort(way, std::greater{}, [](const auto& step) { return step.first; });
+    ASSERT_FALSE(way.empty());
+    ASSERT_TRUE(restOn(*way.front().second));
+    const Ref<Npc> gate = Npc::getInstance(kAbyssGate);
+    ASSERT_TRUE(gate && gate->tile) << "no gate near the way's end";
+    const int gateX = gate->tile->x, gateY = gate->tile->y, last = std::max(1, gate->size) - 1;
+    const auto tilesOff = [&](const Tile& tile) {
+        const auto off = [](int at, int first, int end) { return at < first ? first - at : std::max(0, at - end); };
+        return std::max(off(tile.x, gateX, gateX + last), off(tile.y, gateY, gateY + last));
+    };
+    for (auto& step : way) step.first = tilesOff(*step.second);
+    std::erase_if(way, [](const auto& step) { return step.first < 1 || step.first > kFrom; });
+    ASSERT_FALSE(way.empty()) << "no step of the way within " << kFrom << " tiles of the gate";
+    const std::string name = fmt::format("first_hour_way_to_the_gate_{}x{}_{}", shape.first, shape.second, language);
+    std::vector<std::string> cut;
+    int judged = 0;
+    for (const auto& [off, tile] : way) {
+        ASSERT_TRUE(restOn(*tile));
+        const auto ring = FRAME_dungeon::instance->npcUI.lock();
+        if (ring && ring->isShown()) break;
+        ++judged;
+        const engine::Size view = engine::Director::viewSize();
+        const auto isClear = [&](const std::optional<engine::Rect>& box) {
+            return box && box->x >= 0 && box->y >= 0 && box->right() <= view.width && box->top() <= view.height &&
+                   std::ranges::none_of(ports::hudArea().parts, [&](const engine::Rect& part) {
+                       const engine::Rect common = part.intersection(*box);
+                       return common.width > 0 && common.height > 0;
+                   });
+        };
+        const auto where = [](const std::optional<engine::Rect>& box) {
+            return box ? fmt::format("{:.0f}..{:.0f}, {:.0f}..{:.0f}", box->x, box->right(), box->y, box->top())
+                       : std::string("out of sight");
+        };
+        // The gate, and the gatekeeper who stands beside it with the mark of his task.
+        const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+        const std::optional<engine::Rect> whole = gate->buildingOnScreen();
+        const std::optional<engine::Rect> him = keeper ? keeper->figureWithMarks(0) : std::nullopt;
+        if (isClear(whole) && isClear(him)) continue;
+        if (cut.empty()) shot(name + "_cut");
+        cut.push_back(fmt::format("{} tiles before it, at {},{}: the gate at {}, the gatekeeper at {}", off, tile->x,
+                                  tile->y, where(whole), where(him)));
+    }
+    shot(name);
+    EXPECT_GE(judged, 1) << "no step of the way judged before a ring opened";
+    EXPECT_THAT(cut, testing::IsEmpty());
+}
+
 class FirstHourJourneyGateArrival : public FirstHourJourney, public testing::WithParamInterface<std::pair<int, int>> {
 protected:
     /// The backing panel of the ring open, if any: it reaches from the ring's left to the view's right edge, so the

@@ -22,6 +22,9 @@ constexpr double kWideView = 1136;
 /// in front of it where no ring opens yet. Elsewhere, and as it walks, the party stands no further off the middle than
 /// on a run's map, so that the view shows where it goes.
 constexpr engine::Vec2 kStandingInTheCamp{kMostShift.x, 260};
+/// How far up or down a party that stands on the camp's way five or six tiles before the gate may stand: where the
+/// counters take two rows along the top, on a view 960 px wide, five tiles before it the arch stood under them.
+constexpr engine::Vec2 kStandingFarBeforeTheWayDown{kMostShift.x, 280};
 
 /// How much further up or down a party that stands on a floor of rooms may stand in the view: a figure as tall as the
 /// area's boss, in the room below the doorway that the party stops in, comes up whole above the quick bar. Whole steps,
@@ -45,6 +48,7 @@ bool overlaps(const engine::Rect& first, const engine::Rect& second, double room
 engine::Vec2 mostShift(Choice choice) {
     if (choice == Choice::MostShown) return kMostShift;
     if (choice == Choice::MostShownStandingInTheCamp) return kStandingInTheCamp;
+    if (choice == Choice::MostShownStandingFarBeforeTheWayDown) return kStandingFarBeforeTheWayDown;
     if (choice == Choice::MostShownAfterAFight) return {kMostShift.x, kMostShift.x};
     if (choice == Choice::MostShownAfterAFightMidView || choice == Choice::MostShownAfterAFightTowardTheWayOn) {
         const engine::Size view = engine::Director::viewSize();

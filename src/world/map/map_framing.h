@@ -56,7 +56,8 @@ struct Watched {
 /// view narrower than a wide screen's; for a party that stands there, the same, with the party let a little further up
 /// or down as well, and the packs in sight given their room once the party keeps the least of its own; for a party that
 /// stands in the camp, the most weight shown, with the party let further up or down, as far as shows whole the tallest
-/// building beside it; or, as a fight ends, the most weight shown with the party let as far up or down as aside, since
+/// building beside it, and a little further where it stands on the camp's way five or six tiles before the gate; or,
+/// as a fight ends, the most weight shown with the party let as far up or down as aside, since
 /// what the fight left and what there is to tap beside its ground may lie in a corner of the view; or the same with the
 /// party kept in the middle third of the view, to bring in the doorway on as well; or, where that leaves the doorway on
 /// under a panel, the same with the party kept in the middle two fifths of the view's height: on a view as short as
@@ -66,6 +67,7 @@ enum class Choice {
     NoneUnder,
     NoneUnderStanding,
     MostShownStandingInTheCamp,
+    MostShownStandingFarBeforeTheWayDown,
     MostShownAfterAFight,
     MostShownAfterAFightMidView,
     MostShownAfterAFightTowardTheWayOn

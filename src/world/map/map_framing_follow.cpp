@@ -101,9 +101,12 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
     if (watched.size() <= 1) return {};
     const bool isOfRooms = map.top && map.top->rooms;
     const bool stands = !party.moving;
-    const Choice choice = isOfRooms                         ? (stands ? Choice::NoneUnderStanding : Choice::NoneUnder)
-                          : stands && InfoDungeon::isCamp() ? Choice::MostShownStandingInTheCamp
-                                                            : Choice::MostShown;
+    const bool isInTheCamp = stands && InfoDungeon::isCamp();
+    const Choice choice = isOfRooms ? (stands ? Choice::NoneUnderStanding : Choice::NoneUnder)
+                          : isInTheCamp
+                              ? (isFarBeforeTheWayDown(map, party) ? Choice::MostShownStandingFarBeforeTheWayDown
+                                                                   : Choice::MostShownStandingInTheCamp)
+                              : Choice::MostShown;
     return shiftToShowClearOf(ports::hudArea(HudArea::Only::Drawn).drawn, map, party.position(), watched, std::nullopt,
                               choice, held);
 }

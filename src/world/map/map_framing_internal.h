@@ -162,4 +162,8 @@ enum class Moment { Outside, FightEnded };
 /// way and what is near it.
 std::vector<Watched> whatToSee(const Map& map, MapPoint at, Moment moment, const Player* walker = nullptr);
 
+/// Whether the abyss's gate stands beside the party from five or six tiles off, further than from the way's last steps
+/// before it.
+bool isFarBeforeTheWayDown(const Map& map, const Player& party);
+
 }

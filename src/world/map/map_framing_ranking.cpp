@@ -66,6 +66,7 @@ std::span<const Criterion> rankingOf(Choice choice) {
     switch (choice) {
     case Choice::MostShown:
     case Choice::MostShownStandingInTheCamp:
+    case Choice::MostShownStandingFarBeforeTheWayDown:
     case Choice::MostShownAfterAFight:
     case Choice::MostShownAfterAFightMidView:
     case Choice::MostShownAfterAFightTowardTheWayOn: return kMostShownRanking;

@@ -637,6 +637,17 @@ std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint 
 
 }
 
+bool internal::isFarBeforeTheWayDown(const Map& map, const Player& party) {
+    if (!party.tile) return false;
+    return std::ranges::any_of(Npc::all(), [&](const Ref<Npc>& npc) {
+        if (npc->map.lock().get() != &map || !npc->tile || !npc->data.isSet("building") ||
+            npc->data.integer("building") != InfoBuilding::TAG::ABYSS)
+            return false;
+        const int apart = tilesApart(*party.tile, 1, *npc->tile, std::max(1, npc->size));
+        return apart > kBesideTiles + 1 && apart <= kBesideTheWayDownTiles;
+    });
+}
+
 std::size_t internal::leftByPacks(const Map& map) {
     return static_cast<std::size_t>(
         std::ranges::count_if(Npc::all(), [&](const Ref<Npc>& npc) { return isLeftByAPack(map, *npc); }));
