@@ -514,6 +514,21 @@ protected:
         if (isFirstParty) EXPECT_EQ(InfoItem::getNum(kCoins), gold);
     }
 
+    /// Past the wild's lesson, follows its arrows to the gate, whose lesson opens there.
+    void reachTheGatesLesson() {
+        arrive(kWildLesson, 3);
+        followTheArrows();
+        awaitHint("guide_12010_1");
+    }
+
+    /// Expects the lesson's words to leave in sight a figure that they speak of or that stands beside them.
+    static void expectWordsClearOf(const engine::Rect& words, const engine::Rect& figure, const std::string& what) {
+        const engine::Rect common = words.intersection(figure);
+        EXPECT_FALSE(common.width > 0 && common.height > 0)
+            << "the words at " << words.x << "," << words.y << " " << words.width << "x" << words.height << " over "
+            << what << " at " << figure.x << "," << figure.y << " " << figure.width << "x" << figure.height;
+    }
+
     /// Taps the farthest arrow in the middle of the screen, until the path has led to a hint.
     void followTheArrows() {
         await("path", GuideManager::isGuideMove);
@@ -1881,9 +1896,7 @@ INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyGate, testing::Values(1136, 960));
 /// sight: its bubble once lay over him, from his shoulders down.
 TEST_P(FirstHourJourneyGate, TheGatesLessonLeavesTheGatekeeperInSight) {
     setViewSize(GetParam(), 640);
-    arrive(kWildLesson, 3);
-    followTheArrows();
-    awaitHint("guide_12010_1");
+    reachTheGatesLesson();
     shot(fmt::format("first_hour_gate_lesson_{}", GetParam()));
     const std::optional<engine::Rect> bubble = POP_hint::shownBox();
     ASSERT_TRUE(bubble) << "no lesson's words";
@@ -1891,13 +1904,20 @@ TEST_P(FirstHourJourneyGate, TheGatesLessonLeavesTheGatekeeperInSight) {
     ASSERT_TRUE(keeper);
     const std::optional<engine::Rect> figure = keeper->figureOnScreen(40);
     ASSERT_TRUE(figure) << "the gatekeeper is not in sight";
-    const engine::Rect common = bubble->intersection(*figure);
-    EXPECT_FALSE(common.width > 0 && common.height > 0)
-        << "the words at " << bubble->x << "," << bubble->y << " " << bubble->width << "x" << bubble->height
-        << " over the gatekeeper at " << figure->x << "," << figure->y << " " << figure->width << "x" << figure->height;
+    expectWordsClearOf(*bubble, *figure, "the gatekeeper");
 }
 
-class FirstHourJourneyGateRing : public FirstHourJourney, public testing::WithParamInterface<std::pair<int, int>> {};
+class FirstHourJourneyGateRing : public FirstHourJourney, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    /// The gate's lesson open at the shape, in English at 1280 wide.
+    void openTheGatesLesson() {
+        const auto [width, height] = GetParam();
+        if (width == 1280) setLanguage("en");
+        setWindowSize(width, height);
+        reachTheGatesLesson();
+        settle();
+    }
+};
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyGateRing,
                          testing::Values(std::pair{1280, 720}, std::pair{1136, 640}, std::pair{960, 640},
                                          std::pair{720, 720}),
@@ -1908,12 +1928,7 @@ INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyGateRing,
 TEST_P(FirstHourJourneyGateRing, TheGatesRingOpensBesideTheGateInItsLesson) {
     constexpr double kBesideIt = 120;
     const auto [width, height] = GetParam();
-    if (width == 1280) setLanguage("en");
-    setWindowSize(width, height);
-    arrive(kWildLesson, 3);
-    followTheArrows();
-    awaitHint("guide_12010_1");
-    settle();
+    openTheGatesLesson();
     shot(fmt::format("first_hour_gate_ring_{}x{}", width, height));
     const Ref<NAV_base> ring = FRAME_dungeon::instance.lock()->npcUI.lock().as<NAV_base>();
     const Ref<Npc> gate = Npc::getInstance(kAbyssGate);
@@ -1930,12 +1945,7 @@ TEST_P(FirstHourJourneyGateRing, TheGatesRingOpensBesideTheGateInItsLesson) {
 /// over the arch's upper half at 960 wide, and over its left half and the crystal at 1280 wide.
 TEST_P(FirstHourJourneyGateRing, TheGatesLessonsWordsLeaveTheGateInSight) {
     const auto [width, height] = GetParam();
-    if (width == 1280) setLanguage("en");
-    setWindowSize(width, height);
-    arrive(kWildLesson, 3);
-    followTheArrows();
-    awaitHint("guide_12010_1");
-    settle();
+    openTheGatesLesson();
     shot(fmt::format("first_hour_gate_words_{}x{}", width, height));
     const std::optional<engine::Rect> words = POP_hint::shownBox();
     ASSERT_TRUE(words) << "no lesson's words";
@@ -1943,10 +1953,7 @@ TEST_P(FirstHourJourneyGateRing, TheGatesLessonsWordsLeaveTheGateInSight) {
     ASSERT_TRUE(gate);
     const std::optional<engine::Rect> arch = gate->figureOnScreen(0);
     ASSERT_TRUE(arch) << "the gate is not in sight";
-    const engine::Rect common = words->intersection(*arch);
-    EXPECT_FALSE(common.width > 0 && common.height > 0)
-        << "the words at " << words->x << "," << words->y << " " << words->width << "x" << words->height
-        << " over the gate at " << arch->x << "," << arch->y << " " << arch->width << "x" << arch->height;
+    expectWordsClearOf(*words, *arch, "the gate");
 }
 
 class FirstHourJourneyArrowsToDescend

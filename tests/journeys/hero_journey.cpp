@@ -36,8 +36,11 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,25 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !isShown("com_alert"); }, 3)) << "a toast stays";
         settle();
         shot("town_" + name);
+    }
+
+    /// Taps each of the bag's `cells` in turn and keeps where each of the `buttons` that its detail, the pop-up
+    /// `detail`, shows stands; each detail is pictured as `name` and its cell.
+    void keepWhereTheDetailsButtonsStand(std::initializer_list<int> cells, const std::string& detail,
+                                         std::span<const char* const> buttons, const std::string& name,
+                                         std::map<std::string, std::vector<engine::Rect>>& places) {
+        for (const int cell : cells) {
+            tap(bagCell(cell));
+            settle();
+            ASSERT_EQ(topPopUp(), detail);
+            for (const char* button : buttons) {
+                const std::string path = detail + "." + button;
+                if (isShown(path)) places[button].push_back(find(path)->getScreenBox());
+            }
+            picture(fmt::format("{}_{}", name, cell));
+            PopManager::close();
+            settle();
+        }
     }
 
     /// The hero screen on the bag tab of a run, with 2 and 3 potions in the first two slots and a sword in the third.
@@ -338,18 +360,11 @@ TEST_F(HeroJourney, TheDetailsButtonsStayUnderTheFingerFromOneItemToTheNext) {
     standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kFood, .item_num = 4}, 6);
     settle();
     std::map<std::string, std::vector<engine::Rect>> places;
-    for (const int cell : {1, 6}) {
-        tap(bagCell(cell));
-        settle();
-        ASSERT_EQ(topPopUp(), "frame_item_detail");
-        for (const char* button : {"bt_use_2", "bt_drop_2"}) {
-            ASSERT_TRUE(isShown(topPopUp() + "." + button));
-            places[button].push_back(find(topPopUp() + "." + button)->getScreenBox());
-        }
-        picture(fmt::format("hero_bag_detail_{}", cell));
-        PopManager::close();
-        settle();
-    }
+    constexpr std::array kButtons{"bt_use_2", "bt_drop_2"};
+    ASSERT_NO_FATAL_FAILURE(
+        keepWhereTheDetailsButtonsStand({1, 6}, "frame_item_detail", kButtons, "hero_bag_detail", places));
+    for (const char* button : kButtons)
+        ASSERT_EQ(places[button].size(), 2U) << button << " is not shown in each detail";
     for (const auto& [button, boxes] : places) EXPECT_EQ(boxes[0], boxes[1]) << button << " moved with the text";
 }
 
@@ -366,18 +381,9 @@ TEST_F(HeroJourney, TheGearDetailsButtonsStayUnderTheFingerWhateverItsRows) {
          {.bag_index = 2, .type = DropType::EQUIP, .equip_id = standin::grantEquip(account(), rich).equip_id}});
     settle();
     std::map<std::string, std::vector<engine::Rect>> places;
-    for (const int cell : {1, 2}) {
-        tap(bagCell(cell));
-        settle();
-        ASSERT_EQ(topPopUp(), "frame_equip_detail");
-        for (const char* button : {"bt_equipon_2", "bt_replace_2", "bt_drop_2", "bt_drop"}) {
-            const std::string path = fmt::format("frame_equip_detail.{}", button);
-            if (isShown(path)) places[button].push_back(find(path)->getScreenBox());
-        }
-        picture(fmt::format("hero_bag_gear_detail_{}", cell));
-        PopManager::close();
-        settle();
-    }
+    constexpr std::array kButtons{"bt_equipon_2", "bt_replace_2", "bt_drop_2", "bt_drop"};
+    ASSERT_NO_FATAL_FAILURE(
+        keepWhereTheDetailsButtonsStand({1, 2}, "frame_equip_detail", kButtons, "hero_bag_gear_detail", places));
     ASSERT_FALSE(places.empty()) << "the gear's detail shows no button";
     for (const auto& [button, boxes] : places) {
         ASSERT_EQ(boxes.size(), 2U) << button;

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 #include <span>
@@ -549,31 +550,43 @@ protected:
         return MapEventManager::getEventByTagOne("eventset");
     }
 
-    void walkUpUnderTheLesson(const std::string& language) {
-        const MapEventRef stack = enterTheLayer(language, kPlayedOnTheWay);
+    /// Enters the layer and walks to the objects that stand together, winning the fights on the way, until `isThere`.
+    void walkUpToTheObjects(const std::string& language, std::span<const int> played,
+                            const std::function<bool()>& isThere) {
+        const MapEventRef stack = enterTheLayer(language, played);
         ASSERT_TRUE(stack) << "the layer lays no shrines together";
         const Ref<Map> map = Map::current.lock();
         const MapPoint goal = MapEventManager::getEventCenter(stack);
-        for (int fights = 0; fights < 4 && !HintManager::getHintID(); ++fights) {
-            walkTo(goal, [] { return HintManager::getHintID().has_value(); });
+        for (int fights = 0; fights < 4 && !isThere(); ++fights) {
+            walkTo(goal, isThere);
             if (map->isBattle() || map->isBattlePrepare()) winBattle();
         }
+    }
+
+    void walkUpUnderTheLesson(const std::string& language) {
+        ASSERT_NO_FATAL_FAILURE(
+            walkUpToTheObjects(language, kPlayedOnTheWay, [] { return HintManager::getHintID().has_value(); }));
         ASSERT_EQ(HintManager::getHintID(), "free_4_1");
         ASSERT_TRUE(waitUntil([] { return POP_hint::isOver && !Player::current->moving && !MapFraming::isGliding(); }));
         settle();
     }
 
-    /// Once the view is at rest under the lesson's words: each button stands by its own object, the spotlight lights
-    /// the button that it points at, and the party and the objects stand whole in the view, clear of the HUD and of the
-    /// words.
-    void expectTheButtonsByTheirObjectsInSight() {
-        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    /// A shown button of the objects' ring, with the figure of its own object.
+    struct ShownButton {
+        int index;
+        Ref<UIComponent> button;
+        Ref<Npc> own;
+        engine::Rect figure;
+    };
+
+    /// The ring of the objects that stand together, open, pictured as `picture`, and each of its shown buttons whose
+    /// object is in sight; an object of a shown button out of sight fails the test.
+    void findTheObjectsRing(const std::string& picture, Ref<NAV_base>& ring, std::vector<ShownButton>& shown) {
+        ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
         ASSERT_TRUE(ring && ring->ui_title == "nav_eventset");
         const auto member = ring->npc.as<Npc>();
         ASSERT_TRUE(member);
-        shot("ring_shrine_lesson_" + suffix() + pictureSuffix_);
-        std::vector<std::string> wrong;
-        std::vector<std::pair<std::string, engine::Rect>> kept;
+        shot(picture + suffix() + pictureSuffix_);
         const std::vector<Weak<Npc>>& members = member->eventsetArr;
         for (int index = 1; index <= ring->countButtons() && index <= std::ssize(members); ++index) {
             const auto button = ring->component(fmt::format("button_{}", index));
@@ -581,8 +594,22 @@ protected:
             if (!button->isShown() || !own) continue;
             const auto figure = own->figureOnScreen(0);
             ASSERT_TRUE(figure);
-            kept.emplace_back(own->data.text("name"), *figure);
-            const double apart = testing_geometry::diamondApart(button->getScreenBox(), *figure);
+            shown.push_back({index, button, own, *figure});
+        }
+    }
+
+    /// Once the view is at rest under the lesson's words: each button stands by its own object, the spotlight lights
+    /// the button that it points at, and the party and the objects stand whole in the view, clear of the HUD and of the
+    /// words.
+    void expectTheButtonsByTheirObjectsInSight() {
+        Ref<NAV_base> ring;
+        std::vector<ShownButton> shown;
+        ASSERT_NO_FATAL_FAILURE(findTheObjectsRing("ring_shrine_lesson_", ring, shown));
+        std::vector<std::string> wrong;
+        std::vector<std::pair<std::string, engine::Rect>> kept;
+        for (const auto& [index, button, own, figure] : shown) {
+            kept.emplace_back(own->data.text("name"), figure);
+            const double apart = testing_geometry::diamondApart(button->getScreenBox(), figure);
             if (apart > kBesideIt)
                 wrong.push_back(
                     fmt::format("button {} stands {:.0f} px from {}", index, apart, own->data.text("name")));
@@ -618,18 +645,11 @@ protected:
     /// who taps the way to them; the view comes to rest under the ring.
     void walkUpWithTheLessonPlayed(const std::string& language) {
         constexpr std::array kAllOnTheWay{1, 2, 4, 28};
-        const MapEventRef stack = enterTheLayer(language, kAllOnTheWay);
-        ASSERT_TRUE(stack) << "the layer lays no shrines together";
-        const Ref<Map> map = Map::current.lock();
-        const MapPoint goal = MapEventManager::getEventCenter(stack);
         const auto ringOpen = [] {
             const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
             return ring && ring->ui_title == "nav_eventset";
         };
-        for (int fights = 0; fights < 4 && !ringOpen(); ++fights) {
-            walkTo(goal, ringOpen);
-            if (map->isBattle() || map->isBattlePrepare()) winBattle();
-        }
+        ASSERT_NO_FATAL_FAILURE(walkUpToTheObjects(language, kAllOnTheWay, ringOpen));
         ASSERT_TRUE(ringOpen()) << "no ring of the objects on the way";
         ASSERT_TRUE(waitUntil([] { return !Player::current->moving && !MapFraming::isGliding(); }));
         settle();
@@ -638,11 +658,9 @@ protected:
     /// Each shown button's middle stands nearer its own object's picture than that of any other object in sight, and
     /// its diamond within a figure's width of it.
     void expectEachButtonNearestItsOwn() {
-        const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
-        ASSERT_TRUE(ring && ring->ui_title == "nav_eventset");
-        const auto member = ring->npc.as<Npc>();
-        ASSERT_TRUE(member);
-        shot("ring_shrines_and_chest_" + suffix() + pictureSuffix_);
+        Ref<NAV_base> ring;
+        std::vector<ShownButton> shown;
+        ASSERT_NO_FATAL_FAILURE(findTheObjectsRing("ring_shrines_and_chest_", ring, shown));
         std::vector<std::pair<std::string, engine::Rect>> objects;
         for (const Ref<Npc>& other : Npc::all()) {
             if (!other->getParent() || !other->isShown() || !other->eventData) continue;
@@ -650,23 +668,17 @@ protected:
         }
         std::vector<std::string> wrong;
         int judged = 0;
-        const std::vector<Weak<Npc>>& members = member->eventsetArr;
-        for (int index = 1; index <= ring->countButtons() && index <= std::ssize(members); ++index) {
-            const auto button = ring->component(fmt::format("button_{}", index));
-            const Ref<Npc> own = members[index - 1].lock();
-            if (!button->isShown() || !own) continue;
-            const auto figure = own->figureOnScreen(0);
-            ASSERT_TRUE(figure);
+        for (const auto& [index, button, own, figure] : shown) {
             ++judged;
             const engine::Rect box = button->getScreenBox();
             const engine::Rect middle{box.center().x, box.center().y, 0, 0};
-            const double ownApart = testing_geometry::apart(middle, *figure);
+            const double ownApart = testing_geometry::apart(middle, figure);
             const std::string at =
                 fmt::format("button {} ({}) at {:.0f},{:.0f}", index, own->data.text("name"), middle.x, middle.y);
-            if (const double diamondApart = testing_geometry::diamondApart(box, *figure); diamondApart > kBesideIt)
+            if (const double diamondApart = testing_geometry::diamondApart(box, figure); diamondApart > kBesideIt)
                 wrong.push_back(fmt::format("{} stands {:.0f} px from its object", at, diamondApart));
             for (const auto& [name, other] : objects) {
-                if (other.x == figure->x && other.y == figure->y) continue;
+                if (other.x == figure.x && other.y == figure.y) continue;
                 if (const double otherApart = testing_geometry::apart(middle, other); otherApart < ownApart)
                     wrong.push_back(fmt::format("{} stands {:.0f} px from {} at {:.0f},{:.0f}, {:.0f} px from its own",
                                                 at, otherApart, name, other.x, other.y, ownApart));
