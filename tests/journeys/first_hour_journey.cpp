@@ -1801,6 +1801,60 @@ TEST_F(FirstHourJourneyTour, ThePartyLedFromTheTourToTheTavernWalksRoundTheBonfi
                                    << " walked through the fire";
 }
 
+class FirstHourJourneyAfterTheTour : public FirstHourJourneyTour,
+                                     public testing::WithParamInterface<std::tuple<std::pair<int, int>, std::string>> {
+};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyAfterTheTour,
+                         testing::Values(std::tuple{std::pair{960, 640}, "cn"}, std::tuple{std::pair{1280, 720}, "en"},
+                                         std::tuple{std::pair{1136, 640}, "en"}),
+                         [](const auto& info) {
+                             const auto& shape = std::get<0>(info.param);
+                             return fmt::format("{}x{}_{}", shape.first, shape.second, std::get<1>(info.param));
+                         });
+
+/// Right after the camp's tour, Lily's words, said as the party passes her on the way to the gate, leave the way's
+/// marks in sight, where they lay over the bonfire and the way's first arrow.
+TEST_P(FirstHourJourneyAfterTheTour, LilysWordsLeaveTheWaysMarksInSight) {
+    constexpr int kLily = 10052;
+    const auto [shape, language] = GetParam();
+    setLanguage(language);
+    setWindowSize(shape.first, shape.second);
+    arrive(kWildLesson, 3);
+    for (std::string words = nextWords(); words.starts_with("build_"); words = nextWords()) {
+        tapOutside();
+        settle();
+    }
+    await("path", GuideManager::isGuideMove);
+    await("arrows", [] { return !arrowsInView().empty(); });
+    settle();
+    // Where the way's marks are drawn, each by its picture.
+    std::vector<engine::Rect> marks;
+    ClipOnMap::iterateUnits([&](ClipOnMap& clip) {
+        const auto mark = refOf(&clip).as<Unit>();
+        if (!isMark(mark) || mark->tile == Player::current->tile) return;
+        for (const auto& effect : mark->attachedEffects()) {
+            if (effect->modelName.starts_with("guide_") && effect->isVisible() && effect->bmp)
+                marks.push_back(effect->bmp->getPaintedScreenBox());
+        }
+    });
+    ASSERT_FALSE(marks.empty()) << "no mark of the way is shown";
+    const Ref<Npc> lily = Npc::getInstance(kLily);
+    ASSERT_TRUE(lily && lily->isShown()) << "Lily is not in sight";
+    lily->say(language == "cn" ? "我长大也要下深渊！" : "I'll go down there too, one day!", 600);
+    wait(0.3);
+    shot(fmt::format("first_hour_after_the_tour_{}x{}_{}", shape.first, shape.second, language));
+    const engine::Rect words = lily->sayBallon->box->getScreenBox();
+    const auto boxText = [](const engine::Rect& box) {
+        return fmt::format("{:.0f},{:.0f} {:.0f}x{:.0f}", box.x, box.y, box.width, box.height);
+    };
+    for (const engine::Rect& mark : marks) {
+        const engine::Rect common = words.intersection(mark);
+        EXPECT_FALSE(common.width > 0.5 && common.height > 0.5)
+            << "Lily's words at " << boxText(words) << " over a mark of the way at " << boxText(mark);
+    }
+    lily->removeSay(true);
+}
+
 TEST_F(FirstHourJourney, ALoginWithAWholePartyLeadsOnToTheWildMap) {
     arrive(1030, 3);
     read("guide_1040_1");

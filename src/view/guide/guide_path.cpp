@@ -68,6 +68,16 @@ public:
         MapFrameManager::startLoop(this, &GuidePath::keepMarksOutOfHud);
     }
 
+    std::vector<engine::Rect> markBoxes() const {
+        std::vector<engine::Rect> boxes;
+        for (const auto& [tag, weak] : pictures_) {
+            const Ref<Effect> picture = weak.lock();
+            if (picture && picture->bmp && picture->isVisible() && marks_.contains(tag))
+                boxes.push_back(picture->bmp->getPaintedScreenBox());
+        }
+        return boxes;
+    }
+
     void remove() {
         if (isCleanedUp()) return;
         MapFrameManager::clearLoop(this);
@@ -337,6 +347,11 @@ void guideMove(int tileX, int tileY, Callback<void()> onArrive, const MoveOption
 
 void removeGuideMove() {
     if (const auto shown = path.lock()) shown->remove();
+}
+
+std::vector<engine::Rect> markBoxes() {
+    const auto shown = path.lock();
+    return shown && !shown->isCleanedUp() ? shown->markBoxes() : std::vector<engine::Rect>{};
 }
 
 bool isGuideMove() {

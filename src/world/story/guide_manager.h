@@ -2,12 +2,14 @@
 
 #include "base/callback.h"
 #include "base/ref.h"
+#include "engine/geometry.h"
 #include "rules/tile_pos.h"
 #include "runtime/event_name.h"
 #include "runtime/row.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class Hero;
 
@@ -36,6 +38,8 @@ bool isGuideMove();
 std::optional<TileRect> goPointNpc(const Row& step, Callback<void()> onArrive = {});
 /// On a map of fixed rooms, leads to the way out once nothing within reach is left to do.
 void tryGuideRantile();
+/// Where the marks along the way are drawn on the screen, those shown.
+std::vector<engine::Rect> markBoxes();
 
 // ---- Spotlights and gestures (guide_finger.cpp). There is at most one gesture of each kind.
 

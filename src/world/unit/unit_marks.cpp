@@ -16,6 +16,7 @@
 #include "ui/labels.h"
 #include "world/map/map.h"
 #include "world/map/map_frame_manager.h"
+#include "world/story/guide_manager.h"
 #include "world/unit/npc.h"
 #include "world/unit/online_players.h"
 #include "world/unit/player.h"
@@ -315,7 +316,8 @@ std::vector<engine::Rect> balloonObstacles() {
 /// hero's: the mage's words lay on the warrior's face beside him. Where one stands straight over its head, as
 /// the heroes of a file do, words over the speaker would stand over that hero's head and read as his, and the stretch
 /// above that face counts as a face too: the words go beside the speaker's head, their foot, where the tail points
-/// from, below that face, and beside that stretch.
+/// from, below that face, and beside that stretch. The marks of the way that the party is led along count as faces:
+/// a villager's words lay over the first arrow of the way that the lesson asked a newcomer to follow.
 struct FiguresBeside {
     std::vector<engine::Rect> figures;
     std::vector<engine::Rect> faces;
@@ -363,6 +365,8 @@ FiguresBeside figuresBeside(const Unit& speaker) {
             beside.faces.push_back(own);
         }
     }
+    // A newcomer looks for the way's marks and taps them.
+    std::ranges::copy(GuideManager::markBoxes(), std::back_inserter(beside.faces));
     for (const Ref<Npc>& character : Npc::all()) {
         // Only those who turn to face the way they look count, the keepers of a building's stall or post among them:
         // a building, whose figure is as large as much of the view, and a prop, as the camp's fire, are drawn one way.
