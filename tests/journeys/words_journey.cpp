@@ -8,6 +8,7 @@
 #include "runtime/hud_area.h"
 #include "runtime/ports/hud.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/pop_quest_finish.h"
 #include "world/map/camp_utils.h"
 #include "world/map/map.h"
 #include "world/unit/npc.h"
@@ -398,4 +399,32 @@ TEST_P(WordsJourney, AHerosWordsCoverNoOtherHerosFace) {
         if (isOver) shot(fmt::format("words_over_a_hero_{}_{}_{}_{}", said.beside, said.one, said.line, suffix()));
     });
     EXPECT_GE(heard, 18) << "the party spoke beside two characters at least";
+}
+
+/// A hero's words said as the banner of a finished quest shows, as after the fight that finished it, stand clear of
+/// the banner's title while it shows, where "Everyone all right?" and "Quest complete" were drawn over each other.
+TEST_P(WordsJourney, AHerosWordsStandClearOfTheBannerOfAFinishedQuest) {
+    standInCamp();
+    settle();
+    POP_quest_finish::open();
+    wait(0.3);
+    ASSERT_TRUE(POP_quest_finish::titleBox()) << "the banner shows no title";
+    // The banner stands with its title just over the hero's head, where the party stood after its fight.
+    const Ref<Hero> hero = TeamManager::getTeam().front();
+    const engine::Vec2 head = hero->toScreen({0, hero->getTotalHeight()});
+    const Ref<engine::Node> banner = find("pop_quest_finish");
+    const engine::Rect placed = *POP_quest_finish::titleBox();
+    const engine::Vec2 from = banner->getParent()->toLocal(placed.center());
+    const engine::Vec2 to = banner->getParent()->toLocal({head.x, head.y + 12 + placed.height / 2});
+    banner->setPosition(banner->getPosition() + (to - from));
+    const engine::Rect title = *POP_quest_finish::titleBox();
+    for (const std::string_view line : {std::string_view{"Everyone all right?"}, kLongLines[1]}) {
+        hero->say(std::string(line), 600);
+        wait(0.2);
+        const engine::Rect words = hero->sayBallon->box->getScreenBox();
+        EXPECT_FALSE(overlap(words, title))
+            << "the words \"" << line << "\" at " << boxText(words) << " over the banner's title at " << boxText(title);
+        shot(fmt::format("words_beside_the_banner_{}", suffix()));
+        hero->removeSay(true);
+    }
 }

@@ -23,7 +23,16 @@ constexpr engine::Vec2 kSwing{20, 0};
 
 void POP_quest_finish::open() {
     Sound::playSound("level_passed");
-    LayerConfig::addToScene(make<POP_quest_finish>(), LayerConfig::pop);
+    const auto banner = make<POP_quest_finish>();
+    shown_ = banner;
+    LayerConfig::addToScene(banner, LayerConfig::pop);
+}
+
+std::optional<engine::Rect> POP_quest_finish::titleBox() {
+    const Ref<POP_quest_finish> banner = shown_.lock();
+    const Ref<engine::Node> title = banner && banner->isShown() ? banner->getComponentByTag("flag_name") : nullptr;
+    if (!title || !title->isShown() || title->getOpacity() <= 0) return std::nullopt;
+    return title->getScreenBox();
 }
 
 void POP_quest_finish::initUI() {

@@ -13,6 +13,7 @@
 #include "view/hud/loot_throw.h"
 #include "view/hud/map_hud.h"
 #include "view/hud/monster_strip.h"
+#include "view/hud/pop_quest_finish.h"
 #include "view/hud/resource.h"
 #include "view/ring/nav_base.h"
 #include "world/unit/unit.h"
@@ -91,6 +92,12 @@ std::vector<engine::Rect> openPanelNotes() {
 
 std::vector<engine::Rect> openPanelBoxes() {
     return SidePanel::openPanels();
+}
+
+std::vector<engine::Rect> shownNotices() {
+    std::vector<engine::Rect> boxes;
+    if (const auto title = POP_quest_finish::titleBox()) boxes.push_back(*title);
+    return boxes;
 }
 
 HudArea hudArea(HudArea::Only only) {

@@ -288,9 +288,11 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
 namespace {
 
 /// What a balloon never covers, as it is drawn over the map: the buttons of the open ring, the panel and notes of a
-/// screen open beside a character, the HUD's strips and the buttons and chat strip along its foot.
+/// screen open beside a character, the notices shown for a moment, the HUD's strips and the buttons and chat strip
+/// along its foot. A hero's words after a fight stood over the title of the banner of the quest that it finished.
 std::vector<engine::Rect> hudObstacles() {
     std::vector<engine::Rect> boxes = ports::openRingBoxes();
+    std::ranges::copy(ports::shownNotices(), std::back_inserter(boxes));
     std::ranges::copy(ports::openPanelNotes(), std::back_inserter(boxes));
     std::ranges::copy(ports::openPanelBoxes(), std::back_inserter(boxes));
     const HudArea hud = ports::hudArea(HudArea::Only::Strips);
