@@ -55,6 +55,11 @@ constexpr int kForgeLayer = 4;
 constexpr double kPacksRoomParts = 24;
 /// The few pixels that the camera keeps around what it shows clear of the HUD.
 constexpr double kFigureRoom = 4;
+/// Views narrower than the game's own width, where a party that stands before a pack in sight gives the pack its room
+/// before its own and keeps only a margin, which the camera asks of a fortieth of the view's height: the leader keeps
+/// at least a forty-eighth.
+constexpr double kGamesWidth = 1136;
+constexpr double kMarginParts = 48;
 /// How many steps into a room a party has walked into it: past its doorway, where the room lies around it.
 constexpr std::ptrdiff_t kStepsIn = 3;
 
@@ -176,7 +181,31 @@ protected:
     struct Walked {
         int frames = 0;
         int towardTheLowerRight = 0;
+        /// The frame at which the party last walked.
+        std::int64_t lastWalkedAt = 0;
     };
+    /// The monsters of the packs on the map that the view shows the middle of, on the side of the party that the point
+    /// lies on, where one is given.
+    static std::vector<Ref<Monster>> packsInSight(std::optional<MapPoint> toward = {}) {
+        const Ref<Map> map = Map::current.lock();
+        const engine::Size view = engine::Director::viewSize();
+        const engine::Vec2 party = map->mapToScreen(Player::current->position());
+        std::vector<Ref<Monster>> inSight;
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+            if (!monster->bmp || !monster->isShown() || monster->isDead() || monster->map.lock() != map ||
+                !monster->eventPack)
+                continue;
+            const engine::Vec2 middle = monster->bmp->getScreenBox().center();
+            if (middle.x <= 0 || middle.y <= 0 || middle.x >= view.width || middle.y >= view.height) continue;
+            if (toward) {
+                const engine::Vec2 heading = map->mapToScreen(*toward) - party;
+                const engine::Vec2 apart = map->mapToScreen(monster->position()) - party;
+                if (heading.x * apart.x + heading.y * apart.y <= 0) continue;
+            }
+            inSight.push_back(monster);
+        }
+        return inSight;
+    }
     /// The heroes of the party drawn with less than `room` around them inside the view and clear of what the HUD draws,
     /// each told with where it is drawn and what presses it.
     static std::vector<std::string> heroesPressed(const HudCover& cover, double room) {
@@ -252,6 +281,7 @@ protected:
             if (!Player::current->moving || map->isBattle() || map->isBattlePrepare()) return;
             hasWalked = true;
             ++walked.frames;
+            walked.lastWalkedAt = engine::Director::frameCount();
             if (step.x > 0 && step.y < 0) ++walked.towardTheLowerRight;
             for (const std::string& hero : heroesPressed(cover, room)) {
                 if (pressed.empty()) shot(fmt::format("run_way_walk_pressed_{}_{}", tag, suffix()));
@@ -331,20 +361,26 @@ protected:
         const std::string where =
             fmt::format("{}, the party stopped at {},{}", floor, Player::current->tile->x, Player::current->tile->y);
         const std::size_t before = faults.size();
-        // Where no view gives the party the room that the camera asks with the pack whole, the pack comes first: the
-        // party is drawn whole clear of the HUD all the same, and the player taps the pack to fight it.
+        // Where no view gives the party the room that the camera asks with the pack whole and its own room kept, the
+        // pack comes first: the party is drawn whole clear of the HUD all the same, and the player taps the pack to
+        // fight it. The party stands before the pack, which it is there to see.
         const double room = engine::Director::viewSize().height / kLeadersRoomParts;
+        const double packsRoom = engine::Director::viewSize().height / kPacksRoomParts;
         const std::vector<std::string> pressed = heroesPressed(cover, room);
         const double roomAsked = engine::Director::viewSize().height / kRoomAskedParts;
+        // A pack in sight further off comes before the party's room too, where the party stands before it.
+        std::vector<Ref<Monster>> inSight = near;
+        for (const Ref<Monster>& monster : packsInSight()) {
+            if (std::ranges::find(inSight, monster) == inSight.end()) inSight.push_back(monster);
+        }
         const std::optional<engine::Vec2> both =
-            pressed.empty() ? std::nullopt : moveHoldingBoth(cover, roomAsked, near);
+            pressed.empty() ? std::nullopt : moveHoldingBoth(cover, roomAsked, inSight, packsRoom);
         for (const std::string& hero : both ? pressed : std::vector<std::string>{})
             faults.insert(
                 fmt::format("{}: {}, where the view moved by {:.0f},{:.0f} holds both", where, hero, both->x, both->y));
         // Drawn whole clear of the HUD, each monster keeps some room from it, where a view that leaves the party the
         // room that it keeps gives it: a pack a few pixels above the quick bar, beside the chat strip or the buttons of
         // the right-hand column, looks to stand under the HUD.
-        const double packsRoom = engine::Director::viewSize().height / kPacksRoomParts;
         std::vector<std::string> crowded;
         for (const Ref<Monster>& monster : near) {
             const std::string what = fmt::format("a monster of the pack at {},{}", monster->tile->x, monster->tile->y);
@@ -357,7 +393,7 @@ protected:
             }
         }
         const std::optional<engine::Vec2> roomForAll =
-            crowded.empty() ? std::nullopt : moveHoldingBoth(cover, room, near, packsRoom);
+            crowded.empty() ? std::nullopt : moveHoldingBoth(cover, room, inSight, packsRoom);
         for (const std::string& monster : roomForAll ? crowded : std::vector<std::string>{})
             faults.insert(
                 fmt::format("{}: {}, where the view moved by {:.0f},{:.0f} gives it that and the party its room", where,
@@ -367,13 +403,68 @@ protected:
                              Player::current->tile->y, suffix()));
     }
 
+    /// Where a walk by taps stops with a pack in sight, however far off, half a second after the party stopped: each
+    /// monster of the packs that the view shows the middle of is drawn whole clear of the HUD, and so is each hero.
+    void expectThePackInSightWholeSoonAfterTheStop(const std::string& floor, const std::string& tag,
+                                                   const Walked& walked, std::set<std::string>& faults, int& stops) {
+        constexpr std::int64_t kHalfASecond = 30;
+        const std::int64_t since = engine::Director::frameCount() - walked.lastWalkedAt;
+        if (since < kHalfASecond) frames(static_cast<int>(kHalfASecond - since));
+        const auto ring = FRAME_dungeon::instance ? FRAME_dungeon::instance->npcUI.lock() : nullptr;
+        if (ring && ring->isShown()) return;
+        const std::vector<Ref<Monster>> inSight = packsInSight();
+        if (inSight.empty()) return;
+        ++stops;
+        const HudCover cover = HudCover::ofTheScreen();
+        const std::string where =
+            fmt::format("{}, {} frames after the party stopped at {},{}", floor, std::max(since, kHalfASecond),
+                        Player::current->tile->x, Player::current->tile->y);
+        std::vector<std::pair<std::string, engine::Rect>> figures;
+        for (const Ref<Monster>& monster : inSight) {
+            figures.emplace_back(fmt::format("a monster of the pack at {},{}", monster->tile->x, monster->tile->y),
+                                 monster->bmp->getScreenBox());
+        }
+        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+            if (hero->bmp && hero->isShown() && hero->map.lock() == Map::current.lock())
+                figures.emplace_back(fmt::format("the hero {}", hero->id), hero->bmp->getScreenBox());
+        }
+        // Where no view a few of the camera's steps off shows them all whole, as a pack at the view's far corner
+        // beyond the buttons of the right-hand column, the camera shows what it can.
+        std::vector<engine::Rect> boxes;
+        for (const auto& [what, box] : figures)
+            boxes.emplace_back(box.x - kFigureRoom, box.y - kFigureRoom, box.width + 2 * kFigureRoom,
+                               box.height + 2 * kFigureRoom);
+        const std::optional<engine::Vec2> move = cover.moveShowingWhole(boxes);
+        const std::size_t before = faults.size();
+        for (const auto& [what, box] : figures) {
+            if (const auto fault = move ? faultOf(cover, what, box, where) : std::nullopt)
+                faults.insert(fmt::format("{}, where the view moved by {:.0f},{:.0f} shows them all whole", *fault,
+                                          move->x, move->y));
+        }
+        if (faults.size() > before && before < 4)
+            shot(fmt::format("run_way_stop_before_a_pack_{}_{}_{}_{}", tag, Player::current->tile->x,
+                             Player::current->tile->y, suffix()));
+    }
+
+    /// The same on the floor that the party stands on, walked to its way out.
+    void expectThePackInSightWholeWhereverTheWalkStops(const std::string& floor, const std::string& tag,
+                                                       std::set<std::string>& faults, int& stops) {
+        std::set<std::string> pressed;
+        Walked walked;
+        walkOutByTaps(floor, tag, pressed, walked,
+                      [&] { expectThePackInSightWholeSoonAfterTheStop(floor, tag, walked, faults, stops); });
+    }
+
     /// What the stops of a walk look at for that.
+    /// On a view narrower than the game's own, a party that stops before a pack in sight keeps only its margin: the
+    /// lead room is there to see what comes, and the pack is what comes.
     Look expectThePartysRoom(const std::string& floor, std::set<std::string>& faults, int& stops) {
         const engine::Size view = engine::Director::viewSize();
-        const double room = view.height / kLeadersRoomParts;
-        return [this, &faults, &stops, floor, view, room](const Ref<Tile>& stop, const Path&) {
+        return [this, &faults, &stops, floor, view](const Ref<Tile>& stop, const Path&) {
             const Ref<Player> leader = Player::current.lock();
             if (!leader->bmp || !leader->isShown()) return;
+            const bool isBeforeAPack = view.width < kGamesWidth && !packsInSight().empty();
+            const double room = view.height / (isBeforeAPack ? kMarginParts : kLeadersRoomParts);
             ++stops;
             const size_t before = faults.size();
             const std::string where = fmt::format("{}, the party at {},{}", floor, stop->x, stop->y);
@@ -384,10 +475,12 @@ protected:
             const bool isInside =
                 around.x >= 0 && around.y >= 0 && around.right() <= view.width && around.top() <= view.height;
             if (!isInside || hud) {
-                faults.insert(fmt::format("{}: the leader drawn at {:.0f},{:.0f} {:.0f}x{:.0f}, {}", where, box.x,
-                                          box.y, box.width, box.height,
-                                          hud ? fmt::format("the HUD drawn at {:.0f},{:.0f}", hud->x, hud->y)
-                                              : std::string("too near the view's edge")));
+                faults.insert(
+                    fmt::format("{}: the leader drawn at {:.0f},{:.0f} {:.0f}x{:.0f} with less than {:.0f} px "
+                                "around it, {}",
+                                where, box.x, box.y, box.width, box.height, room,
+                                hud ? fmt::format("the HUD drawn at {:.0f},{:.0f}", hud->x, hud->y)
+                                    : std::string("too near the view's edge")));
             }
             for (const Ref<Hero>& hero : TeamManager::getTeam()) {
                 if (hero.get() == leader.get() || !hero->bmp || !hero->isShown() ||
@@ -535,6 +628,8 @@ protected:
     }
 
     void expectTheGiantInSightAsThePartyWalksIntoHisRoom(const std::string& language);
+    void expectThePacksInSightWholeInBoarWood(const std::string& language);
+    void expectThePacksInSightWholeInTheGrovesEdge(const std::string& language);
     static std::optional<std::string> faultOfTheGiant(const HudCover& cover, const Monster& giant, bool& isWhole);
     /// Once the pack at the forge's crossing is beaten, the party stands close, and each hero says a short line and a
     /// long one, in English and in Chinese, as they speak after a fight: his words stand over his head or beside it,
@@ -791,6 +886,57 @@ TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughTheGrovesEdgeStopsByAPackThePa
                   [&] { expectThePartyAndThePackClear("the Grove's Edge", "groves_edge", faults, stops); });
     EXPECT_GT(stops, 1) << "the walk hardly stopped by a pack";
     EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+/// A party walked by taps through the Boar Wood, as a new player walks it down the path, stops now and then before a
+/// pack that waits for it in sight, however far off: half a second after it stops, each monster of the packs that the
+/// view shows the middle of is drawn whole clear of the HUD, and so is each hero, in either language, wherever a view
+/// a few of the camera's steps off shows them all so. At 960 wide the party
+/// stopped in the view's top left with the boars of the wood's first pack behind the quick bar's potion slot and the
+/// mana bar, still so a second and a half later, and the third pack stood on the mana bar: beyond the monsters near,
+/// the pack weighed as a place of the room, after the party's room.
+/// On the wider views the party keeps its room before such a pack, as it did.
+void RunWayJourneyStops::expectThePacksInSightWholeInBoarWood(const std::string& language) {
+    if (engine::Director::viewSize().width >= kGamesWidth) GTEST_SKIP() << "the party keeps its room before the pack";
+    setLanguage(language);
+    std::set<std::string> faults;
+    int stops = 0;
+    forEachLayout([&](int layout) {
+        expectThePackInSightWholeWhereverTheWalkStops(fmt::format("Boar Wood, layout {}", layout), "boar_wood", faults,
+                                                      stops);
+    });
+    EXPECT_GT(stops, 3) << "the walks hardly stopped before a pack";
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughBoarWoodStopsBeforeAPackInSightThePackStandsWholeClearOfTheHud) {
+    expectThePacksInSightWholeInBoarWood("en");
+}
+
+TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughBoarWoodStopsBeforeAPackInSightThePackStandsWholeInChinese) {
+    expectThePacksInSightWholeInBoarWood("cn");
+}
+
+/// The same on the abyss's first layer, the Grove's Edge, as the tutorial's party first goes down.
+void RunWayJourneyStops::expectThePacksInSightWholeInTheGrovesEdge(const std::string& language) {
+    if (engine::Director::viewSize().width >= kGamesWidth) GTEST_SKIP() << "the party keeps its room before the pack";
+    setLanguage(language);
+    hireParty(kLevel);
+    standInAbyss(1);
+    settle();
+    std::set<std::string> faults;
+    int stops = 0;
+    expectThePackInSightWholeWhereverTheWalkStops("the Grove's Edge", "groves_edge", faults, stops);
+    EXPECT_GT(stops, 1) << "the walk hardly stopped before a pack";
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughTheGrovesEdgeStopsBeforeAPackInSightThePackStandsWholeClearOfTheHud) {
+    expectThePacksInSightWholeInTheGrovesEdge("en");
+}
+
+TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughTheGrovesEdgeStopsBeforeAPackInSightThePackStandsWholeInChinese) {
+    expectThePacksInSightWholeInTheGrovesEdge("cn");
 }
 
 /// The same party, which leaves the fight's loot on the ground, walks on by taps alone into the boss's room: the view

@@ -16,7 +16,7 @@ namespace internal {
 
 namespace {
 
-constexpr double kWideView = 1136;
+constexpr double kWideView = kGamesWidth;
 /// How far up or down a party that stands in the camp may stand in the view: as far as brings the gate's arch, the
 /// tallest of the camp's buildings, whole below the counters along the top from beside its keeper, or from three tiles
 /// in front of it where no ring opens yet. Elsewhere, and as it walks, the party stands no further off the middle than
@@ -30,6 +30,11 @@ constexpr engine::Vec2 kStandingFarBeforeTheWayDown{kMostShift.x, 280};
 /// area's boss, in the room below the doorway that the party stops in, comes up whole above the quick bar. Whole steps,
 /// so that the shifts tried for a walking party are tried too.
 constexpr double kStandingLift = 2 * kShiftStep;
+
+/// How much further a party that stands before a pack in sight may stand from the view's middle: at 960 wide a view
+/// that stood the party as far up and aside as elsewhere left the boars of the Boar Wood's first pack on the mana bar,
+/// the party whole in the view's top left. The party and the pack, which weigh first, keep the party in the view.
+constexpr engine::Vec2 kBeforeAPackReach{6 * kShiftStep, 12 * kShiftStep};
 
 /// A watched thing keeps this far inside the view's edges and off the panels: it is drawn around its point.
 constexpr double kRoomAround = 24;
@@ -56,8 +61,10 @@ engine::Vec2 mostShift(Choice choice) {
         const double upOrDown = choice == Choice::MostShownAfterAFightMidView ? 6 : 5;
         return {std::min(kMostShift.x, part(view.width, 6)), std::min(kMostShift.x, part(view.height, upOrDown))};
     }
-    return {kMostShift.x + std::max(0.0, kWideView - engine::Director::viewSize().width) / 2,
-            kMostShift.y + (choice == Choice::NoneUnderStanding ? kStandingLift : 0)};
+    const bool stands = choice == Choice::NoneUnderStanding || choice == Choice::NoneUnderStandingBeforeAPack;
+    const engine::Vec2 further = choice == Choice::NoneUnderStandingBeforeAPack ? kBeforeAPackReach : engine::Vec2{};
+    return {kMostShift.x + std::max(0.0, kWideView - engine::Director::viewSize().width) / 2 + further.x,
+            kMostShift.y + (stands ? kStandingLift : 0) + further.y};
 }
 
 bool isClear(engine::Vec2 at, engine::Size view, const std::vector<engine::Rect>& panels) {
@@ -182,6 +189,31 @@ double roomAround(const engine::Rect& box, engine::Size view, const std::vector<
     return room;
 }
 
+/// Adds to the tally by how much the box of the watched thing lacks the room that it keeps.
+void weighTheRoom(Shown& shown, const Watched& thing, const engine::Rect& box, engine::Size view,
+                  const std::vector<engine::Rect>& panels) {
+    const double room = roomAround(box, view, panels);
+    const auto lackingOf = [&](double asked) { return static_cast<long>(std::ceil(std::max(0.0, asked - room))); };
+    const long lacking = lackingOf(thing.room);
+    const long leastLacking = lackingOf(thing.room * (1 - kRoomGivenToAPack));
+    const long marginLacking = lackingOf(std::min(thing.room, view.height * kPartysMarginShare));
+    switch (thing.roomOf) {
+    case Watched::RoomOf::TheParty:
+        shown.roomLacking += lacking;
+        shown.leastRoomLacking += leastLacking;
+        shown.marginLacking += marginLacking;
+        break;
+    case Watched::RoomOf::AStandingFollower:
+        shown.roomLackingAfterThePlaces += lacking;
+        shown.leastRoomLackingAfterThePlaces += leastLacking;
+        shown.followersMarginLacking += marginLacking;
+        break;
+    case Watched::RoomOf::APack:
+        if (isClear(box, view, panels)) shown.packsRoomLacking += lacking;
+        break;
+    }
+}
+
 Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, const std::vector<Watched>& watched,
                       const std::vector<engine::Rect>& panels) {
     const engine::Size view = engine::Director::viewSize();
@@ -217,28 +249,8 @@ Shown weightShownWith(engine::Vec2 shift, const std::vector<OnScreen>& places, c
             if (isFirst) shown.firstPushedOut += thing.weight;
             if (isKept) shown.keptHidden += thing.weight;
         }
-        if (thing.room > 0 && place.drawn && !place.points.empty()) {
-            const engine::Rect box = place.boxAt(place.points.front(), shift);
-            const double room = roomAround(box, view, panels);
-            const auto lackingOf = [&](double asked) {
-                return static_cast<long>(std::ceil(std::max(0.0, asked - room)));
-            };
-            const long lacking = lackingOf(thing.room);
-            const long leastLacking = lackingOf(thing.room * (1 - kRoomGivenToAPack));
-            switch (thing.roomOf) {
-            case Watched::RoomOf::TheParty:
-                shown.roomLacking += lacking;
-                shown.leastRoomLacking += leastLacking;
-                break;
-            case Watched::RoomOf::AStandingFollower:
-                shown.roomLackingAfterThePlaces += lacking;
-                shown.leastRoomLackingAfterThePlaces += leastLacking;
-                break;
-            case Watched::RoomOf::APack:
-                if (isClear(box, view, panels)) shown.packsRoomLacking += lacking;
-                break;
-            }
-        }
+        if (thing.room > 0 && place.drawn && !place.points.empty())
+            weighTheRoom(shown, thing, place.boxAt(place.points.front(), shift), view, panels);
     }
     return shown;
 }
@@ -300,7 +312,7 @@ bool internal::showsAsClear(const Map& map, MapPoint followed, const std::vector
     const auto places = placesOnScreen(map, followed, watched, std::nullopt);
     const Shown atHeld = weightShownWith(drawnShift(map, followed, held), places, watched, panels);
     const Shown atAimed = weightShownWith(drawnShift(map, followed, aimedAt), places, watched, panels);
-    return keepsAll(atHeld, atAimed, keptByAHeldView(map.top && map.top->rooms, stands));
+    return keepsAll(atHeld, atAimed, keptByAHeldView(map.top && map.top->rooms, stands, isBeforeAPack(watched)));
 }
 
 bool internal::showsAsMuch(const Map& map, MapPoint followed, const std::vector<Watched>& watched, engine::Vec2 shift,
@@ -322,7 +334,8 @@ bool internal::isShownClear(const Map& map, MapPoint followed, const Watched& th
 bool isLookingAway(const Map& map, MapPoint party) {
     // Beyond the lean of a party that stands on a narrow view, by what a party walks before a held view looks again.
     constexpr double kWalkedOn = 64;
-    const engine::Vec2 most = mostShift(Choice::NoneUnderStanding) + engine::Vec2{kWalkedOn, kWalkedOn};
+    const Choice widest = internal::isNarrowView() ? Choice::NoneUnderStandingBeforeAPack : Choice::NoneUnderStanding;
+    const engine::Vec2 most = mostShift(widest) + engine::Vec2{kWalkedOn, kWalkedOn};
     const engine::Vec2 away = map.mapToScreen(party) - map.mapToScreen(MapPoint{map.x, map.y});
     return std::abs(away.x) > most.x || std::abs(away.y) > most.y;
 }

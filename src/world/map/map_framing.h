@@ -41,10 +41,10 @@ struct Watched {
         /// A follower's where the party stands, which a lean must not give at the cost of leaving a shrine or a mine of
         /// the room under a panel.
         AStandingFollower,
-        /// A monster's of a pack in sight, counted only where its box is shown clear, and where the party stands: a
-        /// pack a few pixels clear of the panels at the view's foot, between the quick bar, the chat strip and the
-        /// right-hand column's buttons, looks to stand under the HUD. It comes after the least of the party's room
-        /// and before the rest of it.
+        /// A monster's of a pack in sight where the party stands, counted only where its box is shown clear: a pack a
+        /// few pixels clear of the panels at the view's foot, between the quick bar, the
+        /// chat strip and the right-hand column's buttons, looks to stand under the HUD. It comes after the least of
+        /// the party's room and before the rest of it.
         APack
     };
     RoomOf roomOf = RoomOf::TheParty;
@@ -61,11 +61,16 @@ struct Watched {
 /// what the fight left and what there is to tap beside its ground may lie in a corner of the view; or the same with the
 /// party kept in the middle third of the view, to bring in the doorway on as well; or, where that leaves the doorway on
 /// under a panel, the same with the party kept in the middle two fifths of the view's height: on a view as short as
-/// 640 px the quick bar and the mana bar over it reach higher than a sixth of the height leans past them.
+/// 640 px the quick bar and the mana bar over it reach higher than a sixth of the height leans past them. For a party
+/// that stands before a pack in sight on a floor of rooms, on a view narrower than the game's own, the party drawn
+/// whole with its least margin, what it walks up to kept from under the panels, and the pack's room next, before the
+/// rest of the party's, with the party let further aside and up or down: the lead room is there for the player to see
+/// what comes, and what comes is the pack.
 enum class Choice {
     MostShown,
     NoneUnder,
     NoneUnderStanding,
+    NoneUnderStandingBeforeAPack,
     MostShownStandingInTheCamp,
     MostShownStandingFarBeforeTheWayDown,
     MostShownAfterAFight,

@@ -102,7 +102,9 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
     const bool isOfRooms = map.top && map.top->rooms;
     const bool stands = !party.moving;
     const bool isInTheCamp = stands && InfoDungeon::isCamp();
-    const Choice choice = isOfRooms ? (stands ? Choice::NoneUnderStanding : Choice::NoneUnder)
+    const bool isBeforeIt = isOfRooms && stands && isBeforeAPack(watched);
+    const Choice choice = isBeforeIt  ? Choice::NoneUnderStandingBeforeAPack
+                          : isOfRooms ? (stands ? Choice::NoneUnderStanding : Choice::NoneUnder)
                           : isInTheCamp
                               ? (isFarBeforeTheWayDown(map, party) ? Choice::MostShownStandingFarBeforeTheWayDown
                                                                    : Choice::MostShownStandingInTheCamp)

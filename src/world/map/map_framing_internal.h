@@ -51,6 +51,10 @@ struct Shown {
     long leastRoomLackingAfterThePlaces = 0;
     /// By how many pixels the monsters of the packs in sight that are shown clear lack their room.
     long packsRoomLacking = 0;
+    /// By how many pixels the leader's box comes nearer than the least margin to the view's edges or a panel.
+    long marginLacking = 0;
+    /// The same for the boxes of the followers of a party that stands.
+    long followersMarginLacking = 0;
     /// Of what weighs first and is to show, the weight pushed out of the view, wholly or but for a sliver of its box.
     long firstPushedOut = 0;
 };
@@ -65,7 +69,13 @@ std::span<const Criterion> rankingOf(Choice choice);
 /// Those of which a view that the camera holds, or glides through, shows as much as the lean that it aims at: on a
 /// floor of rooms all but the last of its ranking, where the party walks or where it stands, on a map of one piece its
 /// whole ranking.
-std::span<const Criterion> keptByAHeldView(bool isOfRooms, bool stands);
+std::span<const Criterion> keptByAHeldView(bool isOfRooms, bool stands, bool isBeforeAPack = false);
+/// Whether the view is narrower than the game's own width, 1136 px: there a party that stands before a pack in sight
+/// gives the pack its room before the rest of its own. On the wider views the party keeps its room first.
+bool isNarrowView();
+/// Whether what the camera weighs holds a pack in sight of a party that stands, on a narrow view: a monster to show
+/// that weighs first and keeps a pack's room.
+bool isBeforeAPack(const std::vector<Watched>& watched);
 /// The criterion by which the first lean ranks above the second: the first of the ranking on which they differ, where
 /// the first does better; none where the second ranks as high.
 const Criterion* ranksAbove(const Shown& first, const Shown& second, std::span<const Criterion> ranking);
@@ -89,6 +99,8 @@ bool isShownClear(const Map& map, MapPoint followed, const Watched& thing, engin
 /// What weighs this much, as the party and the monsters that it fights, is shown clear before anything is kept from
 /// under the panels: a shrine or a chest that the view would leave under one does not push a fight out of the view.
 inline constexpr long kFirstWeight = 1000;
+/// The width that the game is laid out for, in the view's pixels.
+inline constexpr double kGamesWidth = 1136;
 /// The room that the leader's figure keeps from the view's edges and the panels on a floor of rooms, where a lean can
 /// keep it so, as a share of the view's height: a party pressed against the top strip or the quick bar to show a far
 /// place whole leaves the player no sight of what comes at it from that side.
@@ -98,6 +110,10 @@ inline constexpr double kLeadersRoomShare = 1.0 / 7;
 /// own: a pack that a lean showed a few pixels clear of the quick bar, in the gap beside the chat strip or the
 /// right-hand column's buttons, looked to stand under the HUD.
 inline constexpr double kPacksRoomShare = 1.0 / 20;
+/// The margin that the party's boxes keep from the view's edges and the panels before a pack in sight, as a share of
+/// the view's height: the pack's room comes next, and then the party's own. A figure kept only a few pixels clear of a
+/// panel is drawn against it, the glow of the mana bar over its edge.
+inline constexpr double kPartysMarginShare = 1.0 / 40;
 /// The share of the party's room, a seventh of the view's height, that a lean may take from it to give a pack in sight
 /// its room: what is left, an eighth of the view's height, keeps it from the view's edges and the panels all the same.
 inline constexpr double kRoomGivenToAPack = 1.0 / 8;
@@ -105,6 +121,9 @@ inline constexpr double kRoomGivenToAPack = 1.0 / 8;
 inline constexpr long kPartyWeight = 1'000'000;
 /// What the party walks up to in a fight, or what a fight left.
 inline constexpr long kFightWeight = kFirstWeight;
+/// A monster near a party that stands before a pack further off, on a narrow view: more than all of that pack. A lean
+/// that showed the further pack whole pushed a monster near out of the view.
+inline constexpr long kNearBeforeAPackWeight = 100 * kFightWeight;
 /// A place of the room that the party walks into: more than all the places that it leaves behind, of which a view
 /// holds far fewer than thirty.
 inline constexpr long kAheadWeight = 30;

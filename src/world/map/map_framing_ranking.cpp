@@ -1,5 +1,8 @@
 #include "world/map/map_framing_internal.h"
 
+#include "engine/director.h"
+
+#include <algorithm>
 #include <array>
 
 // The ranking of the leans: by which of its criteria, in its order, one lean shows what is weighed better than another.
@@ -30,6 +33,10 @@ constexpr Criterion kFollowersRoom{"the standing followers' room from the view's
                                    [](const Shown& shown) { return -shown.roomLackingAfterThePlaces; }};
 constexpr Criterion kPacksRoom{"the room of the packs in sight from the view's edges and the panels",
                                [](const Shown& shown) { return -shown.packsRoomLacking; }};
+constexpr Criterion kLeadersMargin{"the leader's least margin from the view's edges and the panels",
+                                   [](const Shown& shown) { return -shown.marginLacking; }};
+constexpr Criterion kFollowersMargin{"the standing followers' least margin from the view's edges and the panels",
+                                     [](const Shown& shown) { return -shown.followersMarginLacking; }};
 constexpr Criterion kMostShown{"the most shown clear", [](const Shown& shown) { return shown.clear; }};
 
 /// Where a view shows as much as another, the camera puts first what it shows.
@@ -53,12 +60,26 @@ constexpr std::array kNoneUnderRanking{kMostFirstShown,  kLeastFirstPushedOut, k
 constexpr std::array kNoneUnderStandingRanking{
     kMostFirstShown,     kLeastFirstPushedOut, kLeastFirstHidden, kLeastFirstUnder, kLeadersLeastRoom, kLeastKeptHidden,
     kFollowersLeastRoom, kPacksRoom,           kLeadersRoom,      kFollowersRoom,   kLeastUnder,       kMostShown};
+/// Where the party stands before a pack in sight on a narrow view, the leader keeps its least margin, what it walks up
+/// to is kept from under the panels as elsewhere, the followers keep their least margin, the pack its room next, and
+/// the party the rest of its room after: the lead room is there for the player to see what comes. At 960 wide the party
+/// stopped in the view's top left with the boars of the pack that it had walked toward behind the quick bar's potion
+/// slot and the mana bar, and a view 640 px high holds the party and that pack whole, but not with the party's room.
+/// What the party walks up to keeps its place before the followers' margin and the pack's room: ranked after them, a
+/// thicket of the Boar Wood was left under the HUD at 960 wide.
+constexpr std::array kNoneUnderStandingBeforeAPackRanking{
+    kMostFirstShown,  kLeastFirstPushedOut, kLeastFirstHidden, kLeastFirstUnder,  kLeadersMargin,
+    kLeastKeptHidden, kFollowersMargin,     kPacksRoom,        kLeadersLeastRoom, kFollowersLeastRoom,
+    kLeadersRoom,     kFollowersRoom,       kLeastUnder,       kMostShown};
 /// A view held on a floor of rooms need not show as many of the places around as the lean aimed at.
 constexpr std::array kHeldOnRooms{kMostFirstShown,  kLeastFirstPushedOut, kLeastFirstHidden, kLeadersRoom,
                                   kLeastKeptHidden, kFollowersRoom,       kLeastUnder};
 constexpr std::array kHeldStandingOnRooms{kMostFirstShown,  kLeastFirstPushedOut, kLeastFirstHidden, kLeadersLeastRoom,
                                           kLeastKeptHidden, kFollowersLeastRoom,  kPacksRoom,        kLeadersRoom,
                                           kFollowersRoom,   kLeastUnder};
+constexpr std::array kHeldStandingBeforeAPack{
+    kMostFirstShown, kLeastFirstPushedOut, kLeastFirstHidden,   kLeadersMargin, kLeastKeptHidden, kFollowersMargin,
+    kPacksRoom,      kLeadersLeastRoom,    kFollowersLeastRoom, kLeadersRoom,   kFollowersRoom,   kLeastUnder};
 
 }
 
@@ -72,13 +93,26 @@ std::span<const Criterion> rankingOf(Choice choice) {
     case Choice::MostShownAfterAFightTowardTheWayOn: return kMostShownRanking;
     case Choice::NoneUnder: return kNoneUnderRanking;
     case Choice::NoneUnderStanding: return kNoneUnderStandingRanking;
+    case Choice::NoneUnderStandingBeforeAPack: return kNoneUnderStandingBeforeAPackRanking;
     }
     return kMostShownRanking;
 }
 
-std::span<const Criterion> keptByAHeldView(bool isOfRooms, bool stands) {
-    if (isOfRooms) return stands ? std::span<const Criterion>(kHeldStandingOnRooms) : kHeldOnRooms;
-    return kMostShownRanking;
+std::span<const Criterion> keptByAHeldView(bool isOfRooms, bool stands, bool isBeforeAPack) {
+    if (!isOfRooms) return kMostShownRanking;
+    if (stands && isBeforeAPack) return kHeldStandingBeforeAPack;
+    return stands ? std::span<const Criterion>(kHeldStandingOnRooms) : kHeldOnRooms;
+}
+
+bool isNarrowView() {
+    return engine::Director::viewSize().width < kGamesWidth;
+}
+
+bool isBeforeAPack(const std::vector<Watched>& watched) {
+    return isNarrowView() && std::ranges::any_of(watched, [](const Watched& thing) {
+               return thing.isToShow && thing.weight >= kFirstWeight && thing.room > 0 &&
+                      thing.roomOf == Watched::RoomOf::APack;
+           });
 }
 
 const Criterion* ranksAbove(const Shown& first, const Shown& second, std::span<const Criterion> ranking) {

@@ -423,18 +423,22 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
 /// walking toward the lower right left them beside the heroes' plates and the gear buttons; and a party that stopped
 /// with a pack in sight at the foot of the view was leaned until its followers stood against the view's top, where a
 /// lean a little less far showed the pack whole as well. The followers of a party that stands keep theirs after what
-/// it walks up to is kept from under the panels.
-std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint at, bool isOfRooms) {
+/// it walks up to is kept from under the panels. Before a pack in sight on a narrow view, each hero weighs as much as
+/// the party: drawn whole before the pack.
+std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint at, bool isOfRooms,
+                                   bool isBeforeAPack) {
     const double room = isOfRooms ? engine::Director::viewSize().height * kLeadersRoomShare : 0;
     std::vector<Watched> drawn;
     if (!party.moving) {
         if (!isOfRooms) return drawn;
-        if (const auto leader = figureOf(map, party)) drawn.push_back({{at}, kAheadWeight, true, leader, room});
+        const long leaders = isBeforeAPack ? kPartyWeight : kAheadWeight;
+        const long followers = isBeforeAPack ? kPartyWeight : kFightWeight;
+        if (const auto leader = figureOf(map, party)) drawn.push_back({{at}, leaders, true, leader, room});
         for (const Ref<Hero>& hero : TeamManager::getTeam()) {
             if (hero.get() == &party || hero->map.lock().get() != &map || hero->battleData.die) continue;
             if (const auto figure = figureOf(map, *hero))
                 drawn.push_back(
-                    {{hero->position()}, kFightWeight, true, figure, room, Watched::RoomOf::AStandingFollower});
+                    {{hero->position()}, followers, true, figure, room, Watched::RoomOf::AStandingFollower});
         }
         return drawn;
     }
@@ -584,11 +588,27 @@ std::optional<Watched> theShoal(const Map& map) {
     return Watched{{shoal->position()}, kFightWeight, true, drawn};
 }
 
+/// On a narrow view, whether the monster is of a pack in sight of a party that stands, which is what the party walks up
+/// to however far off: a view with the party in its middle shows a part of it. The lead room is there for the player
+/// to see what comes. Beyond the monsters near, one of the pack that the party had walked down the Boar Wood's path
+/// toward stood behind the quick bar's potion slot at 960 wide, weighed as a place of the room after the party's room.
+bool isAPackAhead(const Map& map, const Player& party, MapPoint at, const Monster& monster) {
+    if (party.moving || !monster.eventPack || !isNarrowView()) return false;
+    const std::optional<engine::Rect> drawn = figureOf(map, monster);
+    if (!drawn) return false;
+    const engine::Size view = engine::Director::viewSize();
+    const engine::Vec2 apart = map.mapToScreen(monster.position()) - map.mapToScreen(at);
+    const engine::Rect shown = engine::Rect(0, 0, view.width, view.height)
+                                   .intersection({view.center() + apart + drawn->origin(), drawn->size()});
+    return shown.width > 0 && shown.height > 0;
+}
+
 /// The monsters near a party that walks or stands, each as it moves, but those of a room that a party in a dead end
 /// has left behind (`ahead`, the rooms it walks up to). On a floor of rooms a monster of the party's own room is near
 /// however far off it stands in the room, but for a party that stands in its doorway: the stone giant, who paces up
 /// to nine tiles from the doorway of his room, was weighed as a place of the room as the party stepped in, after the
-/// leader's room, and stood past the view's edge.
+/// leader's room, and stood past the view's edge. Where the party stands on a narrow view, so is a monster of a pack
+/// that a view with the party in its middle shows a part of, and it keeps a pack's room.
 std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint at, const RoomPlan* rooms,
                                   const std::optional<std::vector<int>>& ahead) {
     std::vector<Watched> watched;
@@ -611,12 +631,19 @@ std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint 
         std::ranges::any_of(MapEventManager::getEventByTagArray("plug"), [&](const MapEventRef& doorway) {
             return doorway->contains(party.tile->x, party.tile->y);
         });
+    // Where such a pack is further off than the monsters near, each of these weighs more than all of it: a lean that
+    // showed the further pack whole pushed a monster near out of the view.
+    std::vector<std::size_t> nearOnes;
+    bool isAPackFurther = false;
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+        if (monster->isDead() || monster->map.lock().get() != &map || isOfARoomLeft(*monster)) continue;
         const double range = party.getRange(monster->position());
         const bool isInThePartysRoom =
             rooms && party.tile && monster->eventPack && !standsInADoorway && isOfThePartysRoom(*monster);
         const bool isNear = range < kNearTiles * map.ptPerTile || isInThePartysRoom;
-        if (!isNear || monster->isDead() || monster->map.lock().get() != &map || isOfARoomLeft(*monster)) continue;
+        const bool isFurther = !isNear && rooms && isAPackAhead(map, party, at, *monster);
+        if (!isNear && !isFurther) continue;
+        isAPackFurther = isAPackFurther || isFurther;
         // Beyond a fight's reach of a party that walks a floor of rooms, a monster of another room is what the room
         // ahead holds, no fight yet: kept clear of the quick bar as one near, the pack of the next room, seven tiles
         // off beyond the doorway, had the view run ahead and press the party into the corner by the heroes' plates.
@@ -629,8 +656,12 @@ std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint 
                 each.room = engine::Director::viewSize().height * kPacksRoomShare;
                 each.roomOf = Watched::RoomOf::APack;
             }
+            if (isNear && each.isToShow) nearOnes.push_back(watched.size());
             watched.push_back(std::move(each));
         }
+    }
+    if (isAPackFurther) {
+        for (const std::size_t near : nearOnes) watched[near].weight = kNearBeforeAPackWeight;
     }
     return watched;
 }
@@ -696,8 +727,10 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
     }
     const Player& party = *walker;
     if (std::optional<Watched> shoal = theShoal(map)) watched.push_back(std::move(*shoal));
-    std::ranges::move(monstersNear(map, party, at, rooms, ahead), std::back_inserter(watched));
-    std::ranges::move(thePartyDrawn(map, party, at, rooms != nullptr), std::back_inserter(watched));
+    std::vector<Watched> near = monstersNear(map, party, at, rooms, ahead);
+    const bool isBeforeIt = rooms && !party.moving && isBeforeAPack(near);
+    std::ranges::move(near, std::back_inserter(watched));
+    std::ranges::move(thePartyDrawn(map, party, at, rooms != nullptr, isBeforeIt), std::back_inserter(watched));
     return watched;
 }
 

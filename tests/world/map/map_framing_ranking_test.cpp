@@ -25,6 +25,9 @@ constexpr std::string_view kLeastRoom = "the least of the leader's room from the
 constexpr std::string_view kFollowersLeastRoom =
     "the least of the standing followers' room from the view's edges and the panels";
 constexpr std::string_view kPacksRoom = "the room of the packs in sight from the view's edges and the panels";
+constexpr std::string_view kMargin = "the leader's least margin from the view's edges and the panels";
+constexpr std::string_view kFollowersMargin =
+    "the standing followers' least margin from the view's edges and the panels";
 
 TEST(MapFramingRanking, EachChoiceRanksTheLeansByItsCriteriaInTheirOrder) {
     struct Case {
@@ -136,6 +139,36 @@ TEST(MapFramingRanking, EachChoiceRanksTheLeansByItsCriteriaInTheirOrder) {
          Choice::NoneUnderStanding,
          kFollowersLeastRoom,
          ""},
+        {"before a pack where the party stands, the party's least margin before the pack's room",
+         {.clear = 1'001'031, .firstClear = 1'001'000, .packsRoomLacking = 20},
+         {.clear = 1'001'031, .firstClear = 1'001'000, .marginLacking = 2},
+         Choice::NoneUnderStandingBeforeAPack,
+         kMargin,
+         ""},
+        {"and the pack's room before the least of the party's",
+         {.clear = 1'001'031, .firstClear = 1'001'000, .roomLacking = 20, .leastRoomLacking = 13},
+         {.clear = 1'001'031, .firstClear = 1'001'000, .packsRoomLacking = 2},
+         Choice::NoneUnderStandingBeforeAPack,
+         kPacksRoom,
+         ""},
+        {"and after a place of the room walked into kept from under a panel",
+         {.clear = 1'001'031, .firstClear = 1'001'000, .packsRoomLacking = 20},
+         {.clear = 1'001'001, .firstClear = 1'001'000, .under = 30, .keptHidden = 30},
+         Choice::NoneUnderStandingBeforeAPack,
+         kKeptHidden,
+         ""},
+        {"which comes after the leader's least margin",
+         {.clear = 1'001'001, .firstClear = 1'001'000, .under = 30, .keptHidden = 30},
+         {.clear = 1'001'031, .firstClear = 1'001'000, .marginLacking = 2},
+         Choice::NoneUnderStandingBeforeAPack,
+         kMargin,
+         ""},
+        {"and before the followers' least margin, which comes before the pack's room",
+         {.clear = 1'001'031, .firstClear = 1'001'000, .packsRoomLacking = 20},
+         {.clear = 1'001'031, .firstClear = 1'001'000, .followersMarginLacking = 2},
+         Choice::NoneUnderStandingBeforeAPack,
+         kFollowersMargin,
+         ""},
         {"as the party walks, the leader's whole room before a pack's",
          {.clear = 1'001'031, .firstClear = 1'001'000, .packsRoomLacking = 20},
          {.clear = 1'001'031, .firstClear = 1'001'000, .roomLacking = 11},
@@ -184,6 +217,13 @@ TEST(MapFramingRanking, AViewHeldOnAFloorOfRoomsNeedNotShowAsMuchAroundIt) {
     const Shown aimedAtAPack{.clear = 1'001'031, .firstClear = 1'001'000};
     EXPECT_TRUE(keepsAll(crowdsAPack, aimedAtAPack, keptByAHeldView(true, false)));
     EXPECT_FALSE(keepsAll(crowdsAPack, aimedAtAPack, keptByAHeldView(true, true)));
+    // Before a pack, it keeps the party's least margin too.
+    for (const Shown& pressesTheParty :
+         {Shown{.clear = 1'001'031, .firstClear = 1'001'000, .marginLacking = 3},
+          Shown{.clear = 1'001'031, .firstClear = 1'001'000, .followersMarginLacking = 3}}) {
+        EXPECT_TRUE(keepsAll(pressesTheParty, aimedAtAPack, keptByAHeldView(true, true)));
+        EXPECT_FALSE(keepsAll(pressesTheParty, aimedAtAPack, keptByAHeldView(true, true, true)));
+    }
 }
 
 }
