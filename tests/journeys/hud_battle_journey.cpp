@@ -10,6 +10,8 @@
 #include "model/hero/info_hero.h"
 #include "model/item/info_item.h"
 #include "model/modao/info_modao.h"
+#include "model/quick_slots/info_quick_slots.h"
+#include "proto/item.h"
 #include "proto/modao.h"
 #include "runtime/cookie.h"
 #include "runtime/csv_parser.h"
@@ -25,9 +27,11 @@
 #include "standin/pet.h"
 #include "ui/clear_place.h"
 #include "ui/pop_manager.h"
+#include "view/common/drop_slot.h"
 #include "view/hero/frame_hero.h"
 #include "view/hud/cooldown_sweep.h"
 #include "view/hud/dungeon_slot.h"
+#include "view/hud/frame_dungeon.h"
 #include "view/hud/frame_dungeon_battle.h"
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/frame_main_resource.h"
@@ -37,6 +41,7 @@
 #include "view/hud/pop_combo.h"
 #include "view/hud/pop_quest_finish.h"
 #include "view/hud/pop_team_score.h"
+#include "view/hud/quick_slots.h"
 #include "view/hud/resource.h"
 #include "world/battle/skill_pack.h"
 #include "world/battle/war_machine.h"
@@ -56,6 +61,7 @@ constexpr int kDiamonds = 100200;
 constexpr int kWood = 100700;
 constexpr int kJerkin = 220001;
 constexpr int kFlameRune = 310001;
+constexpr int kPartyPotion = 300103;
 constexpr int kMage = 3;
 constexpr int kEliteClass = 11;
 
@@ -253,6 +259,36 @@ TEST_F(HudJourneyBattle, TheOpeningWaitEndsInALightRoundTheIcon) {
     shot("battle_ready_flash");
     EXPECT_TRUE(slot->icon->isVisible());
     EXPECT_TRUE(waitUntil([&] { return !slot->component("cd_flash")->isVisible() && !isCoolingDown(1); }, 2));
+}
+
+/// The fight may end under a finger that still holds a skill's slot, and the item slots come back where the skill slots
+/// stood. The press stays the skill's, and the skill's is over with the fight: dragged on onto the map, it uses none of
+/// the items under it.
+TEST_F(HudJourneyBattle, ASkillHeldAsTheFightEndsUsesNoItemOfTheSlotsThatComeBackUnderIt) {
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPartyPotion, .item_num = 2});
+    startFight();
+    for (const int position : {1, 2, 3, 4}) InfoQuickSlots::set(position, kPartyPotion);
+    const auto carried = InfoBag::getItemNum(kPartyPotion);
+    const Vec2 skill = placeOf(hud()->getSkillSlot(2));
+
+    press(skill);
+    WarMachine::killAllMonster(WarMachine::getEventData());
+    ASSERT_TRUE(waitUntil([this] { return !WarMachine::on() && isShown("frame_dungeon.bottomUI"); }, 10));
+    const auto& itemSlots = FRAME_dungeon::instance.lock()->quickSlots->quickSlots;
+    ASSERT_TRUE(std::ranges::any_of(itemSlots, [&](const Ref<DropSlot>& slot) {
+        return slot->isShown() && slot->entry().baseId() == kPartyPotion && slot->getScreenBox().contains(skill);
+    })) << "no item slot comes back under the finger";
+    // Hurt, the party would take the potion.
+    for (const int position : {1, 2, 3}) standin::openRun(account()).hero_hp[position] = 20;
+    standin::pushParty(account());
+    moveTo(skill + Vec2{-40, 120});
+    moveTo(skill + Vec2{-200, 250});
+    frames(20);
+    release();
+    frames(30);
+    EXPECT_TRUE(requests<proto::item_use>().empty()) << "the item slot that came back under the finger was used";
+    EXPECT_EQ(InfoBag::getItemNum(kPartyPotion), carried);
+    EXPECT_FALSE(MapFrameManager::core().isPaused());
 }
 
 TEST_F(HudJourneyBattle, ASkillIsTappedAimedOrCancelled) {
