@@ -54,6 +54,9 @@ std::size_t leftByPacksSeen = 0;
 /// view; on a floor of rooms only a monster near the party, at every step of its way, as a boar that roams or a boss
 /// that paces its room; on either, what a beaten pack leaves as it appears.
 std::vector<Watched> seen;
+/// In the camp, the HUD's panels when the camera last looked at a party that stands: it looks again once they change,
+/// as the events' banner shows a moment after a login, over the bard at his post.
+std::vector<engine::Rect> panelsSeen;
 /// A point of the map: a monster near that moves at all.
 constexpr double kMovedAtAll = 1;
 /// The view zoom when the camera last looked, and at the last frame. A party that stands looks again once the view has
@@ -70,6 +73,15 @@ std::optional<MapPoint> leftAt;
 /// How much a figure's box may change and still be the figure seen: a monster that idles is drawn a few pixels taller
 /// or shorter from one picture of its loop to the next.
 constexpr double kSameBox = 2 * kShiftStep;
+
+/// Whether the HUD's panels stand as they stood, give or take what a bouncing icon or a pulsing dot changes of a box.
+bool isAsDrawn(const std::vector<engine::Rect>& panels, const std::vector<engine::Rect>& before) {
+    const auto isNear = [](const engine::Rect& one, const engine::Rect& other) {
+        return std::abs(one.x - other.x) <= kSameBox && std::abs(one.y - other.y) <= kSameBox &&
+               std::abs(one.right() - other.right()) <= kSameBox && std::abs(one.top() - other.top()) <= kSameBox;
+    };
+    return panels.size() == before.size() && std::ranges::equal(panels, before, isNear);
+}
 
 /// Whether the camera weighs the things that it weighed before, each where it was, give or take the points moved given
 /// (a quarter of a tile unless given), and drawn as large, give or take what a figure's loop of pictures changes. How
@@ -301,8 +313,12 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
         return near;
     };
     const bool isOfRooms = shown.top && shown.top->rooms;
-    const bool hasChanged =
-        isOfRooms ? !isAsSeen(shown, nearOnly(seen), nearOnly(now), true, kMovedAtAll) : !isAsSeen(shown, seen, now);
+    std::vector<engine::Rect> panels;
+    if (InfoDungeon::isCamp()) panels = ports::hudArea(HudArea::Only::Parts).parts;
+    const bool havePanelsChanged = !isAsDrawn(panels, panelsSeen);
+    if (havePanelsChanged) panelsSeen = panels;
+    const bool hasChanged = isOfRooms ? !isAsSeen(shown, nearOnly(seen), nearOnly(now), true, kMovedAtAll)
+                                      : !isAsSeen(shown, seen, now) || havePanelsChanged;
     if (!hasStopped && !hasChanged && !hasAppeared && !hasZoomed) return;
     const bool hasLost = !hasStopped && now.size() < seen.size();
     const std::optional<engine::Vec2> held = hasStopped ? std::nullopt : std::optional(aimed);

@@ -575,6 +575,34 @@ std::vector<Watched> charactersBeside(const Map& map, const Player& party) {
     return beside;
 }
 
+/// How much a character who strolls counts while it speaks: more than all the keepers at their posts in sight together,
+/// of whom the camp holds six, and less than a building beside the party. It finishes its line before it walks out
+/// from under the HUD, and the view that cleared a keeper at his post left it under the goal's chip meanwhile.
+constexpr long kSpeakingWeight = 10;
+
+/// In the camp, the characters that the view shows a part of, away from the party, each drawn whole with its marks:
+/// those at their posts, as the bard beside the fire, weighing as little as what lies around, so that a lean that shows
+/// as much else brings one out from under a panel, or out of the view; and one that strolls while it speaks, for more.
+/// At a login the bard and the pedlar stood under the events' banner and the offers. One that strolls and says
+/// nothing walks out from under the HUD itself, and those beside the party are watched already.
+std::vector<Watched> charactersInSight(const Map& map, const Player& party) {
+    const engine::Rect view({}, engine::Director::viewSize());
+    std::vector<Watched> inSight;
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (npc->map.lock().get() != &map || npc->npcType != Npc::TYPE::NPC || npc->one || !npc->tile ||
+            std::max(1, npc->size) > 1 || tilesApart(*party.tile, 1, *npc->tile, 1) <= kBesideTiles)
+            continue;
+        const bool isAtAPost = npc->data.isSet("building") || keepsAPost(*npc);
+        if (!isAtAPost && !npc->isSaying()) continue;
+        const std::optional<engine::Rect> marked = npc->figureWithMarks(0);
+        const engine::Rect shown = marked ? marked->intersection(view) : engine::Rect{};
+        if (shown.width <= 0 || shown.height <= 0) continue;
+        if (const auto drawn = withItsMarks(map, *npc))
+            inSight.push_back({{npc->position()}, isAtAPost ? kAroundWeight : kSpeakingWeight, true, drawn});
+    }
+    return inSight;
+}
+
 /// At a fishing spot, the shoal on the water that the player drags a bait or the net onto, by the largest box that its
 /// ripples are drawn in: the view, which follows the party, left it under the buttons down the view's right-hand side
 /// on a narrow view while the words over the view told the player to drop the bait on it.
@@ -704,6 +732,7 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
     } else if (InfoDungeon::isCamp() && walker->tile) {
         std::ranges::move(buildingsBeside(map, *walker), std::back_inserter(watched));
         std::ranges::move(charactersBeside(map, *walker), std::back_inserter(watched));
+        if (!walker->moving) std::ranges::move(charactersInSight(map, *walker), std::back_inserter(watched));
     }
     // Outside a fight on a floor of rooms, loot that lies further than a fight throws it from the party and from where
     // its way ends is loot that it walks away from, and only lies around: nine coins behind a party that walked on
