@@ -25,6 +25,7 @@
 #include "world/unit/online_players.h"
 #include "world/unit/player.h"
 #include "world/unit/team_manager.h"
+#include "world/unit/unit.h"
 
 #include <gmock/gmock.h>
 
@@ -32,7 +33,9 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,14 +70,35 @@ protected:
                                    under->width, under->height);
     }
 
+    /// Holds the view still with the party standing that far from its middle: a view that the camera leans to show the
+    /// camp's characters clear of the HUD may leave none of Lily's round under it, and what is checked here is her own
+    /// walk out from under the HUD. The camera follows the party again as it goes.
+    class ViewHeldOnTheParty {
+    public:
+        explicit ViewHeldOnTheParty(engine::Vec2 shift) : followed(std::exchange(Unit::focusUnit, {})) {
+            const Ref<Map> map = Map::current.lock();
+            map->setFrameShift(shift);
+            const MapPoint middle = map->framed(Player::current->position());
+            map->scrollTo(middle.x, middle.y);
+        }
+        ViewHeldOnTheParty(const ViewHeldOnTheParty&) = delete;
+        ViewHeldOnTheParty& operator=(const ViewHeldOnTheParty&) = delete;
+        ~ViewHeldOnTheParty() { Unit::focusUnit = followed; }
+
+    private:
+        Weak<ClipOnMap> followed;
+    };
+    /// Where the party stands from the view's middle in the views held while a tile of Lily's round under the HUD is
+    /// looked for, the first first: in the middle, then lower in the view, and to either side.
+    static constexpr std::array kHeldShifts{engine::Vec2{0, 0}, engine::Vec2{0, -180}, engine::Vec2{60, -180},
+                                            engine::Vec2{-60, -180}};
+
     /// At a login with the events' banner shown, once the view has come to rest on the party and Lily has walked out
     /// from under the HUD, each of the camp's characters at their posts that the view shows a part of, and Lily, stand
     /// whole in the view, clear of the HUD: the bard beside the fire stood under the banner and the offers above it,
-    /// and Lily under the banner.
+    /// and Lily under the banner; on a narrow view, where the camera leans at the first look, the arrival's zoom left
+    /// the view off its lean and it looked no more, with the bard under the banner.
     void expectTheCharactersInSightClearAtALogin(const std::string& language) {
-        // On a view narrower than the design's the view does not yet leave the bard's post beside the fire: he stays
-        // under the events' banner.
-        if (engine::Director::viewSize().width < 1136) GTEST_SKIP() << "the bard under the banner: not mended here";
         // The bard, the pedlar, the piggy, the junk dealer, the traveller, the gate's keeper, and Lily, who strolls.
         constexpr std::array kInTheCamp{10005, 10009, 10011, 10014, 10015, 10051, 10052};
         constexpr int kBannerFrames = 60, kWalkOutSeconds = 3;
@@ -616,6 +640,7 @@ TEST_P(CampJourneyView, LilysMarkStrollsOutFromUnderTheHud) {
     serverOptions.pastFirstHour = true;
     standInCamp();
     settle();
+    std::optional<ViewHeldOnTheParty> held;
     const Ref<Npc> lily = Npc::getInstance(kLily);
     ASSERT_TRUE(lily && lily->patrolData && lily->patrolData->area) << "Lily does not stroll";
     const std::vector<engine::Rect> covers = ports::hudArea().parts;
@@ -636,14 +661,18 @@ TEST_P(CampJourneyView, LilysMarkStrollsOutFromUnderTheHud) {
     ASSERT_TRUE(waitUntil([&] { return !lily->moving; }));
     lily->sleep();
     Ref<Tile> markUnder;
-    for (const Ref<Tile>& tile : *lily->patrolData->area) {
-        if (tile->getWalk() != 0 || markUnder) continue;
-        placeOn(tile);
-        const std::optional<engine::Rect> marked = lily->figureWithMarks(0);
-        const std::optional<engine::Rect> figure = lily->figureOnScreen(0);
-        if (!marked || !figure) continue;
-        ASSERT_GT(marked->top(), figure->top()) << "Lily shows no mark over her head";
-        if (isUnder(marked) && !isUnder(figure)) markUnder = tile;
+    for (const engine::Vec2 shift : kHeldShifts) {
+        if (markUnder) break;
+        held.emplace(shift);
+        for (const Ref<Tile>& tile : *lily->patrolData->area) {
+            if (tile->getWalk() != 0 || markUnder) continue;
+            placeOn(tile);
+            const std::optional<engine::Rect> marked = lily->figureWithMarks(0);
+            const std::optional<engine::Rect> figure = lily->figureOnScreen(0);
+            if (!marked || !figure) continue;
+            ASSERT_GT(marked->top(), figure->top()) << "Lily shows no mark over her head";
+            if (isUnder(marked) && !isUnder(figure)) markUnder = tile;
+        }
     }
     ASSERT_TRUE(markUnder) << "no tile of Lily's round puts her mark alone under the HUD";
     placeOn(markUnder);
@@ -776,6 +805,7 @@ TEST_P(CampJourneyView, LilyFinishesHerLineBeforeSheWalksOutFromUnderTheHud) {
     constexpr int kLily = 10052, kLineFrames = 90, kWalkOutFrames = 240;
     standInCamp();
     settle();
+    std::optional<ViewHeldOnTheParty> held;
     const Ref<Npc> lily = Npc::getInstance(kLily);
     ASSERT_TRUE(lily && lily->patrolData && lily->patrolData->area) << "Lily does not stroll";
     const Ref<Map> map = Map::current.lock();
@@ -786,12 +816,16 @@ TEST_P(CampJourneyView, LilyFinishesHerLineBeforeSheWalksOutFromUnderTheHud) {
     ASSERT_TRUE(waitUntil([&] { return !lily->moving; }));
     lily->sleep();
     Ref<Tile> under;
-    for (const Ref<Tile>& tile : *lily->patrolData->area) {
-        if (tile->getWalk() != 0 || under) continue;
-        const MapPoint at = map->tileToMap(tile->x, tile->y);
-        lily->draw(at.x, at.y, true);
-        frames(2);
-        if (isUnder()) under = tile;
+    for (const engine::Vec2 shift : kHeldShifts) {
+        if (under) break;
+        held.emplace(shift);
+        for (const Ref<Tile>& tile : *lily->patrolData->area) {
+            if (tile->getWalk() != 0 || under) continue;
+            const MapPoint at = map->tileToMap(tile->x, tile->y);
+            lily->draw(at.x, at.y, true);
+            frames(2);
+            if (isUnder()) under = tile;
+        }
     }
     ASSERT_TRUE(under) << "no tile of Lily's round lies under the HUD";
     // Awake and waiting there, with her next stroll far off: only her walk out from under the HUD moves her.

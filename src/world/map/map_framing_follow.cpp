@@ -2,7 +2,6 @@
 
 #include "engine/director.h"
 #include "model/dungeon/dungeon_where.h"
-#include "model/fishing/info_fishing.h"
 #include "runtime/notify.h"
 #include "runtime/ports/hud.h"
 #include "world/map/map.h"
@@ -66,8 +65,10 @@ double zoomSeen = 1;
 double zoomOfTheLastFrame = 1;
 constexpr double kZoomedAtAll = 0.01;
 /// Where the camera last left the view's middle. A zoom keeps the middle where it stands, and so moves the party in the
-/// view off the camera's lean: at a fishing spot, whose zoom ends after the party has stopped on its tile by the water,
-/// a view that stands there after the zoom is still the camera's, and leans from where the party now stands in it.
+/// view off the camera's lean: a view that stands there after the zoom is still the camera's, and leans from where the
+/// party now stands in it, as at a fishing spot, whose zoom ends after the party has stopped on its tile by the water.
+/// After the camp's arrival zoom a view left off the camera's lean was no longer followed, and looked no more: on a
+/// narrow view the bard stayed under the events' banner that showed a moment later.
 std::optional<MapPoint> leftAt;
 
 /// How much a figure's box may change and still be the figure seen: a monster that idles is drawn a few pixels taller
@@ -293,8 +294,7 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
     }
     const bool isZoomAtRest = std::exchange(zoomOfTheLastFrame, shown.viewZoom) == shown.viewZoom;
     const bool hasZoomed = isZoomAtRest && std::abs(shown.viewZoom - zoomSeen) > kZoomedAtAll;
-    if (hasZoomed && leftAt && standsAt(shown, *leftAt) && InfoFishing::inPond())
-        shown.setFrameShift(shiftOfTheView(shown, party));
+    if (hasZoomed && leftAt && standsAt(shown, *leftAt)) shown.setFrameShift(shiftOfTheView(shown, party));
     if (!hasStopped && (!isFollowing(shown, party) || POP_hint::shownBox())) return;
     // A party that has not walked since its fight is framed as the fight's end frames it, as its followers come back
     // and the chest that the pack leaves appears: a look at the whole room, as a party that stops on a lane takes,
