@@ -110,18 +110,53 @@ bool isAsSeen(const Map& map, const std::vector<Watched>& before, const std::vec
 /// Where the camera should stand the party now, for what it weighs: clear of the panels, or in the middle where it
 /// weighs nothing else; or the shift held, where that shows as much.
 engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watched>& watched,
-                    std::optional<engine::Vec2> held = {}) {
+                    std::optional<engine::Vec2> held = {});
+
+/// How far a party that stands in the camp may stand off the view's middle: further where it stops far before the way
+/// down, to show the whole gate and its keeper.
+Choice standingInTheCamp(const Map& map, const Player& party) {
+    return isFarBeforeTheWayDown(map, party) ? Choice::MostShownStandingFarBeforeTheWayDown
+                                             : Choice::MostShownStandingInTheCamp;
+}
+
+/// In the camp, where the party stands, the characters in sight away from it are brought out from under the panels only
+/// by a lean that shows the rest as well as the lean without them, and stands the party no further off the middle
+/// than that lean or a walking party's reach: the keepers at their posts, weighed with the party's own lean of up to
+/// the gate's arch, pressed a party beside the lucky stall near the view's foot, and its way on under the quick bar.
+engine::Vec2 aimInTheCamp(const Map& map, const Player& party, const std::vector<Watched>& watched,
+                          std::optional<engine::Vec2> held) {
+    const std::vector<engine::Rect> panels = ports::hudArea(HudArea::Only::Drawn).drawn;
+    const auto isInSight = [](const Watched& each) { return each.weight < kAheadWeight; };
+    std::vector<Watched> rest;
+    std::ranges::copy_if(watched, std::back_inserter(rest), [&](const Watched& each) { return !isInSight(each); });
+    const engine::Vec2 without = aimFor(map, party, rest, held);
+    if (rest.size() == watched.size()) return without;
+    const auto keepsToTheReach = [&](engine::Vec2 shift) {
+        return std::abs(shift.x) <= std::max(kMostShift.x, std::abs(without.x)) &&
+               std::abs(shift.y) <= std::max(kMostShift.y, std::abs(without.y)) &&
+               showsAsMuch(map, party.position(), rest, shift, without, standingInTheCamp(map, party));
+    };
+    for (const Choice choice : {standingInTheCamp(map, party), Choice::MostShown}) {
+        const engine::Vec2 with =
+            shiftToShowClearOf(panels, map, party.position(), watched, std::nullopt, choice, held);
+        if (keepsToTheReach(with)) return with;
+    }
+    return without;
+}
+
+engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watched>& watched,
+                    std::optional<engine::Vec2> held) {
     if (watched.size() <= 1) return {};
     const bool isOfRooms = map.top && map.top->rooms;
     const bool stands = !party.moving;
-    const bool isInTheCamp = stands && InfoDungeon::isCamp();
+    const bool isInTheCamp = !isOfRooms && stands && InfoDungeon::isCamp();
+    if (isInTheCamp && std::ranges::any_of(watched, [](const Watched& each) { return each.weight < kAheadWeight; }))
+        return aimInTheCamp(map, party, watched, held);
     const bool isBeforeIt = isOfRooms && stands && isBeforeAPack(watched);
-    const Choice choice = isBeforeIt  ? Choice::NoneUnderStandingBeforeAPack
-                          : isOfRooms ? (stands ? Choice::NoneUnderStanding : Choice::NoneUnder)
-                          : isInTheCamp
-                              ? (isFarBeforeTheWayDown(map, party) ? Choice::MostShownStandingFarBeforeTheWayDown
-                                                                   : Choice::MostShownStandingInTheCamp)
-                              : Choice::MostShown;
+    const Choice choice = isBeforeIt    ? Choice::NoneUnderStandingBeforeAPack
+                          : isOfRooms   ? (stands ? Choice::NoneUnderStanding : Choice::NoneUnder)
+                          : isInTheCamp ? standingInTheCamp(map, party)
+                                        : Choice::MostShown;
     return shiftToShowClearOf(ports::hudArea(HudArea::Only::Drawn).drawn, map, party.position(), watched, std::nullopt,
                               choice, held);
 }
