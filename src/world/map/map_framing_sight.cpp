@@ -584,7 +584,9 @@ constexpr long kSpeakingWeight = 10;
 /// those at their posts, as the bard beside the fire, weighing as little as what lies around, so that a lean that shows
 /// as much else brings one out from under a panel, or out of the view; and one that strolls while it speaks, for more.
 /// At a login the bard and the pedlar stood under the events' banner and the offers. One that strolls and says
-/// nothing walks out from under the HUD itself, and those beside the party are watched already.
+/// nothing walks out from under the HUD itself, and those beside the party are watched already. One whose feet stand
+/// past the view's edge is one that the view goes by: a lean that brought the top of a keeper's head at the view's
+/// foot into sight stood the party beside the altar near the view's top, and the altar under the offers.
 std::vector<Watched> charactersInSight(const Map& map, const Player& party) {
     const engine::Rect view({}, engine::Director::viewSize());
     std::vector<Watched> inSight;
@@ -596,7 +598,7 @@ std::vector<Watched> charactersInSight(const Map& map, const Player& party) {
         if (!isAtAPost && !npc->isSaying()) continue;
         const std::optional<engine::Rect> marked = npc->figureWithMarks(0);
         const engine::Rect shown = marked ? marked->intersection(view) : engine::Rect{};
-        if (shown.width <= 0 || shown.height <= 0) continue;
+        if (shown.width <= 0 || shown.height <= 0 || !view.contains(map.mapToScreen(npc->position()))) continue;
         if (const auto drawn = withItsMarks(map, *npc))
             inSight.push_back({{npc->position()}, isAtAPost ? kAroundWeight : kSpeakingWeight, true, drawn});
     }
