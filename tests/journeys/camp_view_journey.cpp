@@ -654,6 +654,9 @@ TEST_P(CampJourneyView, LilysMarkStrollsOutFromUnderTheHud) {
     const auto placeOn = [&](const Ref<Tile>& tile) {
         const MapPoint at = map->tileToMap(tile->x, tile->y);
         lily->draw(at.x, at.y, true);
+        // Set down on a tile in sight she wakes, and may stroll off at once, before her round has been looked through.
+        lily->sleep();
+        lily->stop();
         frames(2);
     };
     // Her feet on a tile of her round where her mark lies under the HUD and her figure clear of it, looked for while

@@ -479,6 +479,10 @@ TEST_F(CardsJourneySigils, TheFusionsEventBadgeStandsAboveItsPanelClearOfTheFram
     walkUpTo(kAltar);
     for (const auto& [width, height] : {std::pair(1136, 640), std::pair(960, 640)}) {
         setViewSize(width, height);
+        // The screens are laid out anew for another shape at the next look at the screen's size: a panel opened
+        // before that closes with them.
+        wait(1);
+        settle();
         tap("frame_dungeon.nav_sigil.button_3");
         settle();
         shot(fmt::format("sigil_fusion_event_{}x{}", width, height));
