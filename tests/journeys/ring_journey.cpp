@@ -132,8 +132,12 @@ TEST_F(RingJourney, EachRingOfTheCampOffersWhatIsUnlocked) {
     // Lily strolls: where she comes near the party as it stands at a building, her ring is the one that shows.
     const Ref<Npc> lily = Npc::getInstance(kLily);
     ASSERT_TRUE(lily && waitUntil([&] { return !lily->moving; })) << "Lily does not come to a stop";
-    lily->sleep();
     for (const auto& [npc, expected] : rings) {
+        // Looked up again each time: she is made anew, awake, as the view comes back to her round.
+        if (const Ref<Npc> now = Npc::getInstance(kLily)) {
+            now->sleep();
+            now->stop();
+        }
         walkUpTo(npc);
         ASSERT_EQ(shown().substr(0, 4), "nav_") << npc;
         EXPECT_EQ(shown(), expected);
