@@ -666,12 +666,35 @@ TEST_P(PlatesJourney, APlateThatShowsStandsOverItsFigureInSight) {
                 const double share = shown();
                 if (share >= kLeastShown) continue;
                 // A prop of the map in front of it, as a tree or a stall, hides it as well as the HUD would; the plate
-                // stands over the props, as the party's does.
+                // stands over the props, as the party's does, and so where a prop hides what the HUD leaves of it, as
+                // a stall at the view's foot whose front the bottom row's buttons cover.
+                std::vector<engine::Rect> left;
+                for (const engine::Rect& side : beside) {
+                    std::vector<double> xs{side.x, side.right()};
+                    std::vector<double> ys{side.y, side.top()};
+                    for (const engine::Rect& part : covers) {
+                        for (const double x : {part.x, part.right()})
+                            if (x > side.x && x < side.right()) xs.push_back(x);
+                        for (const double y : {part.y, part.top()})
+                            if (y > side.y && y < side.top()) ys.push_back(y);
+                    }
+                    std::ranges::sort(xs);
+                    std::ranges::sort(ys);
+                    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+                        for (size_t j = 0; j + 1 < ys.size(); ++j) {
+                            const engine::Rect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+                            const auto hides = [&](const engine::Rect& part) { return part.contains(cell.center()); };
+                            if (cell.width >= 2 && cell.height >= 2 && !std::ranges::any_of(covers, hides))
+                                left.push_back(cell);
+                        }
+                    }
+                }
                 const Ref<FRAME_dungeon> hud = FRAME_dungeon::instance.lock();
                 hud->setVisible(false);
                 const double withoutHud = shown();
+                const double leftWithoutHud = left.empty() ? 1.0 : std::ranges::max(sharesShownOf(*walker, left));
                 hud->setVisible(true);
-                if (withoutHud >= kLeastShown) {
+                if (withoutHud >= kLeastShown && leftWithoutHud >= kLeastShown) {
                     faults.push_back(fmt::format("{}: {:.0f}% of it shows", where, share * 100));
                     if (faults.size() == 1) shot("plates_over_no_figure_" + suffix());
                 }
