@@ -563,15 +563,16 @@ protected:
     }
 
     /// Of the path's marks in the open middle of the screen, the one nearest its end, as a newcomer taps it: the aim
-    /// on the end itself when it is in sight. Absent when none is, or the party stands on the end.
-    static std::optional<engine::Vec2> furthestArrowInView() {
+    /// on the end itself when it is in sight, unless `arrowsOnly`, as one who takes the ring on the end for no arrow.
+    /// Absent when none is, or the party stands on the end.
+    static std::optional<engine::Vec2> furthestArrowInView(bool arrowsOnly = false) {
         const Ref<Unit> aim = aimOfThePath();
         if (!aim || aim->tile == Player::current->tile) return std::nullopt;
         std::optional<engine::Vec2> furthest;
         int least = 0;
         ClipOnMap::iterateUnits([&](ClipOnMap& clip) {
             const auto mark = refOf(&clip).as<Unit>();
-            if (!isMark(mark) || mark->tile == Player::current->tile) return;
+            if (!isMark(mark) || mark->tile == Player::current->tile || (arrowsOnly && mark == aim)) return;
             const engine::Vec2 point = Map::current->mapToScreen(mark->position());
             // Behind a figure, drawn over the ground, the mark is not seen; and a tap there is one on the figure.
             if (!isOpenGround(point) || Npc::objectAt(point)) return;
@@ -2056,6 +2057,35 @@ TEST_P(FirstHourJourneyArrowsToDescend, TappingTheArrowsEndsWhereTheGatesRingOpe
     }
     frames(120);
     shot(name);
+    const Ref<Npc> gate = Npc::getInstance(kAbyssGate);
+    ASSERT_TRUE(gate && gate->tile) << "no gate in sight";
+    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    const auto whose = ring ? ring->npc.as<Npc>() : nullptr;
+    const Tile& here = *Player::current->tile;
+    EXPECT_EQ(whose, gate) << "after " << taps << " taps the party stopped at " << here.x << "," << here.y
+                           << ", before the gate at " << gate->tile->x << "," << gate->tile->y << ", with "
+                           << (whose ? fmt::format("the ring of {}", whose->data.id()) : "no ring") << " open";
+    EXPECT_EQ(HintManager::getHintID().value_or("none"), "guide_12010_1") << "the gate's lesson did not open";
+}
+
+/// The lesson of the gate begun where the tour leaves the party, a newcomer who takes the ring at the way's end for
+/// the gate's own and taps, again and again, the furthest ARROW in sight stops on the last one, where the gate's ring
+/// opens. The last arrow lay two tiles short of the ring, outside the tiles round the gate, and no ring came.
+TEST_P(FirstHourJourneyArrowsToDescend, TappingOnlyTheArrowsEndsWhereTheGatesRingOpens) {
+    const auto [shape, language] = GetParam();
+    setLanguage(language);
+    setWindowSize(shape.first, shape.second);
+    arrive(kWildLesson, 3);
+    await("path", GuideManager::isGuideMove);
+    int taps = 0;
+    for (; taps < 30; ++taps) {
+        const std::optional<engine::Vec2> furthest = furthestArrowInView(true);
+        if (!furthest) break;
+        walkTowards(*furthest, [] { return false; });
+        settle();
+    }
+    frames(120);
+    shot(fmt::format("first_hour_arrows_only_to_descend_{}x{}_{}", shape.first, shape.second, language));
     const Ref<Npc> gate = Npc::getInstance(kAbyssGate);
     ASSERT_TRUE(gate && gate->tile) << "no gate in sight";
     const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();

@@ -317,19 +317,53 @@ std::optional<TilePos> farthestFromEntrance(const std::vector<TilePos>& tiles) {
     return std::ranges::max(tiles, {}, [&](TilePos tile) { return distance(tile, {enter->x, enter->y}); });
 }
 
-/// To the row of tiles before a building's front, the nearest of them, when one can be reached; else to any tile beside
-/// it. The building's keepers stand by its sides, and one standing there is drawn over the tiles behind him: the way's
-/// last marks lay hidden behind him, and the player who tapped the last mark in sight stopped at his side, before his
-/// own ring, short of the building's.
-Path wayToTheFront(const Tile& corner, int size) {
+/// To the nearest tile around a building whose way's last arrow, two steps before its end, lies around it too, where
+/// the building's ring opens, and not beside another's ring; else to the nearest of the row before its front; else to
+/// any tile beside it. The way's last arrow lay two steps straight out from the front, and the newcomer who tapped it,
+/// taking the ring on the end for the building's own, stopped there with no ring open. And the building's keepers
+/// stand by its sides, one drawn over the tiles behind him: the way's last marks lay hidden behind him.
+Path wayToTheFront(const Tile& corner, int size, int character) {
+    const TileRect beside{corner.x - 1, corner.y - 1, size + 2, size + 2};
+    // Where another's ring would open in its place.
+    const auto isByAnother = [&](const Tile& tile) {
+        for (int column = tile.x - 1; column <= tile.x + 1; ++column) {
+            for (int row = tile.y - 1; row <= tile.y + 1; ++row) {
+                const Ref<Tile> near = Map::current->getTile(column, row);
+                if (!near) continue;
+                for (const auto& unit : near->getUnitArr()) {
+                    const auto npc = unit.as<Npc>();
+                    if (npc && npc->data.id() != character && npc->isInteractive()) return true;
+                }
+            }
+        }
+        return false;
+    };
+    const auto endsBeside = [&](const Path& way) {
+        constexpr auto kFromTheLastArrow = 3;
+        const auto from = std::max<std::ptrdiff_t>(0, std::ssize(way) - kFromTheLastArrow);
+        const Tile& lastArrow = *way[from];
+        return beside.contains(lastArrow.x, lastArrow.y) &&
+               std::none_of(way.begin() + from, way.end(), [&](const Ref<Tile>& tile) { return isByAnother(*tile); });
+    };
     Path nearest;
-    for (int column = corner.x; column < corner.x + size; ++column) {
-        const Ref<Tile> front = Map::current->getTile(column, corner.y + size);
-        if (!front) continue;
-        const MapPoint at = Map::current->tileToMap(*front);
-        Path way = MapUtils::getPathTo(at.x, at.y);
-        if (!way.empty() && way.back() == front && (nearest.empty() || way.size() < nearest.size()))
-            nearest = std::move(way);
+    bool isNearestBeside = false;
+    for (int row = beside.y + beside.h - 1; row >= beside.y; --row) {
+        for (int column = beside.x; column < beside.x + beside.w; ++column) {
+            const bool isFront = row == corner.y + size && column >= corner.x && column < corner.x + size;
+            const bool isRim = !TileRect{corner.x, corner.y, size, size}.contains(column, row);
+            const Ref<Tile> end = Map::current->getTile(column, row);
+            if (!end || !isRim) continue;
+            const MapPoint at = Map::current->tileToMap(*end);
+            Path way = MapUtils::getPathTo(at.x, at.y);
+            if (way.empty() || way.back() != end) continue;
+            const bool isBeside = endsBeside(way);
+            if (!isFront && !isBeside) continue;
+            if (nearest.empty() || (isBeside && !isNearestBeside) ||
+                (isBeside == isNearestBeside && way.size() < nearest.size())) {
+                nearest = std::move(way);
+                isNearestBeside = isBeside;
+            }
+        }
     }
     if (!nearest.empty()) return nearest;
     const MapPoint at = Map::current->tileToMap(corner);
@@ -377,7 +411,7 @@ std::optional<TileRect> goPointNpc(const Row& step, Callback<void()> onArrive) {
     const Row row = CsvParser::findCsvData("npc", *character);
     const int size = row ? std::max(1, row.integer("size", 1)) : 1;
     const Ref<Tile> stand = Map::current->mapToTile(spot->point);
-    const Path way = wayToTheFront(*stand, size);
+    const Path way = wayToTheFront(*stand, size, *character);
     if (way.empty()) return std::nullopt;
     return leadTo({way.back()->x, way.back()->y}, {stand->x - 1, stand->y - 1, size + 2, size + 2});
 }
