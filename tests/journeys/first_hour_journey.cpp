@@ -586,6 +586,26 @@ protected:
         return furthest;
     }
 
+    /// The tiles of the shown marks of the way whose middle a thing kept on its tile, as the camp's fire, is drawn
+    /// over: the marks lie on the ground, under all that stands on it.
+    static std::set<std::string> marksUnderAProp() {
+        std::set<std::string> hidden;
+        ClipOnMap::iterateUnits([&](ClipOnMap& clip) {
+            const auto mark = refOf(&clip).as<Unit>();
+            if (!isMark(mark) || mark->tile == Player::current->tile) return;
+            const auto shown = mark->attachedEffects();
+            if (std::ranges::none_of(shown, [](const auto& effect) { return effect->isVisible(); })) return;
+            const engine::Vec2 middle = Map::current->mapToScreen(mark->position());
+            for (const Ref<Npc>& prop : Npc::all()) {
+                if (!prop->data.isSet("building") || prop->size > 1 || !prop->one || !prop->bmp || !prop->isShown())
+                    continue;
+                if (prop->bmp->getPaintedScreenBox().contains(middle))
+                    hidden.insert(fmt::format("{},{} under {}", mark->tile->x, mark->tile->y, prop->data.id()));
+            }
+        });
+        return hidden;
+    }
+
     static bool isMark(const Ref<Unit>& unit) {
         if (!unit || unit->isCleanedUp() || !unit->tile) return false;
         return std::ranges::any_of(unit->attachedEffects(),
@@ -1806,8 +1826,9 @@ class FirstHourJourneyAfterTheTour : public FirstHourJourneyTour,
                                      public testing::WithParamInterface<std::tuple<std::pair<int, int>, std::string>> {
 };
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyAfterTheTour,
-                         testing::Values(std::tuple{std::pair{960, 640}, "cn"}, std::tuple{std::pair{1280, 720}, "en"},
-                                         std::tuple{std::pair{1136, 640}, "en"}),
+                         testing::Combine(testing::Values(std::pair{1136, 640}, std::pair{960, 640},
+                                                          std::pair{1280, 720}, std::pair{720, 720}),
+                                          testing::Values("cn", "en")),
                          [](const auto& info) {
                              const auto& shape = std::get<0>(info.param);
                              return fmt::format("{}x{}_{}", shape.first, shape.second, std::get<1>(info.param));
@@ -2070,15 +2091,19 @@ TEST_P(FirstHourJourneyArrowsToDescend, TappingTheArrowsEndsWhereTheGatesRingOpe
 
 /// The lesson of the gate begun where the tour leaves the party, a newcomer who takes the ring at the way's end for
 /// the gate's own and taps, again and again, the furthest ARROW in sight stops on the last one, where the gate's ring
-/// opens. The last arrow lay two tiles short of the ring, outside the tiles round the gate, and no ring came.
+/// opens. The last arrow lay two tiles short of the ring, outside the tiles round the gate, and no ring came. On the
+/// way no mark lies under the camp's fire, which was drawn over the first two.
 TEST_P(FirstHourJourneyArrowsToDescend, TappingOnlyTheArrowsEndsWhereTheGatesRingOpens) {
     const auto [shape, language] = GetParam();
     setLanguage(language);
     setWindowSize(shape.first, shape.second);
     arrive(kWildLesson, 3);
     await("path", GuideManager::isGuideMove);
+    settle();
+    std::set<std::string> hidden;
     int taps = 0;
     for (; taps < 30; ++taps) {
+        std::ranges::copy(marksUnderAProp(), std::inserter(hidden, hidden.end()));
         const std::optional<engine::Vec2> furthest = furthestArrowInView(true);
         if (!furthest) break;
         walkTowards(*furthest, [] { return false; });
@@ -2086,6 +2111,8 @@ TEST_P(FirstHourJourneyArrowsToDescend, TappingOnlyTheArrowsEndsWhereTheGatesRin
     }
     frames(120);
     shot(fmt::format("first_hour_arrows_only_to_descend_{}x{}_{}", shape.first, shape.second, language));
+    EXPECT_TRUE(hidden.empty()) << "marks of the way drawn under a prop: "
+                                << StringUtil::join(std::vector(hidden.begin(), hidden.end()), "; ");
     const Ref<Npc> gate = Npc::getInstance(kAbyssGate);
     ASSERT_TRUE(gate && gate->tile) << "no gate in sight";
     const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();

@@ -171,11 +171,49 @@ private:
         if (!options_.noRemove) remove();
     }
 
+    /// Round the tiles that a thing kept on its ground, as the camp's fire, is drawn over, where a way round them
+    /// leads there: the marks lie under all that stands on the map, and those on such a tile were hidden by it. The
+    /// characters, who stroll, block no way; and where the end itself is hidden, or no way leads round, the way goes
+    /// over such tiles as over any other.
     Path wayFrom(const Ref<Tile>& here) const {
-        const MapSwitch throughUnits(Map::NO_UNIT_BLOCK, true);
         const MapSwitch beyondSight(Map::walkOnVislble, false);
         const Ref<Tile> end = Map::current->getTile(target_.x, target_.y);
-        return end ? Map::current->findPath(here, end, {.smoothLevel = 0}) : Path();
+        if (!end) return {};
+        const std::vector<Prop> props = propsInSight();
+        if (!props.empty() && !isUnderAProp(*end, props)) {
+            const auto isInSight = [&](const Tile& tile, const TileUnits&) { return !isUnderAProp(tile, props); };
+            Path round = Map::current->findPath(here, end, {.occupiedCheckUnit = isInSight, .smoothLevel = 0});
+            if (!round.empty()) return round;
+        }
+        const MapSwitch throughUnits(Map::NO_UNIT_BLOCK, true);
+        return Map::current->findPath(here, end, {.smoothLevel = 0});
+    }
+
+    /// What hides the ground behind it: its picture on the screen, and its tile.
+    struct Prop {
+        engine::Rect picture;
+        TilePos ground;
+    };
+
+    /// Those of the camp's things that are kept on a tile of their own, as the fire or a bench, drawn one way: no
+    /// character, which moves on, nor a building, whose ways end before its front.
+    static std::vector<Prop> propsInSight() {
+        std::vector<Prop> props;
+        for (const Ref<Npc>& npc : Npc::all()) {
+            if (npc->npcType != Npc::TYPE::NPC || !npc->data.isSet("building") || npc->size > 1 || !npc->one ||
+                !npc->tile || !npc->bmp || npc->map.lock() != Map::current.lock() || npc->isHidden() || !npc->isShown())
+                continue;
+            props.push_back({npc->bmp->getPaintedScreenBox(), {npc->tile->x, npc->tile->y}});
+        }
+        return props;
+    }
+
+    /// On a prop's tile, or where its picture is drawn over the tile's middle.
+    static bool isUnderAProp(const Tile& tile, const std::vector<Prop>& props) {
+        const engine::Vec2 middle = Map::current->mapToScreen(Map::current->tileToMap(tile));
+        return std::ranges::any_of(props, [&](const Prop& prop) {
+            return (tile.x == prop.ground.x && tile.y == prop.ground.y) || prop.picture.contains(middle);
+        });
     }
 
     /// On the target, and on every second tile before it; never on the player's own.
