@@ -455,15 +455,38 @@ protected:
                       [&] { expectThePackInSightWholeSoonAfterTheStop(floor, tag, walked, faults, stops); });
     }
 
+    /// Whether the view shows the middle of a shrine, a mine, a chest or another thing to tap on the floor, or of a pad
+    /// of the way down.
+    static bool isAnObjectInSight() {
+        const Ref<Map> map = Map::current.lock();
+        const engine::Rect view({}, engine::Director::viewSize());
+        const bool isACharacter = std::ranges::any_of(Npc::all(), [&](const Ref<Npc>& npc) {
+            return npc->bmp && npc->isShown() && npc->map.lock() == map &&
+                   (npc->npcType == Npc::TYPE::RELIC || npc->isInteractive()) &&
+                   view.contains(npc->bmp->getScreenBox().center());
+        });
+        if (isACharacter) return true;
+        for (const MapEventRef& out : MapEventManager::getEventByTagArray("go_next")) {
+            for (int x = out->x; x < out->x + out->w; ++x) {
+                for (int y = out->y; y < out->y + out->h; ++y) {
+                    const Tile* tile = map->tileAt(x, y);
+                    const auto pad = tile ? MapEventManager::tileAssetBox(*tile) : std::nullopt;
+                    if (pad && pad->width > 0 && view.contains(pad->center())) return true;
+                }
+            }
+        }
+        return false;
+    }
+
     /// What the stops of a walk look at for that.
-    /// On a view narrower than the game's own, a party that stops before a pack in sight keeps only its margin: the
-    /// lead room is there to see what comes, and the pack is what comes.
+    /// On a view narrower than the game's own, a party that stops before a pack in sight, or a shrine, a chest or the
+    /// way down's seal, keeps only its margin: the lead room is there to see what comes, and that is what comes.
     Look expectThePartysRoom(const std::string& floor, std::set<std::string>& faults, int& stops) {
         const engine::Size view = engine::Director::viewSize();
         return [this, &faults, &stops, floor, view](const Ref<Tile>& stop, const Path&) {
             const Ref<Player> leader = Player::current.lock();
             if (!leader->bmp || !leader->isShown()) return;
-            const bool isBeforeAPack = view.width < kGamesWidth && !packsInSight().empty();
+            const bool isBeforeAPack = view.width < kGamesWidth && (!packsInSight().empty() || isAnObjectInSight());
             const double room = view.height / (isBeforeAPack ? kMarginParts : kLeadersRoomParts);
             ++stops;
             const size_t before = faults.size();

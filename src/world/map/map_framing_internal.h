@@ -73,8 +73,8 @@ std::span<const Criterion> keptByAHeldView(bool isOfRooms, bool stands, bool isB
 /// Whether the view is narrower than the game's own width, 1136 px: there a party that stands before a pack in sight
 /// gives the pack its room before the rest of its own. On the wider views the party keeps its room first.
 bool isNarrowView();
-/// Whether what the camera weighs holds a pack in sight of a party that stands, on a narrow view: a monster to show
-/// that weighs first and keeps a pack's room.
+/// Whether what the camera weighs holds a pack in sight of a party that stands, on a narrow view, or what it taps
+/// ahead, as a shrine or a chest: a thing to show that the camera keeps in the view, with a pack's room.
 bool isBeforeAPack(const std::vector<Watched>& watched);
 /// The criterion by which the first lean ranks above the second: the first of the ranking on which they differ, where
 /// the first does better; none where the second ranks as high.

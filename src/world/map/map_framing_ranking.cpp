@@ -110,7 +110,7 @@ bool isNarrowView() {
 
 bool isBeforeAPack(const std::vector<Watched>& watched) {
     return isNarrowView() && std::ranges::any_of(watched, [](const Watched& thing) {
-               return thing.isToShow && thing.weight >= kFirstWeight && thing.room > 0 &&
+               return thing.isToShow && thing.weight >= kKeptInViewWeight && thing.room > 0 &&
                       thing.roomOf == Watched::RoomOf::APack;
            });
 }

@@ -174,7 +174,8 @@ std::vector<Place> internal::placesOfTheFloor(const Map& map) {
             std::vector<Place::Figure> figures = kind == "monster" ? packOf(map, *event) : charactersOf(map, *event);
             if (kind != "monster" && kind != "plug")
                 std::ranges::move(padsOf(map, *event), std::back_inserter(figures));
-            places.push_back({static_cast<const TileRect&>(*event), kind == "plug", std::move(figures)});
+            places.push_back(
+                {static_cast<const TileRect&>(*event), kind == "plug", std::move(figures), kind == "monster"});
         }
     }
     return places;
@@ -618,6 +619,12 @@ std::optional<Watched> theShoal(const Map& map) {
     return Watched{{shoal->position()}, kFightWeight, true, drawn};
 }
 
+/// Where the figure is drawn on the screen in a view with the party at `at` in its middle.
+engine::Rect drawnWithThePartyAt(const Map& map, MapPoint at, const Place::Figure& figure) {
+    const engine::Vec2 apart = map.mapToScreen(figure.foot) - map.mapToScreen(at);
+    return {engine::Director::viewSize().center() + apart + figure.drawn.origin(), figure.drawn.size()};
+}
+
 /// On a narrow view, whether the monster is of a pack in sight of a party that stands, which is what the party walks up
 /// to however far off: a view with the party in its middle shows a part of it. The lead room is there for the player
 /// to see what comes. Beyond the monsters near, one of the pack that the party had walked down the Boar Wood's path
@@ -627,10 +634,43 @@ bool isAPackAhead(const Map& map, const Player& party, MapPoint at, const Monste
     const std::optional<engine::Rect> drawn = figureOf(map, monster);
     if (!drawn) return false;
     const engine::Size view = engine::Director::viewSize();
-    const engine::Vec2 apart = map.mapToScreen(monster.position()) - map.mapToScreen(at);
     const engine::Rect shown = engine::Rect(0, 0, view.width, view.height)
-                                   .intersection({view.center() + apart + drawn->origin(), drawn->size()});
+                                   .intersection(drawnWithThePartyAt(map, at, {monster.position(), *drawn}));
     return shown.width > 0 && shown.height > 0;
+}
+
+/// On a narrow view, what a party that stands on a floor of rooms taps in the rooms that it walks up to (its own, and
+/// those that its lane looks into) that a view with the party in its middle shows the middle of, each drawn whole with
+/// a pack's room: a shrine, a mine, a chest, the way down's seal, and what a beaten pack left. The party stands before
+/// it as before a pack in sight, keeping its margin before it and the rest of its room after. Weighed as a place of the
+/// room after the party's room, a room's chest lay under the mana bar at 960 wide with only its lid in sight, a
+/// shrine's stone under it, and the seal under the quick bar. It is kept from under the panels and not leaned for as a
+/// monster near is: a herb in the party's room, which no lean showed with the pack ahead, drew the view as far after it
+/// as the party's margin let it, against the counters.
+std::vector<Watched> objectsInSight(const Map& map, const RoomPlan& rooms, const Player& party, MapPoint at,
+                                    const std::vector<Place>& places) {
+    std::vector<Watched> inSight;
+    if (party.moving || !party.tile || !isNarrowView()) return inSight;
+    const std::vector<int> ahead = roomsAhead(rooms, *party.tile, {}, places);
+    const auto isAhead = [&](int x, int y) {
+        const std::optional<int> room = rooms.roomAt(x, y);
+        return room && std::ranges::find(ahead, *room) != ahead.end();
+    };
+    const double room = engine::Director::viewSize().height * kPacksRoomShare;
+    const engine::Rect view({}, engine::Director::viewSize());
+    const auto add = [&](const Place::Figure& figure) {
+        if (view.contains(drawnWithThePartyAt(map, at, figure).center()))
+            inSight.push_back({{figure.foot}, kAheadWeight, true, figure.drawn, room, Watched::RoomOf::APack});
+    };
+    for (const Place& place : places) {
+        if (!place.isDoorway && !place.isAPack && isAhead(place.area.x, place.area.y))
+            std::ranges::for_each(place.figures, add);
+    }
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (!isLeftByAPack(map, *npc) || !npc->tile || !isAhead(npc->tile->x, npc->tile->y)) continue;
+        if (const auto drawn = figureOf(map, *npc)) add({npc->position(), *drawn});
+    }
+    return inSight;
 }
 
 /// The monsters near a party that walks or stands, each as it moves, but those of a room that a party in a dead end
@@ -720,9 +760,10 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
     const RoomPlan* rooms = map.top && map.top->rooms ? map.top->rooms.get() : nullptr;
     // The rooms that a party in a room of one doorway walks up to: it came in by that doorway.
     std::optional<std::vector<int>> ahead;
+    std::vector<Place> places;
     if (!hasFought && rooms && walker->tile) {
         const Player& party = *walker;
-        const std::vector<Place> places = placesOfTheFloor(map);
+        places = placesOfTheFloor(map);
         watched = lookingOut(map, *rooms, *party.tile, party.path, places);
         watched.front().points = {at};
         const std::optional<int> standsIn = rooms->roomAt(party.tile->x, party.tile->y);
@@ -759,6 +800,7 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
     const Player& party = *walker;
     if (std::optional<Watched> shoal = theShoal(map)) watched.push_back(std::move(*shoal));
     std::vector<Watched> near = monstersNear(map, party, at, rooms, ahead);
+    if (rooms) std::ranges::move(objectsInSight(map, *rooms, party, at, places), std::back_inserter(near));
     const bool isBeforeIt = rooms && !party.moving && isBeforeAPack(near);
     std::ranges::move(near, std::back_inserter(watched));
     std::ranges::move(thePartyDrawn(map, party, at, rooms != nullptr, isBeforeIt), std::back_inserter(watched));
