@@ -13,6 +13,7 @@
 #include "runtime/csv_parser.h"
 #include "runtime/game_config.h"
 #include "runtime/global.h"
+#include "runtime/localization.h"
 #include "standin/building.h"
 #include "standin/dungeon.h"
 #include "standin/item.h"
@@ -319,9 +320,13 @@ TEST_F(RingJourney, OneShrineOfAStackIsHeldAndUncoversAChest) {
     EXPECT_EQ(finOf(stack), 0) << "neither a tap, a short hold nor one that outlasts the ring counts";
 
     walkTo(shrine);
+    takeToasts();
     hold(button(2), 1);
     ASSERT_TRUE(waitUntil([&] { return Npc::getByEvent(chest->index) != nullptr; }));
     EXPECT_EQ(InfoDungeon::getEventInfo(stack->index)->set_index, 2);
+    // The other shrine's button goes with its light: the player is told why.
+    EXPECT_THAT(takeToasts(), ElementsAre(getSrcText("只能选其中一个，其余的已经黯淡了。")));
+    shot("ring_stack_told");
 
     walkTo(Npc::getByEvent(chest->index)->position());
     ASSERT_EQ(shown(), "nav_gather 1");

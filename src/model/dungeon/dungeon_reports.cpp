@@ -8,6 +8,7 @@
 #include "model/dungeon/run.h"
 #include "model/guide/info_guide.h"
 #include "net/connection.h"
+#include "rules/event_draws.h"
 #include "rules/map_event.h"
 #include "runtime/csv_parser.h"
 #include "runtime/host_bridge.h"
@@ -19,6 +20,7 @@
 #include "runtime/random.h"
 #include "runtime/string_util.h"
 #include "runtime/ta_helper.h"
+#include "ui/alert.h"
 #include "ui/pop_confirm.h"
 
 #include <cmath>
@@ -195,7 +197,14 @@ void onEventComplete(int eventIndex, const proto::eventCompletion& reply) {
 }
 
 void onEventsetSelect(int eventIndex, int eventsetIndex) {
-    getEventInfo(eventIndex)->set_index = eventsetIndex;
+    // Long enough to read; the usual toast is gone before the eye has left the stone.
+    constexpr double kToldSeconds = 2.5;
+    const auto info = getEventInfo(eventIndex);
+    const bool isFirstChoice = !std::exchange(info->set_index, eventsetIndex);
+    // The others' buttons go, and their lights with them, without a word of why.
+    if (isFirstChoice && info->data && EventDraws::eventsetMembers(*info->data, getLevel()).size() > 1) {
+        Alert::open(getSrcText("只能选其中一个，其余的已经黯淡了。"), kToldSeconds);
+    }
     ports::refreshNearbyRings();
 }
 
