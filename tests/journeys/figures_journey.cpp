@@ -271,4 +271,76 @@ TEST_F(FiguresJourney, TheLeaderWhoWalksUpToTheNoticeBoardFromThePlazaShowsHisFa
                                   << " points of his face";
 }
 
+/// The screen and far beyond but the holes, as boxes that cover all the rest.
+std::vector<engine::Rect> allBut(const std::vector<engine::Rect>& holes) {
+    constexpr double kFar = 10000;
+    std::vector<double> xs{-kFar, kFar}, ys{-kFar, kFar};
+    for (const engine::Rect& hole : holes) {
+        xs.insert(xs.end(), {hole.x, hole.right()});
+        ys.insert(ys.end(), {hole.y, hole.top()});
+    }
+    std::ranges::sort(xs);
+    std::ranges::sort(ys);
+    std::vector<engine::Rect> boxes;
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+        for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+            const engine::Rect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (cell.width <= 0 || cell.height <= 0) continue;
+            const engine::Vec2 middle{cell.x + cell.width / 2, cell.y + cell.height / 2};
+            const bool isInAHole = std::ranges::any_of(holes, [&](const engine::Rect& hole) {
+                return middle.x > hole.x && middle.x < hole.right() && middle.y > hole.y && middle.y < hole.top();
+            });
+            if (!isInAHole) boxes.push_back(cell);
+        }
+    }
+    return boxes;
+}
+
+/// Lily, who strolls about the camp, steps out from under what covers her, as an open ring, to the nearest place clear
+/// of it, and not to one straight behind the bonfire, whose flames hid her there up to the eyes.
+TEST_F(FiguresJourney, LilyStepsOutToWhereTheBonfireLeavesHerInSight) {
+    constexpr int kLily = 10052;
+    standInCamp();
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Npc> fire = Npc::getInstance(kBonfire);
+    const Ref<Npc> lily = Npc::getInstance(kLily);
+    ASSERT_TRUE(fire && fire->tile && lily && lily->patrolData) << "no bonfire, or no Lily";
+    lily->sleep();
+    // The view held still on the fire, so that what covers her stays where it was measured.
+    Unit::focusUnit = {};
+    const MapPoint middle = fire->position();
+    map->scrollTo(middle.x, middle.y, true);
+    frames(120);
+    const auto figureOn = [&](const Ref<Tile>& tile) {
+        const MapPoint at = map->tileToMap(tile->x, tile->y);
+        lily->draw(at.x, at.y, true);
+        frames(2);
+        // With the "!" over her head, which keeps out from under what covers it as she does, and as it bobs.
+        constexpr double kSlack = 4;
+        const engine::Rect figure = *lily->figureWherever(0);
+        const engine::Rect marked = lily->figureWithMarks(0).value_or(figure);
+        const double left = std::min(figure.x, marked.x) - kSlack, bottom = std::min(figure.y, marked.y) - kSlack;
+        return engine::Rect{left, bottom, std::max(figure.right(), marked.right()) + kSlack - left,
+                            std::max(figure.top(), marked.top()) + kSlack - bottom};
+    };
+    // Two places clear of what covers her: one straight behind the fire, the nearer, and one beside her round.
+    const Ref<Tile> behind = map->getTile(fire->tile->x - 1, fire->tile->y - 1);
+    const Ref<Tile> beside = map->getTile(fire->tile->x - 4, fire->tile->y + 1);
+    const Ref<Tile> start = map->getTile(fire->tile->x - 1, fire->tile->y + 1);
+    ASSERT_TRUE(behind && beside && start && behind->getWalk() == 0 && beside->getWalk() == 0);
+    const std::vector<engine::Rect> over = allBut({figureOn(behind), figureOn(beside)});
+    figureOn(start);
+    ASSERT_TRUE(lily->stepOutFrom(over)) << "she does not step out";
+    ASSERT_TRUE(waitUntil([&] { return !lily->moving; }));
+    shot("figures_lily_out_by_the_bonfire");
+    const engine::Rect figure = *lily->figureOnScreen(0);
+    const engine::Rect common = figure.intersection(*FigureVeil::drawnOnScreen(*fire));
+    const double share =
+        common.width > 0 && common.height > 0 ? common.width * common.height / (figure.width * figure.height) : 0;
+    EXPECT_FALSE(lily->getDepth() <= fire->getDepth() && share >= FigureVeil::kHidingShareOfAFigure)
+        << "she stops at " << lily->tile->x << "," << lily->tile->y << ", " << 100 * share << "% hidden by the fire";
+    EXPECT_EQ(lily->tile, beside) << "she stops at " << lily->tile->x << "," << lily->tile->y;
+}
+
 }

@@ -30,18 +30,6 @@ double shareCovered(const engine::Rect& watched, const engine::Rect& cover) {
     return both.width * both.height / (watched.width * watched.height);
 }
 
-/// The box that its picture is drawn in, or its figure's while it shows none: a figure's box is as wide as its feet, up
-/// to a tile, and such boxes of a hero and a chest beside him met where their pictures did not. Of a building, only
-/// the part that has pixels: its picture leaves room above and beside its dais, over which the camp's altar turned
-/// see-through for the leader beside it.
-std::optional<engine::Rect> drawnOnScreen(const Unit& unit) {
-    if (unit.bmp && unit.bmp->isShown()) {
-        const engine::Rect box = unit.size > 1 ? unit.bmp->getPaintedScreenBox() : unit.bmp->getScreenBox();
-        if (box.width > 0 && box.height > 0) return box;
-    }
-    return unit.figureOnScreen(0);
-}
-
 bool isOn(const Unit& unit, const Map& map) {
     return unit.map.lock().get() == &map && unit.getParent().get() == map.baseLayer.get() && unit.isShown();
 }
@@ -116,4 +104,16 @@ void refresh(const Map& map, double frames) {
     veiled = std::move(stillVeiled);
 }
 
+}
+
+/// The box that its picture is drawn in, or its figure's while it shows none: a figure's box is as wide as its feet, up
+/// to a tile, and such boxes of a hero and a chest beside him met where their pictures did not. Of a building, only
+/// the part that has pixels: its picture leaves room above and beside its dais, over which the camp's altar turned
+/// see-through for the leader beside it.
+std::optional<engine::Rect> FigureVeil::drawnOnScreen(const Unit& unit) {
+    if (unit.bmp && unit.bmp->isShown()) {
+        const engine::Rect box = unit.size > 1 ? unit.bmp->getPaintedScreenBox() : unit.bmp->getScreenBox();
+        if (box.width > 0 && box.height > 0) return box;
+    }
+    return unit.figureOnScreen(0);
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "engine/geometry.h"
+
+#include <optional>
+
 class Map;
+class Unit;
 
 /// Which figure is drawn see-through over which. Figures are drawn by their feet, the nearer in front, so a big one
 /// that stands nearer may hide a hero of the party whole, and a hero the object that the party has come to use. While a
@@ -25,5 +30,8 @@ inline constexpr double kVeilFrames = 12;
 
 /// Moves the veil of every figure of the map's units toward what it hides now, by `frames` map frames.
 void refresh(const Map& map, double frames);
+
+/// The box that its picture is drawn in, or its figure's while it shows none.
+std::optional<engine::Rect> drawnOnScreen(const Unit& unit);
 
 }

@@ -6,6 +6,7 @@
 #include "world/map/map_frame_manager.h"
 #include "world/map/tile.h"
 #include "world/story/pop_hint.h"
+#include "world/unit/figure_veil.h"
 #include "world/unit/npc.h"
 #include "world/unit/unit.h"
 
@@ -84,6 +85,32 @@ double coveredOn(const Unit& unit, const Map& map, const Tile& at, const std::ve
     return covered;
 }
 
+/// Whether a figure that keeps its place, drawn in front of the unit were it standing on `at`, would hide much of it
+/// there: Lily, out from under an open ring, stood straight behind the camp's bonfire, which hid her up to the eyes.
+bool isHiddenOn(const Unit& unit, const Map& map, const Tile& at) {
+    const std::optional<engine::Rect> figure = unit.figureWherever(0);
+    if (!figure || !unit.tile || !unit.getParent() || figure->width <= 0 || figure->height <= 0) return false;
+    const MapPoint from = map.tileToMap(*unit.tile);
+    const MapPoint to = map.tileToMap(at);
+    const MapPoint now = map.mapToDraw(unit.x, unit.y);
+    const MapPoint then = map.mapToDraw(unit.x + to.x - from.x, unit.y + to.y - from.y);
+    const engine::Vec2 by = unit.getParent()->toScreen({then.x, -then.y}) - unit.getParent()->toScreen({now.x, -now.y});
+    const engine::Rect moved{figure->x + by.x, figure->y + by.y, figure->width, figure->height};
+    const int depth = depthAt(then.y + unit.zorderOffset);
+    for (const Ref<engine::Node>& node : map.baseLayer->getChildren()) {
+        const Ref<Npc> other = node.as<Npc>();
+        if (!other || other.get() == &unit || other->data.isSet("patrol_step") || !other->isShown()) continue;
+        if (other->getDepth() < depth) continue;
+        const std::optional<engine::Rect> drawn = FigureVeil::drawnOnScreen(*other);
+        const engine::Rect common = drawn ? drawn->intersection(moved) : engine::Rect{};
+        if (common.width > 0 && common.height > 0 &&
+            common.width * common.height >= FigureVeil::kHidingShareOfAFigure * moved.width * moved.height) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }
 
 void Unit::setPatrolData(const Cell& step, const Cell& wait, const Cell& way) {
@@ -149,7 +176,9 @@ bool Unit::keepOutFromUnderTheHud(DigOptions& dig) {
     const bool isUnder = covered(*tile) > 0;
     if (isUnder && stepOutFrom(over)) return true;
     if (!patrolData->area->contains(tile)) {
-        const auto isBack = [&](const Tile& at) { return patrolData->area->contains(at) && covered(at) <= 0; };
+        const auto isBack = [&](const Tile& at) {
+            return patrolData->area->contains(at) && covered(at) <= 0 && !isHiddenOn(*this, *onMap, at);
+        };
         Path back = onMap->findPath(
             tile, tile, {.walkLevel = walkLevel, .size = size, .endTileMap = isBack, .occupiedCheckUnit = this});
         // It may pass under the HUD on its way, as where its ground lies beyond the buttons along the foot.
@@ -161,11 +190,13 @@ bool Unit::keepOutFromUnderTheHud(DigOptions& dig) {
     // Out from under them, as far as it takes, where no way leads out.
     constexpr int kMostStepsOut = 12;
     if (isUnder) dig.maxStep = kMostStepsOut;
-    dig.bestFunc = [covered, isUnder, choose = std::move(dig.bestFunc)](const TileList& candidates) -> Ref<Tile> {
+    dig.bestFunc = [this, onMap, covered, isUnder,
+                    choose = std::move(dig.bestFunc)](const TileList& candidates) -> Ref<Tile> {
         const auto coveredAt = [&](const Ref<Tile>& at) { return covered(*at); };
         TileList clear;
-        std::ranges::copy_if(candidates, std::back_inserter(clear),
-                             [&](const Ref<Tile>& at) { return coveredAt(at) <= 0; });
+        std::ranges::copy_if(candidates, std::back_inserter(clear), [&](const Ref<Tile>& at) {
+            return coveredAt(at) <= 0 && !isHiddenOn(*this, *onMap, *at);
+        });
         if (clear.empty()) return isUnder ? std::ranges::min(candidates, {}, coveredAt) : nullptr;
         return choose ? choose(clear) : clear[Unseeded::nextInt(1, static_cast<int>(clear.size())) - 1];
     };
@@ -193,7 +224,9 @@ bool Unit::stepsOutWhileWaiting() {
 bool Unit::stepOutFrom(const std::vector<engine::Rect>& boxes) {
     const Ref<Map> onMap = map.lock();
     if (!onMap || !tile || !patrolData) return false;
-    const auto isClear = [&](const Tile& at) { return coveredOn(*this, *onMap, at, boxes) <= 0; };
+    const auto isClear = [&](const Tile& at) {
+        return coveredOn(*this, *onMap, at, boxes) <= 0 && !isHiddenOn(*this, *onMap, at);
+    };
     if (isClear(*tile)) return false;
     // Searched towards its own tile, the nearest clear tile comes first.
     Path way = onMap->findPath(
