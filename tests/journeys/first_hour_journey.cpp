@@ -1390,6 +1390,55 @@ TEST_P(FirstHourJourneyTavern, TheOpeningShowsTheHearthWholeUnderItsTopBar) {
     shot(fmt::format("opening_hearth_{}x{}_{}", GetParam().width, GetParam().height, GetParam().language));
 }
 
+/// As the keeper names the tavern, every camp character at its post that the view shows a part of, as the bard before
+/// the tavern and the pedlar beside the market, stands clear of the HUD and the chat strip while her words wait: the
+/// pedlar stood under Party.
+class FirstHourJourneyTavernLine : public FirstHourJourneyTavern {};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyTavernLine,
+                         testing::Values(TavernCase{1136, 640, false, "cn"}, TavernCase{1136, 640, false, "en"},
+                                         TavernCase{960, 640, false, "cn"}, TavernCase{960, 640, false, "en"},
+                                         TavernCase{1280, 720, true, "cn"}, TavernCase{1280, 720, true, "en"},
+                                         TavernCase{720, 720, true, "cn"}, TavernCase{720, 720, true, "en"}),
+                         [](const auto& info) {
+                             return fmt::format("{}x{}_{}", info.param.width, info.param.height, info.param.language);
+                         });
+
+TEST_P(FirstHourJourneyTavernLine, TheCampsCharactersInSightStandClearOfTheHud) {
+    constexpr int kLooks = 12, kFramesApart = 60;
+    const TavernCase& given = takeTheCase();
+    arrive(1000);
+    awaitHint("guide_1010_1");
+    settle();
+    shot(fmt::format("tavern_line_{}x{}_{}", given.width, given.height, given.language));
+    const engine::Rect view({0, 0}, engine::Director::viewSize());
+    // Looked at again while the words wait for a tap.
+    for (int look = 0; look < kLooks; ++look, frames(kFramesApart)) {
+        ASSERT_EQ(HintManager::getHintID(), "guide_1010_1");
+        const std::vector<engine::Rect> hud = ports::hudArea().drawn;
+        int seen = 0;
+        for (const Ref<Npc>& character : Npc::all()) {
+            if (character->npcType != Npc::TYPE::NPC || character->size > 1 || !character->tile) continue;
+            // Lily and the cat stroll.
+            if (!character->data.isSet("building") && character->data.isSet("patrol_step")) continue;
+            const std::optional<engine::Rect> drawn = character->figureWithMarks(0);
+            const engine::Rect shown = drawn ? drawn->intersection(view) : engine::Rect{};
+            if (shown.width <= 0 || shown.height <= 0) continue;
+            ++seen;
+            for (const engine::Rect& part : hud) {
+                const engine::Rect common = part.intersection(*drawn);
+                EXPECT_FALSE(common.width > 0 && common.height > 0)
+                    << "look " << look << ": " << character->data.text("name") << " at " << character->tile->x << ","
+                    << character->tile->y
+                    << fmt::format(" drawn at {:.0f},{:.0f} {:.0f}x{:.0f}", drawn->x, drawn->y, drawn->width,
+                                   drawn->height)
+                    << fmt::format(" under the HUD's part at {:.0f},{:.0f} {:.0f}x{:.0f}", part.x, part.y, part.width,
+                                   part.height);
+            }
+        }
+        EXPECT_GT(seen, 0) << "no camp character in sight";
+    }
+}
+
 TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
     const TavernCase& given = takeTheCase();
     arrive(1040, 3);
