@@ -597,6 +597,9 @@ TEST_P(PlatesJourney, APlateThatShowsStandsOverItsFigureInSight) {
     // Of the figure's box beside the plate, whose colour the figure changes: its picture leaves much of it bare, and in
     // the open it changes 1 to 3 percent; where the HUD hides it, none.
     constexpr double kLeastShown = 0.005;
+    // Of what shows of the figure beside its plate without the HUD, the least that the HUD may leave: where a plate
+    // stays over it, a quarter or more of its middle is in sight, some 13 percent or more of what it shows at all.
+    constexpr double kLeastKept = 0.1;
     constexpr double kBeyondItsGap = 10;
     for (const std::string lang : {"en", "cn"}) {
         setLanguage(lang);
@@ -654,20 +657,15 @@ TEST_P(PlatesJourney, APlateThatShowsStandsOverItsFigureInSight) {
                 const engine::Rect above{figure.x, plate.top(), figure.width,
                                          std::max(0.0, figure.top() - plate.top())};
                 const engine::Rect sight{0, 0, view.width - 1, view.height - 1};
-                // Both sides from one picture with the walker and one without, none of them saved: a walk across
-                // the whole view takes some hundred of them.
                 std::vector<engine::Rect> beside;
                 for (const engine::Rect& side : {below.intersection(sight), above.intersection(sight)}) {
                     if (side.height >= 2 && side.width >= 2) beside.push_back(side);
                 }
-                const auto shown = [&] {
-                    return beside.empty() ? 0.0 : std::ranges::max(sharesShownOf(*walker, beside));
-                };
-                const double share = shown();
-                if (share >= kLeastShown) continue;
+                if (beside.empty()) continue;
                 // A prop of the map in front of it, as a tree or a stall, hides it as well as the HUD would; the plate
                 // stands over the props, as the party's does, and so where a prop hides what the HUD leaves of it, as
-                // a stall at the view's foot whose front the bottom row's buttons cover.
+                // a stall at the view's foot whose front the bottom row's buttons cover. What the HUD leaves of the
+                // sides: the cells between the edges of its parts that none of them covers.
                 std::vector<engine::Rect> left;
                 for (const engine::Rect& side : beside) {
                     std::vector<double> xs{side.x, side.right()};
@@ -689,13 +687,32 @@ TEST_P(PlatesJourney, APlateThatShowsStandsOverItsFigureInSight) {
                         }
                     }
                 }
+                // How much of the figure shows on both sides together, as a share of their area, and the most that
+                // shows in one of the cells that the HUD leaves, each from one picture with the walker and one
+                // without, none of them saved: a walk across the whole view takes some hundred of them.
+                const auto measure = [&] {
+                    std::vector<engine::Rect> boxes = beside;
+                    std::ranges::copy(left, std::back_inserter(boxes));
+                    const std::vector<double> shares = sharesShownOf(*walker, boxes);
+                    double shown = 0;
+                    double area = 0;
+                    for (size_t i = 0; i < beside.size(); ++i) {
+                        shown += shares[i] * beside[i].width * beside[i].height;
+                        area += beside[i].width * beside[i].height;
+                    }
+                    const auto inLeft = std::ranges::subrange(shares.begin() + std::ssize(beside), shares.end());
+                    return std::pair{shown / area, inLeft.empty() ? 1.0 : std::ranges::max(inLeft)};
+                };
+                const double share = measure().first;
                 const Ref<FRAME_dungeon> hud = FRAME_dungeon::instance.lock();
                 hud->setVisible(false);
-                const double withoutHud = shown();
-                const double leftWithoutHud = left.empty() ? 1.0 : std::ranges::max(sharesShownOf(*walker, left));
+                const auto [withoutHud, leftWithoutHud] = measure();
                 hud->setVisible(true);
-                if (withoutHud >= kLeastShown && leftWithoutHud >= kLeastShown) {
-                    faults.push_back(fmt::format("{}: {:.0f}% of it shows", where, share * 100));
+                if (withoutHud < kLeastShown || leftWithoutHud < kLeastShown) continue;
+                // The HUD leaves too little of what shows of it without the HUD for the plate to stand over it.
+                if (share < kLeastShown || share < kLeastKept * withoutHud) {
+                    faults.push_back(fmt::format("{}: {:.0f}% of it shows, {:.0f}% of it without the HUD", where,
+                                                 share * 100, withoutHud * 100));
                     if (faults.size() == 1) shot("plates_over_no_figure_" + suffix());
                 }
             }
