@@ -1,6 +1,7 @@
 // What the keeper says of the buildings: at the first camp entry of the day, of each that is still to be built, and
 // whenever one rises a level.
 #include "driver/game_fixture.h"
+#include "driver/ring_geometry.h"
 #include "driver/tavern_rise.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/info_dungeon.h"
@@ -8,9 +9,14 @@
 #include "proto/function.h"
 #include "runtime/csv_parser.h"
 #include "standin/dungeon.h"
+#include "standin/item.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/guide/hint_manager.h"
+#include "view/hud/entry_jobs.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
+#include "world/unit/npc.h"
 #include "world/unit/player.h"
 
 namespace {
@@ -19,6 +25,8 @@ using namespace InfoBuilding::TAG;
 
 /// The gate of the abyss, whose ring opens the mirror's skills by the mirror's feature.
 constexpr int kTheGate = 10004, kMirrorFeature = 10040;
+/// What the arena is built with.
+constexpr int kCharter = 600001;
 
 class BuildingHintJourney : public GameFixture, public testing::WithParamInterface<std::string> {
 protected:
@@ -123,5 +131,59 @@ TEST_P(BuildingHintJourney, TheCampEntryIntroducesAFeatureNewlyOpenByItsStoryOnc
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, BuildingHintJourney, testing::Values("cn", "en"));
+
+/// At a shape of the view, in a language: "1136_en".
+class BuildingGuideRingJourney : public BuildingHintJourney {
+protected:
+    void SetUp() override { GameFixture::SetUp(); }
+};
+INSTANTIATE_TEST_SUITE_P(, BuildingGuideRingJourney, testing::Values("1136_en", "1136_cn", "960_en", "960_cn"),
+                         [](const auto& info) { return std::string(info.param); });
+
+/// Home by the gate with its ring open, and the charter won, the keeper turns the view to the arena's site: the ring
+/// closes while the view is away and opens again beside the gate once it is back. It stayed open over the trees by the
+/// site, the gate out of sight, and its Descend could be tapped there.
+TEST_P(BuildingGuideRingJourney, TheGatesRingClosesWhileTheViewIsTurnedToASiteAndOpensAgainBesideTheGate) {
+    constexpr double kBesideIt = 120;
+    const std::string shape = GetParam();
+    setLanguage(shape.substr(shape.find('_') + 1));
+    setViewSize(std::stoi(shape), 640);
+    standin::grant(account(), {{kCharter, 1}});
+    standInCamp();
+    walkUpTo(kTheGate);
+    settle();
+    const Ref<Npc> gate = Npc::getInstance(kTheGate);
+    const auto openRing = [] {
+        const Ref<NAV_base> ring = FRAME_dungeon::instance.lock()->npcUI.lock().as<NAV_base>();
+        return ring && !ring->isClosed() ? ring : nullptr;
+    };
+    ASSERT_TRUE(openRing() && openRing()->npc == gate) << "the gate's ring is not open";
+    // The arena's site was last shown more than a day ago, and the camp shows it as it does at its first entry of the
+    // day, as on coming home from the giant.
+    push(proto::building_sync{.list =
+                                  std::vector<proto::buildingInfo>{{.tag = ARENA, .guided = account().now() - 86410}}});
+    settle();
+    EntryJobs::startGuide(*FRAME_dungeon::instance.lock());
+    ASSERT_EQ(hintShown(), "build_arena");
+    shot("building_guide_ring_away_" + shape);
+    // A building out of the view is drawn anew as it comes into it: the gate is looked up each time.
+    if (const Ref<NAV_base> ring = openRing()) {
+        const Ref<Npc> shown = Npc::getInstance(kTheGate);
+        const std::optional<engine::Rect> figure = shown ? shown->figureOnScreen(0) : std::nullopt;
+        ASSERT_TRUE(figure) << "the gate's ring is open with the gate out of sight";
+        EXPECT_LE(testing_geometry::ringApart(ring->buttonBoxes(), *figure), kBesideIt)
+            << "the gate's ring is open away from the gate";
+    }
+    readOn();
+    ASSERT_TRUE(waitUntil([] { return !isSteeringLocked(); }));
+    settle();
+    shot("building_guide_ring_back_" + shape);
+    const Ref<NAV_base> ring = openRing();
+    const Ref<Npc> back = Npc::getInstance(kTheGate);
+    ASSERT_TRUE(ring && back && ring->npc == back) << "the gate's ring did not open again";
+    const std::optional<engine::Rect> figure = back->figureOnScreen(0);
+    ASSERT_TRUE(figure) << "the gate is not in sight";
+    EXPECT_LE(testing_geometry::ringApart(ring->buttonBoxes(), *figure), kBesideIt);
+}
 
 }

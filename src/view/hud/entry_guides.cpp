@@ -27,6 +27,8 @@
 #include "world/unit/npc.h"
 #include "world/unit/player.h"
 
+#include <utility>
+
 using engine::Node;
 
 namespace EntryJobs {
@@ -140,16 +142,38 @@ void markSite(const MapEvent& site, bool isMarked) {
     }
 }
 
+/// While the view is turned from the party to the sites, the ring open beside the party closes, and opens again once
+/// the view is back: its buttons hung over the trees by the sites, with what they are for out of sight, and took taps
+/// there. Only the guide's own hold is let go, not one that another screen holds. What stands near the party is looked
+/// up anew then: a building that left the view is drawn anew as it comes back into it.
+void holdRingsForGuide(bool held) {
+    static bool holding = false;
+    const Ref<Player> player = Player::current.lock();
+    if (!player) return;
+    if (held) {
+        if (player->npcNavDisabled) return;
+        holding = true;
+        player->setNpcNavDisabled(true);
+    } else if (std::exchange(holding, false)) {
+        player->setNpcNavDisabled(false);
+        player->checkNearNpc();
+    }
+}
+
 void initBuildingGuide(const std::vector<int>& tags, std::size_t next, MapPoint home, const Action& onComplete) {
     if (next == tags.size()) {
         return panTo(home, [=] {
             lockSteering("build_guide", false);
+            holdRingsForGuide(false);
             InfoBuilding::setGuided(tags);
             onComplete();
         });
     }
     const MapEventRef site = findBuildingNpc(tags[next]);
-    if (!site) return Player::current->clearGoDirectionLocked();
+    if (!site) {
+        holdRingsForGuide(false);
+        return Player::current->clearGoDirectionLocked();
+    }
     panTo(Map::current->tileToMap(site->x, site->y), [=] {
         markSite(*site, true);
         HintManager::open(InfoBuilding::getBuildingData(tags[next]).current.text("build_hint"), [=] {
@@ -262,6 +286,7 @@ void startGuide(Node& hud) {
     if (buildList.empty() || !Player::current) return introduceFeatures();
     DungeonScene::stopChat();
     lockSteering("build_guide", true);
+    holdRingsForGuide(true);
     Looper::setTimeout([=] { initBuildingGuide(buildList, 0, Player::current->position(), introduceFeatures); },
                        kIntroductionDelay, &hud);
 }
