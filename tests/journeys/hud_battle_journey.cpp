@@ -291,6 +291,53 @@ TEST_F(HudJourneyBattle, ASkillHeldAsTheFightEndsUsesNoItemOfTheSlotsThatComeBac
     EXPECT_FALSE(MapFrameManager::core().isPaused());
 }
 
+/// A finger that reaches for a skill as the fight ends lands a moment after the item slots came back where the skill
+/// slots stood: the player saw the skill, not the item. A press begun there in that moment is still the skill's, and
+/// the skill's is over with the fight: dragged onto the map, it uses none of the items under it. Once the player has
+/// had the time to see the item slots, the same drag uses the item.
+class HudJourneyBattleLatePress : public HudJourneyBattle,
+                                  public testing::WithParamInterface<std::tuple<double, int>> {};
+
+TEST_P(HudJourneyBattleLatePress, ASkillReachedForAsTheFightEndsUsesNoItemOfTheSlotsThatCameBack) {
+    const auto [late, width] = GetParam();
+    const bool reachedForTheSkill = late < 0.8;
+    setViewSize(width, 640);
+    standin::putInBag(account(), {.type = DropType::ITEM, .item_id = kPartyPotion, .item_num = 2});
+    startFight();
+    for (const int position : {1, 2, 3, 4}) InfoQuickSlots::set(position, kPartyPotion);
+    const auto carried = InfoBag::getItemNum(kPartyPotion);
+    const Vec2 skill = placeOf(hud()->getSkillSlot(2));
+
+    WarMachine::killAllMonster(WarMachine::getEventData());
+    ASSERT_TRUE(waitUntil([this] { return !WarMachine::on() && isShown("frame_dungeon.bottomUI"); }, 10));
+    const auto& itemSlots = FRAME_dungeon::instance.lock()->quickSlots->quickSlots;
+    ASSERT_TRUE(std::ranges::any_of(itemSlots, [&](const Ref<DropSlot>& slot) {
+        return slot->isShown() && slot->entry().baseId() == kPartyPotion && slot->getScreenBox().contains(skill);
+    })) << "no item slot comes back under the finger";
+    // Hurt, the party would take the potion.
+    for (const int position : {1, 2, 3}) standin::openRun(account()).hero_hp[position] = 20;
+    standin::pushParty(account());
+    wait(late);
+    press(skill);
+    moveTo(skill + Vec2{-40, 120});
+    moveTo(skill + Vec2{-200, 250});
+    frames(20);
+    release();
+    frames(30);
+    EXPECT_EQ(requests<proto::item_use>().empty(), reachedForTheSkill);
+    EXPECT_EQ(InfoBag::getItemNum(kPartyPotion), reachedForTheSkill ? carried : carried - 1);
+    EXPECT_FALSE(MapFrameManager::core().isPaused());
+}
+
+std::string nameOfLatePress(const testing::TestParamInfo<std::tuple<double, int>>& info) {
+    return "After" + std::to_string(static_cast<int>(std::get<0>(info.param) * 100)) + "cs" +
+           std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, HudJourneyBattleLatePress,
+                         testing::Combine(testing::Values(0.0, 0.15, 0.4, 0.7, 1.0), testing::Values(1136, 960)),
+                         nameOfLatePress);
+
 TEST_F(HudJourneyBattle, ASkillIsTappedAimedOrCancelled) {
     startFight();
     EXPECT_FALSE(isShown("frame_dungeon"));

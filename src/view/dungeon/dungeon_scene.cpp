@@ -23,6 +23,7 @@
 #include "view/hud/frame_main_bard.h"
 #include "view/hud/links/banner_links.h"
 #include "view/hud/links/map_screen_links.h"
+#include "view/hud/quick_slots.h"
 #include "view/login/pop_conn.h"
 #include "world/battle/modao.h"
 #include "world/map/dungeon_event.h"
@@ -257,6 +258,7 @@ void DungeonScene::onBattleStateChange(bool inBattle) {
     isBattle = inBattle;
     if (!inBattle) {
         enterAdventure();
+        if (adventureUI->quickSlots) adventureUI->quickSlots->holdDrags(battleUI);
         return adventureUI->holdButtons(battleUI);
     }
     PopManager::closeAll();

@@ -13,16 +13,15 @@ bool isWithin(const engine::Node& node, const engine::Node& ancestor) {
     return false;
 }
 
-/// Whether a button of the HUD would take a touch at that point if the HUD were shown.
-bool hasButtonAt(const engine::Node& hud, engine::Vec2 screen) {
+}
+
+bool ButtonHold::hasButtonAt(const engine::Node& hud, engine::Vec2 screen) {
     for (const Ref<engine::Node>& part : hud.getChildren()) {
         if (!part->isVisible()) continue;
         if (part->hasTouchHandler() && part->hitTest(screen) && !engine::Input::coversScreen(*part)) return true;
         if (hasButtonAt(*part, screen)) return true;
     }
     return false;
-}
-
 }
 
 ButtonHold::ButtonHold() {

@@ -14,6 +14,9 @@ public:
 
     bool hitTest(engine::Vec2 screen) const override;
 
+    /// Whether a button of the HUD would take a touch at that point if the HUD were shown.
+    static bool hasButtonAt(const engine::Node& hud, engine::Vec2 screen);
+
 private:
     Weak<engine::Node> gone_;
     double until_ = 0;

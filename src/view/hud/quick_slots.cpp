@@ -1,5 +1,6 @@
 #include "view/hud/quick_slots.h"
 
+#include "engine/clock.h"
 #include "model/bag/info_bag.h"
 #include "model/dungeon/dungeon_events.h"
 #include "model/dungeon/dungeon_lifecycle.h"
@@ -14,6 +15,7 @@
 #include "runtime/time.h"
 #include "ui/alert.h"
 #include "view/hud/bottom_bar.h"
+#include "view/hud/button_hold.h"
 #include "view/hud/drag_aim.h"
 #include "view/hud/dungeon_slot.h"
 #include "view/hud/links/quick_slot_links.h"
@@ -28,6 +30,9 @@ namespace {
 constexpr int kPositions = 6;
 constexpr int kNetPosition = 0;
 constexpr double kDragThreshold = 20;
+/// Longer than a player takes to see that the skill is gone from under the finger that was already on its way to it,
+/// and to stop.
+constexpr double kDragHoldSeconds = 0.8;
 constexpr int kQuickSlotGuide = 28;
 constexpr int kFishingGuide = 32;
 
@@ -64,7 +69,11 @@ void QuickSlots::setUp() {
 Ref<DropSlot> QuickSlots::addSlot(const std::string& flagTag, int position) {
     const auto slot = bar_->widgetOnFlag<DungeonSlot>(flagTag);
     slot->toTouchable();
-    slot->addTouch([this, position](TouchPhase phase, Vec2 point) { touchSlot(position, phase, point); });
+    slot->addTouch([this, position](TouchPhase phase, Vec2 point) {
+        // What a lesson hands on comes by `touchSlot` itself: the player was shown the slot.
+        if (phase == TouchPhase::Began && holdsDragAt(point)) return touchData_.reset();
+        touchSlot(position, phase, point);
+    });
     return slot;
 }
 
@@ -180,6 +189,16 @@ void QuickSlots::slide(int position, Vec2 point) {
 void QuickSlots::cancelTouch() {
     touchData_.reset();
     aim->clearSkillSelection();
+}
+
+void QuickSlots::holdDrags(const Ref<engine::Node>& gone) {
+    dragsHeldFor_ = gone;
+    dragsHeldUntil_ = engine::clock::monotonic() + kDragHoldSeconds;
+}
+
+bool QuickSlots::holdsDragAt(Vec2 point) const {
+    const Ref<engine::Node> gone = dragsHeldFor_.lock();
+    return gone && engine::clock::monotonic() < dragsHeldUntil_ && ButtonHold::hasButtonAt(*gone, point);
 }
 
 void QuickSlots::chooseItem(int position) {

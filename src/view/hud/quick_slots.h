@@ -27,6 +27,9 @@ public:
     void touchSlot(int position, engine::TouchPhase phase, engine::Vec2 point, bool isGuideCast = false);
     /// Drops the touch under way, and its aim.
     void cancelTouch();
+    /// The row has come in as a fight ended, where the fight's HUD `gone` had its buttons. A finger that reached for
+    /// one of them lands a moment late, on a slot that it never saw: for a while a press there aims no item.
+    void holdDrags(const Ref<engine::Node>& gone);
 
     /// The members "quickSlots[1]" ... of the bar; the boxes in use are "itemSlots[1]" ... as well.
     std::vector<Ref<DropSlot>> quickSlots;
@@ -47,6 +50,7 @@ private:
     ItemAim::Held heldAt(int position) const;
     void slide(int position, engine::Vec2 point);
     void chooseItem(int position);
+    bool holdsDragAt(engine::Vec2 point) const;
 
     Weak<BottomBar> bar_;
     bool hasQuickItems_ = true;
@@ -54,4 +58,6 @@ private:
     Ref<DropSlot> fishnetSlot_;
     bool isAtPond_ = false;
     std::optional<TouchData> touchData_;
+    Weak<engine::Node> dragsHeldFor_;
+    double dragsHeldUntil_ = 0;
 };
