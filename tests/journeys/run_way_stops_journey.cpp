@@ -55,9 +55,9 @@ constexpr int kForgeLayer = 4;
 constexpr double kPacksRoomParts = 24;
 /// The few pixels that the camera keeps around what it shows clear of the HUD.
 constexpr double kFigureRoom = 4;
-/// Views narrower than the game's own width, where a party that stands before a pack in sight gives the pack its room
-/// before its own and keeps only a margin, which the camera asks of a fortieth of the view's height: the leader keeps
-/// at least a forty-eighth.
+/// A party that stands before a pack in sight gives the pack its room before its own and keeps only a margin, which the
+/// camera asks of a fortieth of the view's height: the leader keeps at least a forty-eighth. On views narrower than the
+/// game's own width it does so before a shrine, a chest or the way down's seal as well.
 constexpr double kGamesWidth = 1136;
 constexpr double kMarginParts = 48;
 /// How many steps into a room a party has walked into it: past its doorway, where the room lies around it.
@@ -479,14 +479,14 @@ protected:
     }
 
     /// What the stops of a walk look at for that.
-    /// On a view narrower than the game's own, a party that stops before a pack in sight, or a shrine, a chest or the
+    /// A party that stops before a pack in sight, or, on a view narrower than the game's own, a shrine, a chest or the
     /// way down's seal, keeps only its margin: the lead room is there to see what comes, and that is what comes.
     Look expectThePartysRoom(const std::string& floor, std::set<std::string>& faults, int& stops) {
         const engine::Size view = engine::Director::viewSize();
         return [this, &faults, &stops, floor, view](const Ref<Tile>& stop, const Path&) {
             const Ref<Player> leader = Player::current.lock();
             if (!leader->bmp || !leader->isShown()) return;
-            const bool isBeforeAPack = view.width < kGamesWidth && (!packsInSight().empty() || isAnObjectInSight());
+            const bool isBeforeAPack = !packsInSight().empty() || (view.width < kGamesWidth && isAnObjectInSight());
             const double room = view.height / (isBeforeAPack ? kMarginParts : kLeadersRoomParts);
             ++stops;
             const size_t before = faults.size();
@@ -917,10 +917,10 @@ TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughTheGrovesEdgeStopsByAPackThePa
 /// a few of the camera's steps off shows them all so. At 960 wide the party
 /// stopped in the view's top left with the boars of the wood's first pack behind the quick bar's potion slot and the
 /// mana bar, still so a second and a half later, and the third pack stood on the mana bar: beyond the monsters near,
-/// the pack weighed as a place of the room, after the party's room.
-/// On the wider views the party keeps its room before such a pack, as it did.
+/// the pack weighed as a place of the room, after the party's room. At 1136 wide, where the camera kept the party's
+/// room before such a pack, the boars of a pack down the wood's path stood behind the quick bar's potion slot; and at
+/// 1422 wide, with the party only as far aside as on the game's own width, a boar stood on the mana bar's left end.
 void RunWayJourneyStops::expectThePacksInSightWholeInBoarWood(const std::string& language) {
-    if (engine::Director::viewSize().width >= kGamesWidth) GTEST_SKIP() << "the party keeps its room before the pack";
     setLanguage(language);
     std::set<std::string> faults;
     int stops = 0;
@@ -942,7 +942,6 @@ TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughBoarWoodStopsBeforeAPackInSigh
 
 /// The same on the abyss's first layer, the Grove's Edge, as the tutorial's party first goes down.
 void RunWayJourneyStops::expectThePacksInSightWholeInTheGrovesEdge(const std::string& language) {
-    if (engine::Director::viewSize().width >= kGamesWidth) GTEST_SKIP() << "the party keeps its room before the pack";
     setLanguage(language);
     hireParty(kLevel);
     standInAbyss(1);

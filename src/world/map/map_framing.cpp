@@ -61,9 +61,14 @@ engine::Vec2 mostShift(Choice choice) {
         const double upOrDown = choice == Choice::MostShownAfterAFightMidView ? 6 : 5;
         return {std::min(kMostShift.x, part(view.width, 6)), std::min(kMostShift.x, part(view.height, upOrDown))};
     }
+    const double width = engine::Director::viewSize().width;
     const bool stands = choice == Choice::NoneUnderStanding || choice == Choice::NoneUnderStandingBeforeAPack;
-    const engine::Vec2 further = choice == Choice::NoneUnderStandingBeforeAPack ? kBeforeAPackReach : engine::Vec2{};
-    return {kMostShift.x + std::max(0.0, kWideView - engine::Director::viewSize().width) / 2 + further.x,
+    const bool isBeforeAPack = choice == Choice::NoneUnderStandingBeforeAPack;
+    const engine::Vec2 further = isBeforeAPack ? kBeforeAPackReach : engine::Vec2{};
+    // Before a pack in sight, the party may stand as near the left edge of a wider view as of the game's own: the
+    // right-hand column keeps to the view's right edge, and a pack beside it stands that much further off.
+    const double wider = isBeforeAPack ? std::floor(std::max(0.0, width - kWideView) / 2 / kShiftStep) * kShiftStep : 0;
+    return {kMostShift.x + std::max(0.0, kWideView - width) / 2 + further.x + wider,
             kMostShift.y + (stands ? kStandingLift : 0) + further.y};
 }
 
@@ -332,10 +337,9 @@ bool internal::isShownClear(const Map& map, MapPoint followed, const Watched& th
 }
 
 bool isLookingAway(const Map& map, MapPoint party) {
-    // Beyond the lean of a party that stands on a narrow view, by what a party walks before a held view looks again.
+    // Beyond the lean of a party that stands before a pack, by what a party walks before a held view looks again.
     constexpr double kWalkedOn = 64;
-    const Choice widest = internal::isNarrowView() ? Choice::NoneUnderStandingBeforeAPack : Choice::NoneUnderStanding;
-    const engine::Vec2 most = mostShift(widest) + engine::Vec2{kWalkedOn, kWalkedOn};
+    const engine::Vec2 most = mostShift(Choice::NoneUnderStandingBeforeAPack) + engine::Vec2{kWalkedOn, kWalkedOn};
     const engine::Vec2 away = map.mapToScreen(party) - map.mapToScreen(MapPoint{map.x, map.y});
     return std::abs(away.x) > most.x || std::abs(away.y) > most.y;
 }

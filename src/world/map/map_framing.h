@@ -62,8 +62,8 @@ struct Watched {
 /// party kept in the middle third of the view, to bring in the doorway on as well; or, where that leaves the doorway on
 /// under a panel, the same with the party kept in the middle two fifths of the view's height: on a view as short as
 /// 640 px the quick bar and the mana bar over it reach higher than a sixth of the height leans past them. For a party
-/// that stands before a pack in sight on a floor of rooms, or before what it taps in the rooms ahead, on a view
-/// narrower than the game's own, the party drawn whole with its least margin, what it walks up to kept from under the
+/// that stands before a pack in sight on a floor of rooms, or, on a view narrower than the game's own, before what it
+/// taps in the rooms ahead, the party drawn whole with its least margin, what it walks up to kept from under the
 /// panels, and the pack's room next, before the rest of the party's, with the party let further aside and up or down:
 /// the lead room is there for the player to see what comes, and what comes is the pack.
 enum class Choice {

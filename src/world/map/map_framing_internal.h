@@ -70,11 +70,12 @@ std::span<const Criterion> rankingOf(Choice choice);
 /// floor of rooms all but the last of its ranking, where the party walks or where it stands, on a map of one piece its
 /// whole ranking.
 std::span<const Criterion> keptByAHeldView(bool isOfRooms, bool stands, bool isBeforeAPack = false);
-/// Whether the view is narrower than the game's own width, 1136 px: there a party that stands before a pack in sight
-/// gives the pack its room before the rest of its own. On the wider views the party keeps its room first.
+/// Whether the view is narrower than the game's own width, 1136 px: there a party that stands before what it taps
+/// ahead, as a shrine or a chest, gives it a pack's room before the rest of its own. On the wider views the party keeps
+/// its room first before such a thing.
 bool isNarrowView();
-/// Whether what the camera weighs holds a pack in sight of a party that stands, on a narrow view, or what it taps
-/// ahead, as a shrine or a chest: a thing to show that the camera keeps in the view, with a pack's room.
+/// Whether what the camera weighs holds a pack in sight of a party that stands, or, on a narrow view, what it taps
+/// ahead: a thing to show that the camera keeps in the view, with a pack's room.
 bool isBeforeAPack(const std::vector<Watched>& watched);
 /// The criterion by which the first lean ranks above the second: the first of the ranking on which they differ, where
 /// the first does better; none where the second ranks as high.
@@ -121,7 +122,7 @@ inline constexpr double kRoomGivenToAPack = 1.0 / 8;
 inline constexpr long kPartyWeight = 1'000'000;
 /// What the party walks up to in a fight, or what a fight left.
 inline constexpr long kFightWeight = kFirstWeight;
-/// A monster near a party that stands before a pack further off, on a narrow view: more than all of that pack. A lean
+/// A monster near a party that stands before a pack further off: more than all of that pack. A lean
 /// that showed the further pack whole pushed a monster near out of the view.
 inline constexpr long kNearBeforeAPackWeight = 100 * kFightWeight;
 /// A place of the room that the party walks into: more than all the places that it leaves behind, of which a view

@@ -60,7 +60,7 @@ constexpr std::array kNoneUnderRanking{kMostFirstShown,  kLeastFirstPushedOut, k
 constexpr std::array kNoneUnderStandingRanking{
     kMostFirstShown,     kLeastFirstPushedOut, kLeastFirstHidden, kLeastFirstUnder, kLeadersLeastRoom, kLeastKeptHidden,
     kFollowersLeastRoom, kPacksRoom,           kLeadersRoom,      kFollowersRoom,   kLeastUnder,       kMostShown};
-/// Where the party stands before a pack in sight on a narrow view, the leader keeps its least margin, what it walks up
+/// Where the party stands before a pack in sight, the leader keeps its least margin, what it walks up
 /// to is kept from under the panels as elsewhere, the followers keep their least margin, the pack its room next, and
 /// the party the rest of its room after: the lead room is there for the player to see what comes. At 960 wide the party
 /// stopped in the view's top left with the boars of the pack that it had walked toward behind the quick bar's potion
@@ -109,10 +109,10 @@ bool isNarrowView() {
 }
 
 bool isBeforeAPack(const std::vector<Watched>& watched) {
-    return isNarrowView() && std::ranges::any_of(watched, [](const Watched& thing) {
-               return thing.isToShow && thing.weight >= kKeptInViewWeight && thing.room > 0 &&
-                      thing.roomOf == Watched::RoomOf::APack;
-           });
+    return std::ranges::any_of(watched, [](const Watched& thing) {
+        return thing.isToShow && thing.weight >= kKeptInViewWeight && thing.room > 0 &&
+               thing.roomOf == Watched::RoomOf::APack;
+    });
 }
 
 const Criterion* ranksAbove(const Shown& first, const Shown& second, std::span<const Criterion> ranking) {

@@ -424,7 +424,7 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
 /// walking toward the lower right left them beside the heroes' plates and the gear buttons; and a party that stopped
 /// with a pack in sight at the foot of the view was leaned until its followers stood against the view's top, where a
 /// lean a little less far showed the pack whole as well. The followers of a party that stands keep theirs after what
-/// it walks up to is kept from under the panels. Before a pack in sight on a narrow view, each hero weighs as much as
+/// it walks up to is kept from under the panels. Before a pack in sight, each hero weighs as much as
 /// the party: drawn whole before the pack.
 std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint at, bool isOfRooms,
                                    bool isBeforeAPack) {
@@ -625,12 +625,12 @@ engine::Rect drawnWithThePartyAt(const Map& map, MapPoint at, const Place::Figur
     return {engine::Director::viewSize().center() + apart + figure.drawn.origin(), figure.drawn.size()};
 }
 
-/// On a narrow view, whether the monster is of a pack in sight of a party that stands, which is what the party walks up
+/// Whether the monster is of a pack in sight of a party that stands, which is what the party walks up
 /// to however far off: a view with the party in its middle shows a part of it. The lead room is there for the player
 /// to see what comes. Beyond the monsters near, one of the pack that the party had walked down the Boar Wood's path
 /// toward stood behind the quick bar's potion slot at 960 wide, weighed as a place of the room after the party's room.
 bool isAPackAhead(const Map& map, const Player& party, MapPoint at, const Monster& monster) {
-    if (party.moving || !monster.eventPack || !isNarrowView()) return false;
+    if (party.moving || !monster.eventPack) return false;
     const std::optional<engine::Rect> drawn = figureOf(map, monster);
     if (!drawn) return false;
     const engine::Size view = engine::Director::viewSize();
@@ -677,7 +677,7 @@ std::vector<Watched> objectsInSight(const Map& map, const RoomPlan& rooms, const
 /// has left behind (`ahead`, the rooms it walks up to). On a floor of rooms a monster of the party's own room is near
 /// however far off it stands in the room, but for a party that stands in its doorway: the stone giant, who paces up
 /// to nine tiles from the doorway of his room, was weighed as a place of the room as the party stepped in, after the
-/// leader's room, and stood past the view's edge. Where the party stands on a narrow view, so is a monster of a pack
+/// leader's room, and stood past the view's edge. Where the party stands, so is a monster of a pack
 /// that a view with the party in its middle shows a part of, and it keeps a pack's room.
 std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint at, const RoomPlan* rooms,
                                   const std::optional<std::vector<int>>& ahead) {
