@@ -259,16 +259,40 @@ protected:
         return cover.moveShowingWhole(boxes);
     }
 
+    /// The tiles of the way where a player who sees a pack coming stops before it: the last one before the way enters
+    /// the tiles that a monster of the pack watches, a tile short of them, as the monster paces; in the way's order.
+    static std::vector<Ref<Tile>> stopsBeforeThePacks(const Path& way) {
+        std::set<std::ptrdiff_t> stops;
+        const Ref<Map> map = Map::current.lock();
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+            if (!monster->eventPack || monster->isDead() || !monster->tile || monster->map.lock() != map) continue;
+            const int reach = monster->warn + 1;
+            const auto isWatched = [&](const Ref<Tile>& tile) {
+                return tile->x >= monster->tile->x - reach && tile->x < monster->tile->x + monster->size + reach &&
+                       tile->y >= monster->tile->y - reach && tile->y < monster->tile->y + monster->size + reach;
+            };
+            const auto entered = std::ranges::find_if(way, isWatched);
+            if (entered - way.begin() > 1) stops.insert(entered - way.begin() - 1);
+        }
+        std::vector<Ref<Tile>> tiles;
+        for (const std::ptrdiff_t stop : stops) tiles.push_back(way[static_cast<std::size_t>(stop)]);
+        return tiles;
+    }
+
     /// Walks the party to the floor's way out by taps, fighting the packs that meet it on the way: at every frame of
     /// the walk each hero keeps an eighth of the view's height clear of what the HUD draws and inside the view. Where
-    /// a walk stops short of a fight, `atEachStop` looks once the view has come to rest.
+    /// a walk stops short of a fight, `atEachStop` looks once the view has come to rest. Where `isWary`, the walk
+    /// stops before each pack on its way as well, as a player does who sees it coming: at 1422 wide the view that
+    /// showed a pack in sight whole showed the way on so far that the taps took the party from beyond a monster's reach
+    /// into the fight.
     void walkOutByTaps(const std::string& floor, const std::string& tag, std::set<std::string>& pressed, Walked& walked,
-                       const std::function<void()>& atEachStop = {}) {
+                       const std::function<void()>& atEachStop = {}, bool isWary = false) {
         const Ref<Map> map = Map::current.lock();
         const Path way = wayOut(*map);
         ASSERT_GT(way.size(), 30U) << floor;
         // Up to the way out, not onto it, which takes the party on.
         const Ref<Tile>& goal = way[way.size() - 2];
+        std::vector<Ref<Tile>> before = isWary ? stopsBeforeThePacks(way) : std::vector<Ref<Tile>>{};
         const double room = engine::Director::viewSize().height / kLeadersRoomParts;
         // The HUD stands still over the map as the party walks: it is found once, as the party enters, before the
         // words that float up over a fight's end and the rings that open on the way.
@@ -290,18 +314,30 @@ protected:
             }
         };
         // The walk asks at each stop, once the view has settled, whether the party has arrived.
+        Ref<Tile> next = goal;
         const auto hasArrived = [&] {
             const bool isAStop = !Player::current->moving && !map->isBattle() && !map->isBattlePrepare();
             if (atEachStop && isAStop && std::exchange(hasWalked, false)) atEachStop();
-            return Player::current->tile == goal && !Player::current->moving;
+            return Player::current->tile == next && !Player::current->moving;
         };
-        for (int fights = 0; fights < 8; ++fights) {
-            walkByTapsTo(goal, hasArrived, look);
-            if (!map->isBattle() && !map->isBattlePrepare()) break;
+        for (int fights = 0; fights < 8;) {
+            // A stop before a pack that the party has already passed, or fought, is left out.
+            std::erase_if(before, [&](const Ref<Tile>& stop) {
+                const auto at = std::ranges::find(way, stop);
+                const auto now = std::ranges::find(way, Player::current->tile);
+                return now != way.end() && at <= now;
+            });
+            next = before.empty() ? goal : before.front();
+            walkByTapsTo(next, hasArrived, look);
+            if (!map->isBattle() && !map->isBattlePrepare()) {
+                if (next == goal || Player::current->tile != next) break;
+                continue;
+            }
             winBattle();
             Player::current->autopickDropItem();
             settle();
             hasWalked = false;
+            ++fights;
         }
         // A walk that ends short of the way out, held by a story or with no tile of its way in sight, judged only part
         // of the floor.
@@ -905,8 +941,9 @@ TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughTheGrovesEdgeStopsByAPackThePa
     std::set<std::string> faults;
     Walked walked;
     int stops = 0;
-    walkOutByTaps("the Grove's Edge", "groves_edge", pressed, walked,
-                  [&] { expectThePartyAndThePackClear("the Grove's Edge", "groves_edge", faults, stops); });
+    walkOutByTaps(
+        "the Grove's Edge", "groves_edge", pressed, walked,
+        [&] { expectThePartyAndThePackClear("the Grove's Edge", "groves_edge", faults, stops); }, true);
     EXPECT_GT(stops, 1) << "the walk hardly stopped by a pack";
     EXPECT_THAT(faults, testing::IsEmpty());
 }
