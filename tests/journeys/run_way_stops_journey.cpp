@@ -14,6 +14,7 @@
 #include "standin/dungeon.h"
 #include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
 #include "world/clip/clip_on_map.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -686,7 +687,52 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !MapFraming::isGliding(); }));
     }
 
+    /// A monster of a pack of another room than the party's strolls into sight of the party that stands, past what is
+    /// near it: onto the tile drawn in the view, that far off, nearest the Map button, where the next room's pack
+    /// stood. None where the view draws no such tile.
+    static void strollIntoSight(Map& map) {
+        const Ref<Player> party = Player::current.lock();
+        const RoomPlan& rooms = *map.top->rooms;
+        const std::optional<int> partys = rooms.roomAt(party->tile->x, party->tile->y);
+        const auto isOfAnotherRoom = [&](const Ref<Monster>& monster) {
+            if (monster->isDead() || monster->map.lock().get() != &map || !monster->eventPack ||
+                !monster->eventPack->eventData)
+                return false;
+            const MapEvent& pack = *monster->eventPack->eventData;
+            return rooms.roomAt(pack.x, pack.y) != partys;
+        };
+        const std::vector<Ref<Monster>> all = Monster::getAllMonster();
+        const auto stroller = std::ranges::find_if(all, isOfAnotherRoom);
+        if (stroller == all.end()) return;
+        const engine::Size view = engine::Director::viewSize();
+        const engine::Vec2 byTheMapButton{view.width - 90, 170};
+        constexpr double kPastNear = 8.5;
+        std::optional<std::pair<double, MapPoint>> best;
+        map.forEachTile([&](Tile& tile) {
+            const MapPoint point = map.tileToMap(tile.x, tile.y);
+            if (!tile.getVisible() || !tile.getWalkable() || party->getRange(point) < kPastNear * map.ptPerTile) return;
+            const engine::Vec2 at = map.mapToScreen(point);
+            if (at.x < 0 || at.y < 0 || at.x > view.width || at.y > view.height) return;
+            const double apart = std::hypot(at.x - byTheMapButton.x, at.y - byTheMapButton.y);
+            if (!best || apart < best->first) best = {apart, point};
+        });
+        if (!best) return;
+        (*stroller)->x = best->second.x;
+        (*stroller)->y = best->second.y;
+        (*stroller)->retile();
+    }
+
     void expectTheGiantInSightAsThePartyWalksIntoHisRoom(const std::string& language);
+    void expectEachGatheringRingToStayUnderTheTap(const std::string& language);
+    /// The ring open beside the party for that event's map object; none where another's or none is open.
+    static Ref<NAV_base> ringOf(const MapEventRef& event);
+    /// Walks the party up to the tile before that event's map object on its way there, as its ring opens when the
+    /// party comes beside it, through the fights on the way: a way back to an ore behind the party may lie out of the
+    /// view. Whether its ring is open.
+    bool walkUpToTheRingOf(const MapEventRef& event);
+    /// Once the view has come to rest by the open ring, a monster of another room strolls into sight: whether the
+    /// ring's button moves in the next two seconds, and a tap where it stood then gathers nothing.
+    std::optional<std::string> faultOfTheRingOf(const MapEventRef& event, const std::string& where);
     void expectThePacksInSightWholeInBoarWood(const std::string& language);
     void expectThePacksInSightWholeInTheGrovesEdge(const std::string& language);
     static std::optional<std::string> faultOfTheGiant(const HudCover& cover, const Monster& giant, bool& isWhole);
@@ -996,6 +1042,113 @@ TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughTheGrovesEdgeStopsBeforeAPackI
 
 TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughTheGrovesEdgeStopsBeforeAPackInSightThePackStandsWholeInChinese) {
     expectThePacksInSightWholeInTheGrovesEdge("cn");
+}
+
+/// A party walked through the Boar Wood up to each ore and herb on its floor, as a new player walks up to one
+/// to gather it, stands by it with its ring open: once the view has come to rest there, a monster of another room's
+/// pack strolls into sight past what is near the party, and for the next two seconds the ring's button stays
+/// where the player saw it, and a tap there gathers the first time, in either language. At 960 wide the view slid
+/// toward a pack of the next room in sight of a party by an ore, with the pack still under the Map button: the Mine
+/// button moved 230 px up and to the left from under the player's tap, which went to the ground beside it.
+Ref<NAV_base> RunWayJourneyStops::ringOf(const MapEventRef& event) {
+    const Ref<NAV_base> ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    const Ref<Npc> npc = Npc::getByEvent(event->index);
+    return ring && npc && ring->npc == npc ? ring : nullptr;
+}
+
+bool RunWayJourneyStops::walkUpToTheRingOf(const MapEventRef& event) {
+    constexpr int kMostWalks = 6;
+    const Ref<Map> map = Map::current.lock();
+    const auto hasArrived = [&] { return !Player::current->moving && ringOf(event); };
+    for (int walks = 0; walks < kMostWalks && !hasArrived(); ++walks) {
+        const Ref<Npc> npc = Npc::getByEvent(event->index);
+        const Ref<Tile> spot = npc && npc->tile ? npc->tile : MapEventManager::getEventCenterTile(event);
+        Path way;
+        {
+            const MapSwitch unseenToo(Map::walkOnVislble, false);
+            const MapSwitch through(Map::NO_UNIT_BLOCK, true);
+            way = map->findPath(Player::current->tile, spot);
+        }
+        // Beside the party where no ring has opened, as where the floor begins: one that it walks on from.
+        if (way.size() < 3) return false;
+        const Ref<Tile> before = way[way.size() - 2];
+        walkTo(map->tileToMap(before),
+               [&] { return hasArrived() || (!Player::current->moving && Player::current->tile == before); });
+        if (!map->isBattle() && !map->isBattlePrepare()) continue;
+        winBattle();
+        Player::current->autopickDropItem();
+        settle();
+    }
+    return hasArrived();
+}
+
+std::optional<std::string> RunWayJourneyStops::faultOfTheRingOf(const MapEventRef& event, const std::string& where) {
+    // A few pixels of a glide that ends, or of the ring's button as it pulses.
+    constexpr double kStill = 4;
+    constexpr double kWatchedSeconds = 2;
+    settle();
+    if (!waitUntil([] { return !MapFraming::isGliding(); })) return where + ": the view did not come to rest";
+    if (!ringOf(event)) return std::nullopt;
+    strollIntoSight(*Map::current.lock());
+    const engine::Vec2 at = centerOf(ringButton());
+    const std::int64_t since = engine::Director::frameCount();
+    double drift = 0;
+    engine::Vec2 furthest = at;
+    const auto look = [&] {
+        if (!ringOf(event)) return;
+        const engine::Vec2 now = centerOf(ringButton());
+        if (std::hypot(now.x - at.x, now.y - at.y) <= drift) return;
+        drift = std::hypot(now.x - at.x, now.y - at.y);
+        furthest = now;
+    };
+    for (look(); engine::Director::frameCount() - since < kWatchedSeconds / kFrameSeconds && ringOf(event); look())
+        frames();
+    if (drift > kStill) {
+        shot(fmt::format("run_way_gathering_button_moved_{}_{}_{}", event->x, event->y, suffix()));
+        return fmt::format("{}: the ring's button moved from {:.0f},{:.0f} to {:.0f},{:.0f}", where, at.x, at.y,
+                           furthest.x, furthest.y);
+    }
+    if (!ringOf(event)) return where + ": the ring closed by itself";
+    tap(at);
+    const Ref<Npc> npc = Npc::getByEvent(event->index);
+    if (!waitUntil([&] { return npc->getGatherLock; }, 1))
+        return where + ": a tap on the ring's button where it opened gathered nothing";
+    return std::nullopt;
+}
+
+void RunWayJourneyStops::expectEachGatheringRingToStayUnderTheTap(const std::string& language) {
+    std::set<std::string> faults;
+    int ores = 0;
+    setLanguage(language);
+    forEachLayout([&](int layout) {
+        for (const MapEventRef& ore : MapEventManager::getEventByTagArray("gather")) {
+            const std::string where =
+                fmt::format("{}, Boar Wood layout {}, the gathering point at {},{}", language, layout, ore->x, ore->y);
+            const bool isOpen = walkUpToTheRingOf(ore);
+            // Its figure is made as its tile comes into sight, where the floor stands one.
+            const Ref<Npc> npc = Npc::getByEvent(ore->index);
+            if (!npc || !npc->isShown() || !npc->isInteractive()) continue;
+            if (!isOpen) {
+                if (!Player::current->moving && !ringOf(ore) && Player::isBeside(*Player::current->tile, *npc))
+                    continue;
+                faults.insert(where + ": no ring opened as the party walked up to it");
+                continue;
+            }
+            ++ores;
+            if (const auto fault = faultOfTheRingOf(ore, where)) faults.insert(*fault);
+            settle();
+        }
+    });
+    EXPECT_GT(ores, 3) << "the walks came to hardly any gathering point";
+    EXPECT_THAT(faults, testing::IsEmpty());
+}
+
+TEST_P(RunWayJourneyStops, TheRingOfAGatheringPointInBoarWoodStaysUnderTheTapAndGathersTheFirstTime) {
+    expectEachGatheringRingToStayUnderTheTap("cn");
+}
+
+TEST_P(RunWayJourneyStops, TheRingOfAGatheringPointInBoarWoodStaysUnderTheTapAndGathersTheFirstTimeInEnglish) {
+    expectEachGatheringRingToStayUnderTheTap("en");
 }
 
 /// The same party, which leaves the fight's loot on the ground, walks on by taps alone into the boss's room: the view

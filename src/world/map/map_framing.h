@@ -48,6 +48,9 @@ struct Watched {
         APack
     };
     RoomOf roomOf = RoomOf::TheParty;
+    /// A monster of a pack in sight of a party that stands, beyond the monsters near it: a lean toward it is taken
+    /// only where it brings it clear of the panels.
+    bool isOfAPackFurther = false;
 };
 /// What the camera puts first where no shift shows every watched thing clear: the most weight shown; or, for a party
 /// that walks a floor of rooms, the least weight left in the view under a panel, where a player sees it and cannot

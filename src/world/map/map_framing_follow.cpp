@@ -161,6 +161,20 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
                               choice, held);
 }
 
+/// Where the camera stands a party that stands outside a fight: leaned toward a pack in sight beyond the monsters near
+/// only where that brings each of its monsters clear of the panels, and else as though the pack were not in sight. At
+/// 960 wide, as a boar of the next room's pack strolled into sight of a party that stood by an ore, the view slid to
+/// it with the boar still under the Map button, and the ore's Mine button moved from under the player's tap.
+engine::Vec2 aimWhileStanding(const Map& map, const Player& party, const std::vector<Watched>& watched,
+                              std::optional<engine::Vec2> held) {
+    const engine::Vec2 aim = aimFor(map, party, watched, held);
+    const auto isLeftUnder = [&](const Watched& each) {
+        return each.isOfAPackFurther && !isShownClear(map, party.position(), each, aim);
+    };
+    if (party.moving || std::ranges::none_of(watched, isLeftUnder)) return aim;
+    return aimFor(map, party, whatToSee(map, party.position(), Moment::Outside, &party, false), held);
+}
+
 /// Where the camera stands a party that has ended a fight, for what it weighs; or the shift held, where that shows as
 /// much. On a floor of rooms it leans to bring in the room's doorway on toward the way out too, where that leaves the
 /// party in the middle third of the view and shows as much clear of what the fight left: the player who has beaten a
@@ -359,8 +373,8 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
     const std::optional<engine::Vec2> held = hasStopped ? std::nullopt : std::optional(aimed);
     zoomSeen = shown.viewZoom;
     if (!hasLost || hasAppeared)
-        aimed =
-            standsWhereItFought ? aimAfterAFight(shown, party.position(), now, held) : aimFor(shown, party, now, held);
+        aimed = standsWhereItFought ? aimAfterAFight(shown, party.position(), now, held)
+                                    : aimWhileStanding(shown, party, now, held);
     seen = std::move(now);
 }
 

@@ -629,8 +629,15 @@ engine::Rect drawnWithThePartyAt(const Map& map, MapPoint at, const Place::Figur
 /// to however far off: a view with the party in its middle shows a part of it. The lead room is there for the player
 /// to see what comes. Beyond the monsters near, one of the pack that the party had walked down the Boar Wood's path
 /// toward stood behind the quick bar's potion slot at 960 wide, weighed as a place of the room after the party's room.
+/// Not while the party stands beside a map object that it has come to, whose ring opens: the view slid toward a pack
+/// of the next room from a party by an ore, and the ring's button moved from under the player's tap.
 bool isAPackAhead(const Map& map, const Player& party, MapPoint at, const Monster& monster) {
     if (party.moving || !monster.eventPack) return false;
+    const bool hasComeToOne = std::ranges::any_of(party.nearNpcStack, [&](const Ref<Unit>& near) {
+        const auto npc = near.as<Npc>();
+        return npc && npc->map.lock().get() == &map;
+    });
+    if (hasComeToOne) return false;
     const std::optional<engine::Rect> drawn = figureOf(map, monster);
     if (!drawn) return false;
     const engine::Size view = engine::Director::viewSize();
@@ -680,7 +687,7 @@ std::vector<Watched> objectsInSight(const Map& map, const RoomPlan& rooms, const
 /// leader's room, and stood past the view's edge. Where the party stands, so is a monster of a pack
 /// that a view with the party in its middle shows a part of, and it keeps a pack's room.
 std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint at, const RoomPlan* rooms,
-                                  const std::optional<std::vector<int>>& ahead) {
+                                  const std::optional<std::vector<int>>& ahead, bool withPacksFurther) {
     std::vector<Watched> watched;
     const auto isOfARoomLeft = [&](const Monster& monster) {
         if (!ahead || !monster.eventPack || !monster.eventPack->eventData) return false;
@@ -711,7 +718,7 @@ std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint 
         const bool isInThePartysRoom =
             rooms && party.tile && monster->eventPack && !standsInADoorway && isOfThePartysRoom(*monster);
         const bool isNear = range < kNearTiles * map.ptPerTile || isInThePartysRoom;
-        const bool isFurther = !isNear && rooms && isAPackAhead(map, party, at, *monster);
+        const bool isFurther = !isNear && rooms && withPacksFurther && isAPackAhead(map, party, at, *monster);
         if (!isNear && !isFurther) continue;
         isAPackFurther = isAPackFurther || isFurther;
         // Beyond a fight's reach of a party that walks a floor of rooms, a monster of another room is what the room
@@ -727,6 +734,7 @@ std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint 
                 each.roomOf = Watched::RoomOf::APack;
             }
             if (isNear && each.isToShow) nearOnes.push_back(watched.size());
+            each.isOfAPackFurther = isFurther && each.isToShow;
             watched.push_back(std::move(each));
         }
     }
@@ -754,7 +762,8 @@ std::size_t internal::leftByPacks(const Map& map) {
         std::ranges::count_if(Npc::all(), [&](const Ref<Npc>& npc) { return isLeftByAPack(map, *npc); }));
 }
 
-std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment moment, const Player* walker) {
+std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment moment, const Player* walker,
+                                         bool withPacksFurther) {
     const bool hasFought = moment == Moment::FightEnded || !walker;
     std::vector<Watched> watched{{{at}, kPartyWeight}};
     const RoomPlan* rooms = map.top && map.top->rooms ? map.top->rooms.get() : nullptr;
@@ -799,7 +808,7 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
     }
     const Player& party = *walker;
     if (std::optional<Watched> shoal = theShoal(map)) watched.push_back(std::move(*shoal));
-    std::vector<Watched> near = monstersNear(map, party, at, rooms, ahead);
+    std::vector<Watched> near = monstersNear(map, party, at, rooms, ahead, withPacksFurther);
     if (rooms) std::ranges::move(objectsInSight(map, *rooms, party, at, places), std::back_inserter(near));
     const bool isBeforeIt = rooms && !party.moving && isBeforeAPack(near);
     std::ranges::move(near, std::back_inserter(watched));
