@@ -43,9 +43,15 @@ void FRAME_nickname::confirm() {
     // The server took a name whose reply went down with the line: the reconnect brought it back, and asking again would
     // only be refused.
     if (!InfoUser::getData().nickname->empty()) return accepted();
-    const std::string name = getEditBoxByTag("eb_nickname")->getText();
-    if (!checkNickname(name, "名字长度不符合要求")) return;
-    InfoUser::setNickname(name, accepted);
+    // The tap on the button took the keyboard from the box: a refused name gives it back, so that the next name typed
+    // lands in the box instead of nowhere.
+    const Ref<engine::EditBox> box = getEditBoxByTag("eb_nickname");
+    const auto retry = [box](const auto&...) {
+        if (box->isRunning()) box->beginEditing();
+    };
+    const std::string name = box->getText();
+    if (!checkNickname(name, "名字长度不符合要求")) return retry();
+    InfoUser::setNickname(name, accepted, retry);
 }
 
 void FRAME_redeem::open() {
