@@ -1,6 +1,7 @@
 #include "driver/game_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
+#include "engine/input.h"
 #include "engine/skeleton.h"
 #include "model/building/info_building.h"
 #include "model/dungeon/dungeon_lifecycle.h"
@@ -476,6 +477,35 @@ TEST_F(RingJourney, ASealedChestTakesAHoldOnceAndThenATap) {
 
     tap(button(1));
     EXPECT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
+}
+
+/// Take all closes the loot by itself, and the finger that goes on to Done beside it finds the HUD's button that stood
+/// under the panel: that tap opens nothing, and a tap there once the finger has rested reaches the button.
+TEST_F(RingJourney, ATapOnDoneAfterTakeAllOpensNotTheButtonThatWasUnderTheLoot) {
+    constexpr int kSealedChest = 10013;
+    constexpr double kToTheNextButton = 0.3, kRest = 1;
+    setViewSize(960, 640);
+    standAtWayside();
+    walkTo(Npc::getChance(kSealedChest)->position());
+    hold(button(1), 1.2);
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_relic_get"; }));
+    settle();
+    const std::string done = isShown("frame_relic_get.bt_confirm") ? "bt_confirm" : "bt_confirm_disable";
+    const engine::Vec2 spot = centerOf(find("frame_relic_get." + done));
+    tap("frame_relic_get.bt_all");
+    ASSERT_TRUE(waitUntil([&] { return topPopUp().empty(); }));
+    wait(kToTheNextButton);
+    const Ref<engine::Node> under = find("frame_dungeon.bottomUI.bt_bag");
+    ASSERT_TRUE(under && under->getScreenBox().contains(spot)) << "the bag's button stands elsewhere";
+    tap(spot);
+    settle();
+    EXPECT_EQ(topPopUp(), "") << "the tap meant for Done opened what was under it";
+    if (!topPopUp().empty()) pressKey(engine::Key::Back);
+    wait(kRest);
+    ASSERT_EQ(engine::Input::topTouchable(spot), under);
+    tap(spot);
+    settle();
+    EXPECT_EQ(topPopUp(), "frame_hero") << "the bag did not open to a tap after a rest";
 }
 
 TEST_F(RingJourney, BeforeItsLessonEveryDoorOfTheVeteransLodgeOnlyToasts) {

@@ -12,6 +12,7 @@
 #include "view/card/frame_card.h"
 #include "view/dungeon/loot_bag.h"
 #include "view/equip/frame_equip_detail.h"
+#include "view/hud/map_hud.h"
 #include "view/item/frame_item_detail.h"
 #include "view/sigil/frame_sigil_detail.h"
 #include "world/clip/unit_effect.h"
@@ -220,6 +221,8 @@ void FRAME_relic_get::onTaken() {
     if (object.isSet("pick_effect") && !source_.npc->isCleanedUp())
         source_.npc->getEffectGen()->castEffect(object.text("pick_effect"));
     onComplete_();
+    // It closes by itself, under a finger that may be on its way to the next of its buttons.
+    if (const auto hud = MapHud::current.lock()) hud->holdButtonsAt(notesOverTheMap());
     closeSelf();
     GuideManager::free20();
 }

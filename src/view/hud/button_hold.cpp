@@ -3,7 +3,9 @@
 #include "engine/clock.h"
 #include "engine/input.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -31,13 +33,24 @@ ButtonHold::ButtonHold() {
 
 void ButtonHold::hold(const Ref<engine::Node>& gone, double seconds) {
     gone_ = gone;
+    spots_.clear();
+    until_ = engine::clock::monotonic() + seconds;
+}
+
+void ButtonHold::hold(std::vector<engine::Rect> spots, double seconds) {
+    gone_ = {};
+    spots_ = std::move(spots);
     until_ = engine::clock::monotonic() + seconds;
 }
 
 bool ButtonHold::hitTest(engine::Vec2 screen) const {
     const Ref<engine::Node> hud = getParent();
     const Ref<engine::Node> gone = gone_.lock();
-    if (asking_ || !hud || !gone || engine::clock::monotonic() >= until_ || !hasButtonAt(*gone, screen)) return false;
+    const auto isHeld = [&] {
+        if (gone) return hasButtonAt(*gone, screen);
+        return std::ranges::any_of(spots_, [&](const engine::Rect& spot) { return spot.contains(screen); });
+    };
+    if (asking_ || !hud || engine::clock::monotonic() >= until_ || !isHeld()) return false;
     asking_ = true;
     const Ref<engine::Node> taker = engine::Input::topTouchable(screen);
     asking_ = false;

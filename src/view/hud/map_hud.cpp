@@ -31,11 +31,14 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace {
 
 /// Longer than a finger takes from one tap to the next as it taps as fast as it goes.
 constexpr double kButtonHoldSeconds = 0.3;
+/// Longer than a finger takes from one button of a panel to the one beside it.
+constexpr double kPanelHoldSeconds = 0.6;
 
 }
 
@@ -55,6 +58,11 @@ void MapHud::setNotifyActive(bool active) {
 void MapHud::holdButtons(const Ref<MapHud>& gone) {
     if (!buttonHold_) buttonHold_ = add<ButtonHold>();
     buttonHold_->hold(gone, kButtonHoldSeconds);
+}
+
+void MapHud::holdButtonsAt(std::vector<engine::Rect> spots) {
+    if (!buttonHold_) buttonHold_ = add<ButtonHold>();
+    buttonHold_->hold(std::move(spots), kPanelHoldSeconds);
 }
 
 void MapHud::initDeveloperButtons(UILayout& ui) {

@@ -3,6 +3,8 @@
 #include "runtime/hud_area.h"
 #include "ui/ui_base.h"
 
+#include <vector>
+
 class ButtonHold;
 class FRAME_main_head;
 class POP_notify;
@@ -26,6 +28,10 @@ public:
     /// as a fight ended, in place of the fight's HUD, and a finger that was tapping at one of that HUD's buttons goes
     /// on tapping there.
     void holdButtons(const Ref<MapHud>& gone);
+    /// For a moment from now a tap on one of its buttons within those boxes of the screen does nothing. A panel over
+    /// it stood there and has closed by itself, and a finger on its way from one of the panel's buttons to the next
+    /// goes on to tap there.
+    void holdButtonsAt(std::vector<engine::Rect> spots);
 
     Ref<FRAME_main_head> headUI;
 
