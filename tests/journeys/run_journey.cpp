@@ -1,6 +1,7 @@
 #include "base/error.h"
 #include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
+#include "engine/input.h"
 #include "model/bag/info_bag.h"
 #include "model/drop/drop_manager.h"
 #include "model/dungeon/dungeon_events.h"
@@ -24,6 +25,7 @@
 #include "standin/dungeon_loot.h"
 #include "standin/equip.h"
 #include "standin/item.h"
+#include "ui/pop_manager.h"
 #include "ui/transition.h"
 #include "ui/ui_layout.h"
 #include "view/common/drop_slot.h"
@@ -480,6 +482,34 @@ TEST_F(RunJourney, TheDealerRaisesHisPricesAndClosesWhenSoldOut) {
     EXPECT_EQ(topPopUp(), "");
     EXPECT_EQ(InfoEquip::getNeedSaveList().size(), 5);
     EXPECT_EQ(getEventInfo(getEventByTagOne("chance")->index)->fin, 1);
+}
+
+/// The dealer's spread is left as any pop-up is, by a tap beside it: in the gap of a card bought, under the cards, by
+/// the dealer's words and at the corners.
+TEST_F(RunJourney, ATapBesideTheDealersCardsPutsThemAway) {
+    setViewSize(960, 640);
+    meetChance(10010);
+    tap(ringButton());
+    settle();
+    tap("frame_chance_equip_shop.card[3].bt_buy_1");
+    answerYes();
+    ASSERT_TRUE(waitUntil([&] { return topPopUp() == "frame_chance_equip_reward"; })) << "on top: " << topPopUp();
+    tapOutside();
+    settle();
+    for (const engine::Vec2 beside : {engine::Vec2{480, 400}, engine::Vec2{100, 200}, engine::Vec2{880, 120},
+                                      engine::Vec2{480, 60}, engine::Vec2{300, 150}}) {
+        SCOPED_TRACE(fmt::format("{},{}", beside.x, beside.y));
+        if (topPopUp().empty()) {
+            tap(ringButton());
+            settle();
+        }
+        ASSERT_EQ(topPopUp(), "frame_chance_equip_shop");
+        const Ref<engine::Node> taker = engine::Input::topTouchable(beside);
+        tap(beside);
+        settle();
+        EXPECT_EQ(topPopUp(), "") << "a tap beside the cards went to "
+                                  << (taker == PopManager::getMask() ? "the shared mask" : "a part of the spread");
+    }
 }
 
 // The server moved the party down to the next layer of the same run as the line was cut before its reply.
