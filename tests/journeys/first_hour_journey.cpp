@@ -1886,7 +1886,7 @@ INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyAfterTheTour,
 /// Right after the camp's tour, Lily's words, said as the party passes her on the way to the gate, leave the way's
 /// marks in sight, where they lay over the bonfire and the way's first arrow.
 TEST_P(FirstHourJourneyAfterTheTour, LilysWordsLeaveTheWaysMarksInSight) {
-    constexpr int kLily = 10052;
+    constexpr int kLily = 10052, kCampfire = 10061;
     const auto [shape, language] = GetParam();
     setLanguage(language);
     setWindowSize(shape.first, shape.second);
@@ -1922,6 +1922,12 @@ TEST_P(FirstHourJourneyAfterTheTour, LilysWordsLeaveTheWaysMarksInSight) {
         const engine::Rect common = words.intersection(mark);
         EXPECT_FALSE(common.width > 0.5 && common.height > 0.5)
             << "Lily's words at " << boxText(words) << " over a mark of the way at " << boxText(mark);
+    }
+    if (const Ref<Npc> fire = Npc::getInstance(kCampfire); fire && fire->bmp && fire->isShown()) {
+        const engine::Rect flames = fire->bmp->getPaintedScreenBox();
+        const engine::Rect common = words.intersection(flames);
+        EXPECT_FALSE(common.width > 0.5 && common.height > 0.5)
+            << "Lily's words at " << boxText(words) << " over the fire at " << boxText(flames);
     }
     lily->removeSay(true);
 }

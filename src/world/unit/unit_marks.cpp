@@ -319,7 +319,8 @@ std::vector<engine::Rect> balloonObstacles() {
 /// the heroes of a file do, words over the speaker would stand over that hero's head and read as his, and the stretch
 /// above that face counts as a face too: the words go beside the speaker's head, their foot, where the tail points
 /// from, below that face, and beside that stretch. The marks of the way that the party is led along count as faces:
-/// a villager's words lay over the first arrow of the way that the lesson asked a newcomer to follow.
+/// a villager's words lay over the first arrow of the way that the lesson asked a newcomer to follow. So do the things
+/// kept on a tile of their own, as the camp's fire, whose flames Lily's words lay over after the tour.
 struct FiguresBeside {
     std::vector<engine::Rect> figures;
     std::vector<engine::Rect> faces;
@@ -369,6 +370,18 @@ FiguresBeside figuresBeside(const Unit& speaker) {
     }
     // A newcomer looks for the way's marks and taps them.
     std::ranges::copy(GuideManager::markBoxes(), std::back_inserter(beside.faces));
+    // And at the camp's fire, and whatever else is kept on a tile of its own.
+    for (const Ref<Npc>& thing : Npc::all()) {
+        if (thing.get() == &speaker || thing->npcType != Npc::TYPE::NPC || !thing->data.isSet("building") ||
+            thing->size > 1 || !thing->one || !thing->bmp || thing->map.lock() != map || thing->isHidden() ||
+            !thing->isShown())
+            continue;
+        // Words over one who stands beside it lie near it in any place, and keep over their speaker's head.
+        const engine::Rect drawn = thing->bmp->getPaintedScreenBox();
+        const bool isNear = head.x > drawn.x - drawn.width && head.x < drawn.right() + drawn.width &&
+                            head.y > drawn.y - drawn.height && head.y < drawn.top() + drawn.height;
+        if (!isNear) beside.faces.push_back(drawn);
+    }
     for (const Ref<Npc>& character : Npc::all()) {
         // Only those who turn to face the way they look count, the keepers of a building's stall or post among them:
         // a building, whose figure is as large as much of the view, and a prop, as the camp's fire, are drawn one way.
