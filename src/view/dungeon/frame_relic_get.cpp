@@ -19,6 +19,9 @@
 #include "world/story/guide_manager.h"
 #include "world/unit/npc.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int kBagColumns = 4;
@@ -222,7 +225,11 @@ void FRAME_relic_get::onTaken() {
         source_.npc->getEffectGen()->castEffect(object.text("pick_effect"));
     onComplete_();
     // It closes by itself, under a finger that may be on its way to the next of its buttons.
-    if (const auto hud = MapHud::current.lock()) hud->holdButtonsAt(notesOverTheMap());
+    std::vector<engine::Rect> buttons;
+    for (const char* tag : {"bt_all", "bt_sort", "bt_confirm", "bt_confirm_disable"}) {
+        if (const auto shown = component(tag); shown && shown->isShown()) buttons.push_back(shown->getScreenBox());
+    }
+    if (const auto hud = MapHud::current.lock()) hud->holdButtonsAt(std::move(buttons));
     closeSelf();
     GuideManager::free20();
 }
