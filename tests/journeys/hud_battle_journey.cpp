@@ -72,6 +72,28 @@ protected:
     static bool isCoolingDown(int hero) { return !hud()->getSkillSlot(hero)->isTouchEnabledTag(); }
     Vec2 placeOf(const Ref<DungeonSlot>& slot) { return centerOf(slot->component("bg")); }
 
+    /// Ends the fight with the potion in every item slot, so that one comes back under `skill`, and the party hurt, so
+    /// that it would take the potion.
+    void endTheFightWithThePotionUnder(Vec2 skill) {
+        WarMachine::killAllMonster(WarMachine::getEventData());
+        ASSERT_TRUE(waitUntil([this] { return !WarMachine::on() && isShown("frame_dungeon.bottomUI"); }, 10));
+        const auto& itemSlots = FRAME_dungeon::instance.lock()->quickSlots->quickSlots;
+        ASSERT_TRUE(std::ranges::any_of(itemSlots, [&](const Ref<DropSlot>& slot) {
+            return slot->isShown() && slot->entry().baseId() == kPartyPotion && slot->getScreenBox().contains(skill);
+        })) << "no item slot comes back under the finger";
+        for (const int position : {1, 2, 3}) standin::openRun(account()).hero_hp[position] = 20;
+        standin::pushParty(account());
+    }
+
+    /// Drags the press begun at `from` down onto the map and lets go.
+    void dragOntoTheMapFrom(Vec2 from) {
+        moveTo(from + Vec2{-40, 120});
+        moveTo(from + Vec2{-200, 250});
+        frames(20);
+        release();
+        frames(30);
+    }
+
     /// Stands in a battle with the strongest monster of that layer, in which nobody can die and, unless asked not to
     /// wait, every skill is ready.
     void startFight(int layer = 1, bool waitForSkills = true) {
@@ -272,20 +294,9 @@ TEST_F(HudJourneyBattle, ASkillHeldAsTheFightEndsUsesNoItemOfTheSlotsThatComeBac
     const Vec2 skill = placeOf(hud()->getSkillSlot(2));
 
     press(skill);
-    WarMachine::killAllMonster(WarMachine::getEventData());
-    ASSERT_TRUE(waitUntil([this] { return !WarMachine::on() && isShown("frame_dungeon.bottomUI"); }, 10));
-    const auto& itemSlots = FRAME_dungeon::instance.lock()->quickSlots->quickSlots;
-    ASSERT_TRUE(std::ranges::any_of(itemSlots, [&](const Ref<DropSlot>& slot) {
-        return slot->isShown() && slot->entry().baseId() == kPartyPotion && slot->getScreenBox().contains(skill);
-    })) << "no item slot comes back under the finger";
-    // Hurt, the party would take the potion.
-    for (const int position : {1, 2, 3}) standin::openRun(account()).hero_hp[position] = 20;
-    standin::pushParty(account());
-    moveTo(skill + Vec2{-40, 120});
-    moveTo(skill + Vec2{-200, 250});
-    frames(20);
-    release();
-    frames(30);
+    endTheFightWithThePotionUnder(skill);
+    if (HasFatalFailure()) return;
+    dragOntoTheMapFrom(skill);
     EXPECT_TRUE(requests<proto::item_use>().empty()) << "the item slot that came back under the finger was used";
     EXPECT_EQ(InfoBag::getItemNum(kPartyPotion), carried);
     EXPECT_FALSE(MapFrameManager::core().isPaused());
@@ -308,22 +319,11 @@ TEST_P(HudJourneyBattleLatePress, ASkillReachedForAsTheFightEndsUsesNoItemOfTheS
     const auto carried = InfoBag::getItemNum(kPartyPotion);
     const Vec2 skill = placeOf(hud()->getSkillSlot(2));
 
-    WarMachine::killAllMonster(WarMachine::getEventData());
-    ASSERT_TRUE(waitUntil([this] { return !WarMachine::on() && isShown("frame_dungeon.bottomUI"); }, 10));
-    const auto& itemSlots = FRAME_dungeon::instance.lock()->quickSlots->quickSlots;
-    ASSERT_TRUE(std::ranges::any_of(itemSlots, [&](const Ref<DropSlot>& slot) {
-        return slot->isShown() && slot->entry().baseId() == kPartyPotion && slot->getScreenBox().contains(skill);
-    })) << "no item slot comes back under the finger";
-    // Hurt, the party would take the potion.
-    for (const int position : {1, 2, 3}) standin::openRun(account()).hero_hp[position] = 20;
-    standin::pushParty(account());
+    endTheFightWithThePotionUnder(skill);
+    if (HasFatalFailure()) return;
     wait(late);
     press(skill);
-    moveTo(skill + Vec2{-40, 120});
-    moveTo(skill + Vec2{-200, 250});
-    frames(20);
-    release();
-    frames(30);
+    dragOntoTheMapFrom(skill);
     EXPECT_EQ(requests<proto::item_use>().empty(), reachedForTheSkill);
     EXPECT_EQ(InfoBag::getItemNum(kPartyPotion), reachedForTheSkill ? carried : carried - 1);
     EXPECT_FALSE(MapFrameManager::core().isPaused());

@@ -66,16 +66,26 @@ std::optional<engine::Rect> strollerOnScreen(const Unit& unit) {
                         std::max(figure->top(), marked->top()) - bottom};
 }
 
+/// Where the unit's drawn point would stand were it on `at` rather than on its own tile, and how far its picture on
+/// the screen would move with it.
+struct MovedTo {
+    MapPoint drawn;
+    engine::Vec2 by;
+};
+MovedTo movedTo(const Unit& unit, const Map& map, const Tile& at) {
+    const MapPoint from = map.tileToMap(*unit.tile);
+    const MapPoint to = map.tileToMap(at);
+    const MapPoint now = map.mapToDraw(unit.x, unit.y);
+    const MapPoint then = map.mapToDraw(unit.x + to.x - from.x, unit.y + to.y - from.y);
+    return {then, unit.getParent()->toScreen({then.x, -then.y}) - unit.getParent()->toScreen({now.x, -now.y})};
+}
+
 /// How much of the unit's picture, were it standing on `at` rather than on its own tile, these boxes would cover on
 /// the screen.
 double coveredOn(const Unit& unit, const Map& map, const Tile& at, const std::vector<engine::Rect>& boxes) {
     const std::optional<engine::Rect> figure = strollerOnScreen(unit);
     if (!figure || !unit.tile || !unit.getParent()) return 0;
-    const MapPoint from = map.tileToMap(*unit.tile);
-    const MapPoint to = map.tileToMap(at);
-    const MapPoint now = map.mapToDraw(unit.x, unit.y);
-    const MapPoint then = map.mapToDraw(unit.x + to.x - from.x, unit.y + to.y - from.y);
-    const engine::Vec2 by = unit.getParent()->toScreen({then.x, -then.y}) - unit.getParent()->toScreen({now.x, -now.y});
+    const engine::Vec2 by = movedTo(unit, map, at).by;
     const engine::Rect moved{figure->x + by.x, figure->y + by.y, figure->width, figure->height};
     double covered = 0;
     for (const engine::Rect& box : boxes) {
@@ -90,11 +100,7 @@ double coveredOn(const Unit& unit, const Map& map, const Tile& at, const std::ve
 bool isHiddenOn(const Unit& unit, const Map& map, const Tile& at) {
     const std::optional<engine::Rect> figure = unit.figureWherever(0);
     if (!figure || !unit.tile || !unit.getParent() || figure->width <= 0 || figure->height <= 0) return false;
-    const MapPoint from = map.tileToMap(*unit.tile);
-    const MapPoint to = map.tileToMap(at);
-    const MapPoint now = map.mapToDraw(unit.x, unit.y);
-    const MapPoint then = map.mapToDraw(unit.x + to.x - from.x, unit.y + to.y - from.y);
-    const engine::Vec2 by = unit.getParent()->toScreen({then.x, -then.y}) - unit.getParent()->toScreen({now.x, -now.y});
+    const auto [then, by] = movedTo(unit, map, at);
     const engine::Rect moved{figure->x + by.x, figure->y + by.y, figure->width, figure->height};
     const int depth = depthAt(then.y + unit.zorderOffset);
     for (const Ref<engine::Node>& node : map.baseLayer->getChildren()) {
