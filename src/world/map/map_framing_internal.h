@@ -179,7 +179,7 @@ enum class Moment { Outside, FightEnded };
 /// room that the party has left, is nothing to keep framing. A party in a room of one doorway came in by it: a pack
 /// near it beyond that doorway, where its way does not lead, is only what lies around, and does not keep the pack of
 /// the room, such as the area's boss, under the quick bar. Outside a fight the walking party is asked for its tile, its
-/// way and what is near it. Without `withPacksFurther`, a party that stands on a narrow view weighs no pack in sight
+/// way and what is near it. Without `withPacksFurther`, a party that stands weighs no pack in sight
 /// beyond the monsters near.
 std::vector<Watched> whatToSee(const Map& map, MapPoint at, Moment moment, const Player* walker = nullptr,
                                bool withPacksFurther = true);
