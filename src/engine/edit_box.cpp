@@ -19,6 +19,7 @@ constexpr double kPadding = 8;
 constexpr double kCaretWidth = 2;
 constexpr double kBlinkSeconds = 0.5;
 constexpr double kPlaceholderAlpha = 110;
+constexpr double kSelectionAlpha = 80;
 /// The letters take at most this share of the box's height.
 constexpr double kFill = 0.7;
 constexpr char32_t kMask = U'•';
@@ -61,6 +62,8 @@ void EditBox::setUp() {
     window->setCascade(true);
     window->setPosition(kPadding, 0);
     window->setContentSize({size.width - 2 * kPadding, size.height});
+    selection_ = window->add<ColorLayer>(style_.color.withAlpha(kSelectionAlpha), Size());
+    selection_->setAnchor({});
     label_ = window->add<Label>();
     label_->setAnchor({});
     caretBar_ = window->add<ColorLayer>(style_.color, Size(kCaretWidth, style_.size));
@@ -90,6 +93,7 @@ std::string EditBox::getShownText() const {
 
 void EditBox::setText(std::string_view text) {
     text_ = Utf8::decode(text);
+    selected_ = false;
     composition_.clear();
     moveCaret(text_.size());
 }
@@ -121,8 +125,22 @@ void EditBox::endEditing() {
     if (editing_) Input::endTextInput();
 }
 
+void EditBox::selectAll() {
+    if (!editing_ || text_.empty()) return;
+    selected_ = true;
+    moveCaret(text_.size());
+}
+
+bool EditBox::eraseSelected() {
+    if (!std::exchange(selected_, false)) return false;
+    text_.clear();
+    moveCaret(0);
+    return true;
+}
+
 void EditBox::onTextInputEnded() {
     if (!std::exchange(editing_, false)) return;
+    selected_ = false;
     composition_.clear();
     refresh();
     notify(EditEvent::Ended);
@@ -133,6 +151,7 @@ bool EditBox::onTouch(const Touch& touch) {
     if (!editing_) {
         beginEditing();
     } else if (!text_.empty() && composition_.empty()) {
+        selected_ = false;
         const TextLayout layout(Utf8::decode(label_->getText()), label_->getStyle());
         const Vec2 point = label_->toLocal(touch.position);
         const auto remoteness = [&](const TextLayout::Cell& cell) {
@@ -147,21 +166,27 @@ bool EditBox::onTouch(const Touch& touch) {
 void EditBox::onText(std::string_view text) {
     std::u32string typed = Utf8::decode(text);
     std::erase_if(typed, [&](char32_t each) { return each < U' ' && (each != U'\n' || mode_ != InputMode::Any); });
+    const bool replaced = !typed.empty() && eraseSelected();
     typed.resize(std::min(typed.size(), kMaxLength - std::min(kMaxLength, text_.size())));
     composition_.clear();
     text_.insert(caret_, typed);
     moveCaret(caret_ + typed.size());
-    if (!typed.empty()) notify(EditEvent::Changed);
+    if (replaced || !typed.empty()) notify(EditEvent::Changed);
 }
 
 void EditBox::onComposition(std::string_view text) {
     composition_ = Utf8::decode(text);
+    // What the input method composes takes the marked text's place, as a typed character does.
+    if (!composition_.empty() && eraseSelected()) notify(EditEvent::Changed);
     refresh();
 }
 
 void EditBox::onKey(const KeyEvent& event) {
     if (!event.pressed || !composition_.empty()) return; // while it composes, the keys are the input method's
     if (event.control && event.key == keyOf('v')) return onText(clipboardText());
+    if ((event.key == Key::Backspace || event.key == Key::Delete) && eraseSelected()) return notify(EditEvent::Changed);
+    if (event.key == Key::Left || event.key == Key::Right || event.key == Key::Home || event.key == Key::End)
+        selected_ = false;
 
     switch (event.key) {
     case Key::Left: return moveCaret(caret_ > 0 ? caret_ - 1 : 0);
@@ -216,6 +241,9 @@ void EditBox::refresh() {
         topLeft.y = std::max(topLeft.y, inset + (caret.line + 1) * layout.lineHeight);
     }
     label_->setPosition(topLeft - Vec2(0, label_->getContentSize().height));
+    const bool marked = selected_ && editing_ && !shown.empty();
+    selection_->setContentSize(marked ? label_->getContentSize() : Size());
+    selection_->setPosition(label_->getPosition());
 
     const Vec2 caretMiddle = topLeft + Vec2(caret.x, -(caret.line + 0.5) * layout.lineHeight);
     const TextLayout::Cell& composed = layout.cells[caret_];

@@ -44,6 +44,10 @@ public:
     bool isEditing() const { return editing_; }
     void beginEditing();
     void endEditing();
+    /// Marks the whole text while the box has the keyboard, so that what is typed next replaces it and Backspace
+    /// clears it; a move of the caret or a tap in the box lets go of it.
+    void selectAll();
+    bool isAllSelected() const { return selected_; }
 
     /// What the player sees: masked, with the composition in its place, or the placeholder.
     std::string getShownText() const;
@@ -61,6 +65,8 @@ protected:
 private:
     bool onTouch(const Touch& touch);
     void erase(std::size_t position);
+    /// Drops the marked text, if any. True where there was some.
+    bool eraseSelected();
     void moveCaret(std::size_t position);
     void notify(EditEvent event);
     void refresh();
@@ -74,9 +80,11 @@ private:
     InputMode mode_ = InputMode::SingleLine;
     bool masked_ = false;
     bool editing_ = false;
+    bool selected_ = false;
     int blinking_ = 0;
     Callback<void(EditEvent, EditBox&)> handler_;
     Ref<Label> label_;
+    Ref<Node> selection_;
     Ref<Node> caretBar_;
     Ref<Node> underline_;
 };

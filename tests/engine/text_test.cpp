@@ -148,6 +148,40 @@ TEST_F(EditBoxTest, CompositionShowsButIsNotTextUntilItIsCommitted) {
     EXPECT_EQ(box->getText(), "我火");
 }
 
+TEST_F(EditBoxTest, MarkedTextIsReplacedByWhatComesNextAndLetGoByAMove) {
+    const auto marked = [this] {
+        box->setText("阿炬");
+        box->selectAll();
+        EXPECT_TRUE(box->isAllSelected());
+    };
+    marked();
+    type("火");
+    EXPECT_EQ(box->getText(), "火");
+    marked();
+    pressKey(Key::Backspace);
+    EXPECT_EQ(box->getText(), "");
+    marked();
+    Input::composition("huo");
+    EXPECT_EQ(box->getShownText(), "huo");
+    Input::text("火");
+    EXPECT_EQ(box->getText(), "火");
+    // A move of the caret lets go of the mark, and typing goes in where the caret stands.
+    marked();
+    pressKey(Key::Left);
+    EXPECT_FALSE(box->isAllSelected());
+    type("把");
+    EXPECT_EQ(box->getText(), "阿把炬");
+    marked();
+    tap(box);
+    type("把");
+    EXPECT_FALSE(box->isAllSelected());
+    EXPECT_NE(box->getText(), "把");
+    // Without the keyboard nothing is marked.
+    pressKey(Key::Enter);
+    box->selectAll();
+    EXPECT_FALSE(box->isAllSelected());
+}
+
 TEST_F(EditBoxTest, ItsHandlerMayRemoveItWhichFreesTheKeyboard) {
     int keys = 0;
     Input::addKeyListener([&](const KeyEvent& event) { keys += event.pressed; });

@@ -65,12 +65,14 @@ TEST_F(SettingsJourney, TheFirstNameIsCheckedAndCannotBeEscaped) {
     refuseNext<proto::user_nickname>("nickname_taken");
     enter("frame_nickname", "eb_nickname", "阿炬", "confirm_pb");
     EXPECT_EQ(completions, 0);
-    // A refused name leaves the keyboard on the box: what is typed next, with no new tap, changes the name sent.
-    type("火");
+    // A refused name leaves the keyboard on the box and the name marked: what is typed next, with no new tap,
+    // replaces it.
+    EXPECT_TRUE(screen("frame_nickname")->getEditBoxByTag("eb_nickname")->isAllSelected());
+    type("火把");
     tap("frame_nickname.confirm_pb");
     settle();
     EXPECT_EQ(completions, 1);
-    EXPECT_EQ(InfoUser::getNickName(), "阿炬火");
+    EXPECT_EQ(InfoUser::getNickName(), "火把");
     EXPECT_EQ(topPopUp(), "");
 }
 

@@ -44,10 +44,12 @@ void FRAME_nickname::confirm() {
     // only be refused.
     if (!InfoUser::getData().nickname->empty()) return accepted();
     // The tap on the button took the keyboard from the box: a refused name gives it back, so that the next name typed
-    // lands in the box instead of nowhere.
+    // lands in the box instead of nowhere, and marks it, so that the next name replaces it rather than follows it.
     const Ref<engine::EditBox> box = getEditBoxByTag("eb_nickname");
     const auto retry = [box](const auto&...) {
-        if (box->isRunning()) box->beginEditing();
+        if (!box->isRunning()) return;
+        box->beginEditing();
+        box->selectAll();
     };
     const std::string name = box->getText();
     if (!checkNickname(name, "名字长度不符合要求")) return retry();
