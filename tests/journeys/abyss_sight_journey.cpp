@@ -17,6 +17,7 @@
 #include "world/map/map_framing.h"
 #include "world/map/map_switch.h"
 #include "world/map/tile.h"
+#include "world/story/drama_manager.h"
 #include "world/unit/hero.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
@@ -141,29 +142,41 @@ protected:
                              Player::current->tile->y, suffix()));
     }
 
-    /// Walks the party by taps to the floor's way out, fighting the packs that meet it, and judges the view at each
-    /// stop of the walk and after each fight.
+    /// Walks the party by taps to the floor's way out, reading the stories that hold it and fighting the packs that
+    /// meet it, and judges the view at each stop of the walk and after each fight.
     void walkOutJudging(const std::string& floor, std::set<std::string>& faults, int& looks) {
-        const Ref<Map> map = Map::current.lock();
         const MapEventRef out = MapEventManager::getEventByTagOne("go_next");
         ASSERT_TRUE(out) << "no way out";
         Path way;
         {
+            const Ref<Map> map = Map::current.lock();
             const MapSwitch unseenToo(Map::walkOnVislble, false);
             way = map->findPath(Player::current->tile, map->getTile(out->x, out->y));
         }
         ASSERT_GT(way.size(), 20U) << floor;
-        // Up to the way out, not onto it, which takes the party on.
-        const Ref<Tile> goal = way[way.size() - 2];
+        // Up to the way out, not onto it, which takes the party on. By its place: a story may lay the floor anew.
+        const int x = way[way.size() - 2]->x;
+        const int y = way[way.size() - 2]->y;
+        const auto isThere = [&] {
+            return Player::current->tile->x == x && Player::current->tile->y == y && !Player::current->moving;
+        };
         bool hasWalked = false;
         const auto look = [&] { hasWalked = hasWalked || Player::current->moving; };
         const auto hasArrived = [&] {
-            const bool isAStop = !Player::current->moving && !map->isBattle() && !map->isBattlePrepare();
+            const Ref<Map> map = Map::current.lock();
+            const bool isAStop =
+                !Player::current->moving && !map->isBattle() && !map->isBattlePrepare() && !DramaManager::opening;
             if (isAStop && std::exchange(hasWalked, false)) judge(floor, "a stop", faults, looks);
-            return Player::current->tile == goal && !Player::current->moving;
+            return isThere();
         };
-        for (int fights = 0; fights < 8; ++fights) {
-            walkByTapsTo(goal, hasArrived, look);
+        for (int holds = 0; holds < 12 && !isThere(); ++holds) {
+            const Ref<Map> map = Map::current.lock();
+            walkByTapsTo(map->getTile(x, y), hasArrived, look);
+            if (DramaManager::opening) {
+                readTheStoryThrough();
+                hasWalked = false;
+                continue;
+            }
             if (!map->isBattle() && !map->isBattlePrepare()) break;
             winBattle();
             judge(floor, "after a fight", faults, looks);
@@ -171,8 +184,8 @@ protected:
             settle();
             hasWalked = false;
         }
-        EXPECT_TRUE(Player::current->tile == goal) << floor << ": the party stopped at " << Player::current->tile->x
-                                                   << "," << Player::current->tile->y << " short of the way out";
+        EXPECT_TRUE(isThere()) << floor << ": the party stopped at " << Player::current->tile->x << ","
+                               << Player::current->tile->y << " short of the way out";
     }
 
     /// In Chinese at 960 wide, in English in the 720 window.
@@ -201,7 +214,7 @@ protected:
             settle();
             walkOutJudging(fmt::format("layer {}, layout {}", layer, layout), faults, looks);
         }
-        // The second layer as its own seed draws it: its packs, drawn anew, stand too strong for the tutorial's party.
+        // A later layer as its own seed draws it: its packs, drawn anew, stand too strong for the tutorial's party.
         if (layer > 1) walkOutJudging(fmt::format("layer {}", layer), faults, looks);
         EXPECT_GT(looks, layer == 1 ? amount : 2) << "the walks hardly stopped with anything in sight";
         EXPECT_THAT(faults, testing::IsEmpty());
@@ -220,6 +233,12 @@ TEST_P(AbyssJourneySight, OnTheFirstLayerChestsShrinesTheSealAndPacksInSightStan
 /// The same on the second layer.
 TEST_P(AbyssJourneySight, OnTheSecondLayerChestsShrinesTheSealAndPacksInSightStandClearOfTheHud) {
     expectWhatIsInSightClearOnLayer(2);
+}
+
+/// The same on the third layer, the heart of the grove, where the party reads the story of the ember that its first
+/// pack guards on the way.
+TEST_P(AbyssJourneySight, OnTheThirdLayerChestsShrinesTheSealAndPacksInSightStandClearOfTheHud) {
+    expectWhatIsInSightClearOnLayer(3);
 }
 
 constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {720, 720, true}};
