@@ -4,6 +4,7 @@
 #include "driver/grid_map.h"
 #include "driver/run_fixture.h"
 #include "engine/director.h"
+#include "engine/sprite.h"
 #include "model/dungeon/info_dungeon.h"
 #include "proto/dungeon.h"
 #include "rules/rantile.h"
@@ -13,11 +14,14 @@
 #include "runtime/global.h"
 #include "runtime/looper.h"
 #include "runtime/ports/hud.h"
+#include "runtime/random.h"
 #include "runtime/row.h"
 #include "standin/dungeon.h"
 #include "ui/transition.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/dungeon/room_marks.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/top_map.h"
 #include "world/battle/war_machine.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -2057,4 +2061,106 @@ TEST_P(RunWayJourneyPacing, TheBossWhoPacesHisWholeGroundIsDrawnWholeClearOfTheH
     shot(fmt::format("run_way_paced_boss_{}", GetParam().width));
     EXPECT_GT(judged, 1000);
     EXPECT_THAT(cut, testing::IsEmpty());
+}
+
+class RunWayJourneyCornerMap : public RunFixture {
+protected:
+    /// Stands in the entry of the tomb's first layout, a room with one doorway.
+    void standInTheTomb() {
+        setLanguage("cn");
+        setViewSize(960, 640);
+        hireParty(2);
+        standin::reachLayer(account(), 2, 2);
+        markEveryStoryPlayed();
+        logIn();
+        global.ignore = true;
+        standInAbyss(2);
+        proto::runSave& save = standin::openRun(account());
+        save.events.edit().clear();
+        auto& run = save.run.edit();
+        run.dungeon_id = std::to_string(kTomb);
+        std::int64_t seed = 1;
+        while (Random(static_cast<double>(seed)).getInt(1, kTombLayouts) != 1) ++seed;
+        run.map_seeds.edit().at(0) = seed;
+        InfoDungeon::recover([](const auto&) { DungeonScene::enterDungeon(); });
+        awaitParty();
+        settle();
+    }
+
+    static constexpr int kTomb = 202;
+    static constexpr int kTombLayouts = 6;
+};
+
+/// The corner map draws a room's doorways apart from its walls, so that the player sees in which wall of the room
+/// the way on lies. The doorways were short strokes in the walls' own colour, joined to them, and from the tomb's
+/// rooms no wall could be told from one with a door in it.
+TEST_F(RunWayJourneyCornerMap, ARoomsDoorwaysShowApartFromItsWalls) {
+    standInTheTomb();
+    const Ref<TopMap> corner = FRAME_dungeon::instance->topMap;
+    ASSERT_TRUE(corner);
+    const std::optional<int> here = RoomMarks::playerRoom();
+    ASSERT_TRUE(here);
+    const std::string link = Map::current->top->rooms->room(*here).link;
+    ASSERT_NE(link.find('1'), std::string::npos);
+    ASSERT_NE(link.find('0'), std::string::npos) << "the entry has a wall without a doorway";
+    // The party's room stands in the middle of the corner map's window; its picture is the square of its doorways.
+    const engine::Vec2 middle = corner->toScreen(corner->getClipRect().center());
+    Ref<engine::Node> square;
+    double nearest = INFINITY;
+    for (const Ref<engine::Node>& room : corner->getChildren().front()->getChildren()) {
+        const engine::Vec2 away = room->toScreen({}) - middle;
+        for (const Ref<engine::Node>& diamond : room->getChildren()) {
+            if (dynamic_cast<engine::Sprite*>(diamond.get()) || diamond->getChildren().empty()) continue;
+            if (std::hypot(away.x, away.y) < nearest)
+                std::tie(square, nearest) = std::tuple(diamond->getChildren().front(), std::hypot(away.x, away.y));
+        }
+    }
+    ASSERT_TRUE(square);
+    // Points across the middle of each wall, from outside the room to inside it, as the picture draws the wall on its
+    // top and turns it for the right, the bottom and the left.
+    const engine::Size size = square->getContentSize();
+    const auto across = [&](int side) {
+        std::vector<engine::Vec2> points;
+        for (double depth = 4; depth <= 16; depth += 2) {
+            double x = 50;
+            double y = depth;
+            for (int turn = 0; turn < side; ++turn) std::tie(x, y) = std::tuple(100 - y, x);
+            points.push_back(square->toScreen({x / 100 * size.width, (1 - y / 100) * size.height}));
+        }
+        return points;
+    };
+    shot("run_way_corner_map_doorways");
+    // Over a still ground: the flames of the torches beneath flicker from one picture to the next.
+    Map::current->setVisible(false);
+    shot("run_way_corner_map_doorways_alone");
+    std::array<std::vector<engine::Color>, 4> shown;
+    for (int side = 0; side < 4; ++side) {
+        for (const engine::Vec2 point : across(side)) shown[side].push_back(pixel(point));
+    }
+    corner->setVisible(false);
+    shot("run_way_corner_map_doorways_without");
+    // What the corner map draws at each wall's middle, where it changes the ground beneath the most.
+    std::array<engine::Color, 4> drawn;
+    for (int side = 0; side < 4; ++side) {
+        int most = -1;
+        const std::vector<engine::Vec2> points = across(side);
+        for (std::size_t at = 0; at < points.size(); ++at) {
+            const engine::Color bare = pixel(points[at]);
+            const engine::Color seen = shown[side][at];
+            const int change = std::abs(seen.r - bare.r) + std::abs(seen.g - bare.g) + std::abs(seen.b - bare.b);
+            if (change > most) std::tie(drawn[side], most) = std::tuple(seen, change);
+        }
+    }
+    corner->setVisible(true);
+    Map::current->setVisible(true);
+    for (int door = 0; door < 4; ++door) {
+        for (int wall = 0; wall < 4; ++wall) {
+            if (link[door] != '1' || link[wall] != '0') continue;
+            const engine::Color a = drawn[door];
+            const engine::Color b = drawn[wall];
+            EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 90)
+                << "the doorway on side " << door << " shows " << testing::PrintToString(a) << " as the wall on side "
+                << wall << " shows " << testing::PrintToString(b) << " (doorways " << link << ")";
+        }
+    }
 }
