@@ -19,6 +19,7 @@
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_framing.h"
+#include "world/map/map_framing_internal.h"
 #include "world/map/map_switch.h"
 #include "world/map/map_top.h"
 #include "world/map/tile.h"
@@ -687,39 +688,76 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !MapFraming::isGliding(); }));
     }
 
-    /// A monster of a pack of another room than the party's strolls into sight of the party that stands, past what is
-    /// near it: onto the tile drawn in the view, that far off, nearest the Map button, where the next room's pack
-    /// stood. None where the view draws no such tile.
-    static void strollIntoSight(Map& map) {
+    /// A monster of a pack of another room than the party's, which the camera weighs once a part of it comes into a
+    /// view with the party in its middle: where the party stands in a room of one doorway, which it came in by, one of
+    /// a room ahead of it. None where no such pack is left on the floor.
+    static Ref<Monster> strollerOf(Map& map) {
         const Ref<Player> party = Player::current.lock();
         const RoomPlan& rooms = *map.top->rooms;
         const std::optional<int> partys = rooms.roomAt(party->tile->x, party->tile->y);
-        const auto isOfAnotherRoom = [&](const Ref<Monster>& monster) {
+        const std::vector<MapFraming::Place> places = MapFraming::internal::placesOfTheFloor(map);
+        const bool isInADeadEnd = partys && MapFraming::internal::isDeadEnd(rooms, *partys, places);
+        const std::vector<int> ahead = MapFraming::internal::roomsAhead(rooms, *party->tile, {}, places);
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
             if (monster->isDead() || monster->map.lock().get() != &map || !monster->eventPack ||
                 !monster->eventPack->eventData)
-                return false;
+                continue;
             const MapEvent& pack = *monster->eventPack->eventData;
-            return rooms.roomAt(pack.x, pack.y) != partys;
-        };
-        const std::vector<Ref<Monster>> all = Monster::getAllMonster();
-        const auto stroller = std::ranges::find_if(all, isOfAnotherRoom);
-        if (stroller == all.end()) return;
-        const engine::Size view = engine::Director::viewSize();
-        const engine::Vec2 byTheMapButton{view.width - 90, 170};
+            const std::optional<int> room = rooms.roomAt(pack.x, pack.y);
+            if (room != partys && (!isInADeadEnd || (room && std::ranges::find(ahead, *room) != ahead.end())))
+                return monster;
+        }
+        return nullptr;
+    }
+
+    /// That monster strolls into sight of the party that stands, past what is near it: onto the tile, that far off,
+    /// nearest the Map button, where the next room's pack stood, of those where a view with the party in its middle
+    /// shows a part of it, the view as it stands leaves it under the HUD or cut by the view's edge, and a lean within a
+    /// walking party's reach would show it whole clear of the HUD with the party: a view that leaned for such a pack
+    /// would slide. Whether one strolled so.
+    static bool strollIntoSight(Map& map) {
         constexpr double kPastNear = 8.5;
-        std::optional<std::pair<double, MapPoint>> best;
+        const Ref<Player> party = Player::current.lock();
+        const Ref<Monster> stroller = strollerOf(map);
+        const std::optional<engine::Rect> leader = party->drawnOnScreen();
+        if (!stroller || !leader) return false;
+        // One on a tile that the floor has not revealed is not drawn: it is drawn about as large as a hero.
+        const std::optional<engine::Rect> itsOwn = stroller->drawnOnScreen();
+        const engine::Rect drawn = itsOwn.value_or(*leader);
+        const engine::Vec2 aroundItsFoot =
+            drawn.origin() - map.mapToScreen(itsOwn ? stroller->position() : party->position());
+        const auto boxAt = [&](const Tile& tile) {
+            return engine::Rect(map.mapToScreen(map.tileToMap(tile.x, tile.y)) + aroundItsFoot, drawn.size());
+        };
+        const engine::Size view = engine::Director::viewSize();
+        const engine::Vec2 toTheMiddle = view.center() - map.mapToScreen(party->position());
+        const engine::Vec2 byTheMapButton{view.width - 90, 170};
+        std::vector<std::pair<double, const Tile*>> sliding;
         map.forEachTile([&](Tile& tile) {
             const MapPoint point = map.tileToMap(tile.x, tile.y);
             if (!tile.getVisible() || !tile.getWalkable() || party->getRange(point) < kPastNear * map.ptPerTile) return;
-            const engine::Vec2 at = map.mapToScreen(point);
-            if (at.x < 0 || at.y < 0 || at.x > view.width || at.y > view.height) return;
-            const double apart = std::hypot(at.x - byTheMapButton.x, at.y - byTheMapButton.y);
-            if (!best || apart < best->first) best = {apart, point};
+            const engine::Rect box = boxAt(tile);
+            const engine::Rect inTheMiddle =
+                engine::Rect({}, view).intersection({box.origin() + toTheMiddle, box.size()});
+            if (inTheMiddle.width > 0 && inTheMiddle.height > 0 && !isClearOfTheHud(box))
+                sliding.emplace_back(std::hypot(box.center().x - byTheMapButton.x, box.center().y - byTheMapButton.y),
+                                     &tile);
         });
-        if (!best) return;
-        (*stroller)->x = best->second.x;
-        (*stroller)->y = best->second.y;
-        (*stroller)->retile();
+        std::ranges::sort(sliding, {}, &std::pair<double, const Tile*>::first);
+        std::vector<engine::Rect> boxes;
+        for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+            if (const auto box = hero->map.lock().get() == &map ? hero->drawnOnScreen() : std::nullopt)
+                boxes.push_back(*box);
+        }
+        boxes.emplace_back();
+        const auto onto = std::ranges::find_if(sliding, [&](const auto& each) {
+            boxes.back() = boxAt(*each.second);
+            return moveShowingAllWhole(boxes).has_value();
+        });
+        if (onto == sliding.end()) return false;
+        const MapPoint point = map.tileToMap(onto->second->x, onto->second->y);
+        stroller->draw(point.x, point.y, true);
+        return true;
     }
 
     void expectTheGiantInSightAsThePartyWalksIntoHisRoom(const std::string& language);
@@ -733,6 +771,8 @@ protected:
     /// Once the view has come to rest by the open ring, a monster of another room strolls into sight: whether the
     /// ring's button moves in the next two seconds, and a tap where it stood then gathers nothing.
     std::optional<std::string> faultOfTheRingOf(const MapEventRef& event, const std::string& where);
+    /// How many times a monster of another room strolled into sight of the party by an open ring.
+    int strolledIntoSight = 0;
     void expectThePacksInSightWholeInBoarWood(const std::string& language);
     void expectThePacksInSightWholeInTheGrovesEdge(const std::string& language);
     static std::optional<std::string> faultOfTheGiant(const HudCover& cover, const Monster& giant, bool& isWhole);
@@ -1089,7 +1129,7 @@ std::optional<std::string> RunWayJourneyStops::faultOfTheRingOf(const MapEventRe
     settle();
     if (!waitUntil([] { return !MapFraming::isGliding(); })) return where + ": the view did not come to rest";
     if (!ringOf(event)) return std::nullopt;
-    strollIntoSight(*Map::current.lock());
+    if (strollIntoSight(*Map::current.lock())) ++strolledIntoSight;
     const engine::Vec2 at = centerOf(ringButton());
     const std::int64_t since = engine::Director::frameCount();
     double drift = 0;
@@ -1140,6 +1180,7 @@ void RunWayJourneyStops::expectEachGatheringRingToStayUnderTheTap(const std::str
         }
     });
     EXPECT_GT(ores, 3) << "the walks came to hardly any gathering point";
+    EXPECT_GT(strolledIntoSight, 0) << "no monster strolled into sight where a lean would show it";
     EXPECT_THAT(faults, testing::IsEmpty());
 }
 
