@@ -1,16 +1,19 @@
 #include "driver/run_fixture.h"
 #include "model/dungeon/dungeon_maps.h"
 
+#include "base/json.h"
 #include "base/zlib.h"
 #include "engine/director.h"
 #include "model/dungeon/dungeon_services.h"
 #include "model/dungeon/dungeon_state.h"
+#include "model/dungeon/info_dungeon.h"
 #include "model/hero/info_hero.h"
 #include "model/mission/info_mission.h"
 #include "proto/mission.h"
 #include "runtime/bit_util.h"
 #include "runtime/csv_parser.h"
 #include "runtime/geom_plane.h"
+#include "runtime/json_parser.h"
 #include "runtime/ports/hud.h"
 #include "runtime/random.h"
 #include "standin/dungeon.h"
@@ -239,6 +242,23 @@ void RunFixture::clearLayer() {
 void RunFixture::clearLayerAndTakeItsLoot() {
     clearLayer();
     Player::current->autopickDropItem();
+    settle();
+}
+
+int RunFixture::groveLayouts() {
+    const Value summary = Json::decode(JsonParser::getJsonStr("res/rantile/grove/summary.json", false));
+    return static_cast<int>(summary["amount"].integer());
+}
+
+void RunFixture::reenterInLayout(int layout) {
+    const int amount = groveLayouts();
+    proto::runSave& save = standin::openRun(account());
+    save.events.edit().clear();
+    std::int64_t seed = 1;
+    while (Random(static_cast<double>(seed)).getInt(1, amount) != layout) ++seed;
+    save.run.edit().map_seeds.edit().at(0) = seed;
+    InfoDungeon::recover([](const auto&) { DungeonScene::enterDungeon(); });
+    awaitParty();
     settle();
 }
 

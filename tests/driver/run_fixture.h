@@ -67,6 +67,11 @@ protected:
     void clearLayerAndTakeItsLoot();
     /// Takes the stairs.
     void descend();
+    /// How many layouts of its rooms a floor of the grove is drawn in.
+    static int groveLayouts();
+    /// Opens the run again on its first floor, its events cleared, drawn in that layout of the grove's rooms as the
+    /// run's seed draws it, and waits for the party to stand there.
+    void reenterInLayout(int layout);
     /// Waits until the party stands on another map.
     void awaitMap(const std::function<void()>& leave);
 

@@ -1,16 +1,11 @@
 // What the abyss's first layers show, clear of the HUD, wherever a party walked by taps comes to rest: the chests, the
 // shrines and the way down's seal in sight, and the packs in sight, as a new player walks the layers.
 
-#include "base/json.h"
 #include "driver/hud_cover.h"
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
-#include "model/dungeon/info_dungeon.h"
-#include "runtime/json_parser.h"
-#include "runtime/random.h"
 #include "standin/dungeon.h"
-#include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
@@ -197,21 +192,13 @@ protected:
         if (layer > 1) standin::reachLayer(account(), layer, layer);
         standInAbyss(layer);
         settle();
-        const Value summary = Json::decode(JsonParser::getJsonStr("res/rantile/grove/summary.json", false));
-        const int amount = static_cast<int>(summary["amount"].integer());
+        const int amount = groveLayouts();
         ASSERT_GE(amount, 5);
         std::set<std::string> faults;
         int looks = 0;
         // Each layout of the layer's rooms in turn, as the run's seed draws it.
         for (int layout = 1; layout <= (layer == 1 ? amount : 0); ++layout) {
-            proto::runSave& save = standin::openRun(account());
-            save.events.edit().clear();
-            std::int64_t seed = 1;
-            while (Random(static_cast<double>(seed)).getInt(1, amount) != layout) ++seed;
-            save.run.edit().map_seeds.edit().at(0) = seed;
-            InfoDungeon::recover([](const auto&) { DungeonScene::enterDungeon(); });
-            awaitParty();
-            settle();
+            reenterInLayout(layout);
             walkOutJudging(fmt::format("layer {}, layout {}", layer, layout), faults, looks);
         }
         // A later layer as its own seed draws it: its packs, drawn anew, stand too strong for the tutorial's party.

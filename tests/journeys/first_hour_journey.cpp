@@ -1158,6 +1158,25 @@ struct TavernCase {
     const char* language;
 };
 
+namespace {
+
+/// The cases at each of the shapes, in Chinese and then in English.
+std::vector<TavernCase> inBothLanguages(std::initializer_list<Shape> shapes) {
+    std::vector<TavernCase> cases;
+    for (const Shape& shape : shapes) {
+        for (const char* language : {"cn", "en"})
+            cases.push_back({shape.width, shape.height, shape.isWindow, language});
+    }
+    return cases;
+}
+
+/// A case's name: its shape and its language.
+std::string nameOfTheCase(const testing::TestParamInfo<TavernCase>& info) {
+    return fmt::format("{}x{}_{}", info.param.width, info.param.height, info.param.language);
+}
+
+}
+
 class FirstHourJourneyTavern : public FirstHourJourney, public testing::WithParamInterface<TavernCase> {
 protected:
     void takeSize(const TavernCase& given) {
@@ -1269,12 +1288,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyTavern,
-                         testing::Values(TavernCase{1136, 640, false, "cn"}, TavernCase{1136, 640, false, "en"},
-                                         TavernCase{960, 640, false, "cn"}, TavernCase{960, 640, false, "en"},
-                                         TavernCase{720, 720, true, "cn"}, TavernCase{720, 720, true, "en"}),
-                         [](const auto& info) {
-                             return fmt::format("{}x{}_{}", info.param.width, info.param.height, info.param.language);
-                         });
+                         testing::ValuesIn(inBothLanguages({{1136, 640}, {960, 640}, {720, 720, true}})),
+                         nameOfTheCase);
 
 TEST_P(FirstHourJourneyTavern, TheKeepersBubbleLeavesEveryOffersNameClear) {
     const TavernCase& given = takeTheCase();
@@ -1394,14 +1409,9 @@ TEST_P(FirstHourJourneyTavern, TheOpeningShowsTheHearthWholeUnderItsTopBar) {
 /// the tavern and the pedlar beside the market, stands clear of the HUD and the chat strip while her words wait: the
 /// pedlar stood under Party.
 class FirstHourJourneyTavernLine : public FirstHourJourneyTavern {};
-INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyTavernLine,
-                         testing::Values(TavernCase{1136, 640, false, "cn"}, TavernCase{1136, 640, false, "en"},
-                                         TavernCase{960, 640, false, "cn"}, TavernCase{960, 640, false, "en"},
-                                         TavernCase{1280, 720, true, "cn"}, TavernCase{1280, 720, true, "en"},
-                                         TavernCase{720, 720, true, "cn"}, TavernCase{720, 720, true, "en"}),
-                         [](const auto& info) {
-                             return fmt::format("{}x{}_{}", info.param.width, info.param.height, info.param.language);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    , FirstHourJourneyTavernLine,
+    testing::ValuesIn(inBothLanguages({{1136, 640}, {960, 640}, {1280, 720, true}, {720, 720, true}})), nameOfTheCase);
 
 TEST_P(FirstHourJourneyTavernLine, TheCampsCharactersInSightStandClearOfTheHud) {
     constexpr int kLooks = 12, kFramesApart = 60;
@@ -1516,12 +1526,8 @@ TEST_P(FirstHourJourneyTavern, TheCardLessonLeavesTheRowOfSkillsAndCardsInSight)
 /// The wild map's lesson at a window's size, in a language, with the shapes of the tavern's.
 class FirstHourJourneyWildLesson : public FirstHourJourneyTavern {};
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyWildLesson,
-                         testing::Values(TavernCase{960, 640, false, "cn"}, TavernCase{960, 640, false, "en"},
-                                         TavernCase{1280, 720, false, "cn"}, TavernCase{1280, 720, false, "en"},
-                                         TavernCase{720, 720, true, "cn"}, TavernCase{720, 720, true, "en"}),
-                         [](const auto& info) {
-                             return fmt::format("{}x{}_{}", info.param.width, info.param.height, info.param.language);
-                         });
+                         testing::ValuesIn(inBothLanguages({{960, 640}, {1280, 720}, {720, 720, true}})),
+                         nameOfTheCase);
 
 /// As the wild map's lesson begins, with the party where it came in, Lily strolls out from under the goal's box at the
 /// upper left, and no stroll takes her back under it, nor under the rest of the HUD or the lesson's words: she strolled
@@ -1618,13 +1624,8 @@ TEST_P(FirstHourJourneyWildLesson, TheWordsLeaveTheCountersAndWhatTheSpotsSayInS
 /// The wild map's first line, at each shape and in each language, with the party where it came in.
 class FirstHourJourneyWildLine : public FirstHourJourneyTavern {};
 INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyWildLine,
-                         testing::Values(TavernCase{1136, 640, false, "cn"}, TavernCase{1136, 640, false, "en"},
-                                         TavernCase{960, 640, false, "cn"}, TavernCase{960, 640, false, "en"},
-                                         TavernCase{1280, 720, false, "cn"}, TavernCase{1280, 720, false, "en"},
-                                         TavernCase{720, 720, true, "cn"}, TavernCase{720, 720, true, "en"}),
-                         [](const auto& info) {
-                             return fmt::format("{}x{}_{}", info.param.width, info.param.height, info.param.language);
-                         });
+                         testing::ValuesIn(inBothLanguages({{1136, 640}, {960, 640}, {1280, 720}, {720, 720, true}})),
+                         nameOfTheCase);
 
 /// The line that asks for a tap on the wild map's button stands beside the button, at any shape: at 960 wide in
 /// Chinese it stood over the middle of the view above the party, some 350 px from the button.

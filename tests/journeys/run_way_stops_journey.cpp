@@ -1,18 +1,13 @@
 // What the run's camera shows of the party, what it walks up to and its way on, wherever the party stops on its way
 // through the Boar Wood, as a new player walks it at each shape of window.
 
-#include "base/json.h"
 #include "driver/hud_cover.h"
 #include "driver/run_fixture.h"
 #include "driver/shaped_journey.h"
 #include "engine/director.h"
-#include "model/dungeon/info_dungeon.h"
 #include "rules/room_plan.h"
-#include "runtime/json_parser.h"
 #include "runtime/ports/hud.h"
-#include "runtime/random.h"
 #include "standin/dungeon.h"
-#include "view/dungeon/dungeon_scene.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
 #include "world/clip/clip_on_map.h"
@@ -73,19 +68,10 @@ protected:
         enterBoarWood();
         const std::string set = Map::current->top->rooms ? "grove" : "";
         ASSERT_EQ(set, "grove");
-        const Value summary = Json::decode(JsonParser::getJsonStr("res/rantile/grove/summary.json", false));
-        const int amount = static_cast<int>(summary["amount"].integer());
-        ASSERT_GE(amount, 5);
+        ASSERT_GE(groveLayouts(), 5);
         // The three orders of the rooms along the way, the hollow off the entry above it and below it.
         for (const int layout : {1, 3, 5}) {
-            proto::runSave& save = standin::openRun(account());
-            save.events.edit().clear();
-            std::int64_t seed = 1;
-            while (Random(static_cast<double>(seed)).getInt(1, amount) != layout) ++seed;
-            save.run.edit().map_seeds.edit().at(0) = seed;
-            InfoDungeon::recover([](const auto&) { DungeonScene::enterDungeon(); });
-            awaitParty();
-            settle();
+            reenterInLayout(layout);
             walk(layout);
         }
     }
