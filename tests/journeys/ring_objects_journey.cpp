@@ -103,13 +103,20 @@ bool diamondMeets(const engine::Rect& face, const engine::Rect& box) {
     return std::abs(nearestX - centre.x) / (face.width / 2) + std::abs(nearestY - centre.y) / (face.height / 2) < 1;
 }
 
+/// What the player sees of an object and taps: its picture, or the rune that floats high over a rune's pedestal.
+std::optional<engine::Rect> tappedPictureOf(const Npc& object) {
+    if (object.runeItem && object.runeItem->isShown()) return object.runeItem->pictureOnScreen();
+    return object.figureOnScreen(0);
+}
+
 /// What is wrong with where the open ring of `object` (of `event`) stands: a button's diamond over the picture of an
-/// object in sight, its own or one beside it, of one of the party or of the loot on the ground, or its nearest button
-/// further than a figure's width from the object, across or up and down: a ring that moved off the row of another
-/// object beside its own once stood 150 px under it.
+/// object in sight, its own or one beside it, of one of the party, of the loot on the ground or of a rune over its
+/// pedestal, or its nearest button further than a figure's width from what the player taps of the object, across or
+/// up and down: a ring that moved off the row of another object beside its own once stood 150 px under it, and the
+/// Take of a rune stood under the pedestal, 290 px below the rune.
 void judgeTheRing(const NAV_base& ring, const Npc& object, const MapEventRef& event, std::set<std::string>& covered,
                   std::set<std::string>& far) {
-    const std::optional<engine::Rect> own = object.figureOnScreen(0);
+    const std::optional<engine::Rect> own = tappedPictureOf(object);
     ASSERT_TRUE(own);
     const double apart = testing_geometry::ringApart(ring.buttonBoxes(), *own);
     if (apart > kBesideIt)
@@ -122,6 +129,10 @@ void judgeTheRing(const NAV_base& ring, const Npc& object, const MapEventRef& ev
             figures.emplace_back(
                 fmt::format("{} at {},{}", other->data.text("name"), other->eventData->x, other->eventData->y),
                 *figure);
+        const auto rune =
+            other->runeItem && other->runeItem->isShown() ? other->runeItem->pictureOnScreen() : std::nullopt;
+        if (rune)
+            figures.emplace_back(fmt::format("the rune over {},{}", other->eventData->x, other->eventData->y), *rune);
     }
     for (const auto& hero : TeamManager::getTeam()) {
         if (const auto figure = hero->figureOnScreen(0)) figures.emplace_back(hero->data.text("name"), *figure);

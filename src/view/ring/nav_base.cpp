@@ -292,6 +292,16 @@ std::optional<engine::Rect> mapObjectOf(const Npc& object) {
     return drawn;
 }
 
+/// What the player sees of a run's object and taps, which its ring points at: its picture, or the rune that floats high
+/// over a rune stone, well above the stone itself. By the stone's picture the stone's Take stood under it, the party
+/// between them, 290 px below the rune.
+std::optional<engine::Rect> pointedAtOf(const Npc& object) {
+    if (object.runeItem && object.runeItem->isShown() && mapObjectOf(object)) {
+        if (const std::optional<engine::Rect> rune = object.runeItem->pictureOnScreen()) return rune;
+    }
+    return mapObjectOf(object);
+}
+
 /// The picture of a piece of loot that lies on the ground of the current map, not yet picked up. The rune that floats
 /// over a rune stone is the stone's.
 std::optional<engine::Rect> lootOnTheGround(const ClipOnMap& clip) {
@@ -1226,7 +1236,7 @@ std::optional<Beside> besideItsUnit(const Ref<Unit>& unit, const std::vector<eng
     const bool onTheBase = InfoUnion::inMap() && object->data.isSet("building");
     const std::optional<engine::Rect> drawn = onTheBase               ? object->figureOnScreen(0)
                                               : InfoDungeon::isCamp() ? characterOf(*object)
-                                                                      : mapObjectOf(*object);
+                                                                      : pointedAtOf(*object);
     if (!drawn) return std::nullopt;
     // The ring of objects that stand together, as two shrines and a chest of which one is used, stands by them all:
     // each of its buttons is for one of them.
