@@ -7,8 +7,14 @@
 #include "runtime/localization.h"
 #include "runtime/resources.h"
 #include "runtime/ta_helper.h"
+#include "ui/clear_place.h"
 #include "ui/layer_config.h"
+#include "world/map/map.h"
 #include "world/story/story_text.h"
+#include "world/unit/hero.h"
+#include "world/unit/team_manager.h"
+
+#include <algorithm>
 
 namespace action = engine::action;
 using engine::Ease;
@@ -28,11 +34,46 @@ constexpr double kBackgroundSeconds = 0.5;
 constexpr double kMarkerWaitSeconds = 0.5;
 constexpr double kMarkerFadeSeconds = 0.3;
 constexpr double kFadeOutWaitSeconds = 0.1;
+/// How narrow a figure's face counts at least, and the room that the words leave above and below the faces.
+constexpr double kLeastFaceWidth = 40;
+constexpr double kRoomAboutFaces = 8;
 
 /// The narrations whose pages are milestones of the tutorial.
 constexpr std::pair<std::string_view, int> kMilestones[] = {{"1010", 10200}, {"2004", 10500}};
 
 Weak<POP_aside> newest;
+
+/// The faces of the party in sight on the current map, each as a band across the whole view at its height: words told
+/// over the map move up or down off them, staying as wide and as centred as they are.
+std::vector<engine::Rect> bandsOfTheFaces() {
+    std::vector<engine::Rect> bands;
+    const Ref<Map> map = Map::current.lock();
+    if (!map) return bands;
+    const double width = engine::Director::viewSize().width;
+    for (const Ref<Hero>& hero : TeamManager::getTeam()) {
+        if (!hero || hero->map.lock() != map || hero->isHidden()) continue;
+        if (const std::optional<engine::Rect> face = hero->faceOnScreen(kLeastFaceWidth))
+            bands.push_back({0, face->y, width, face->height});
+    }
+    return bands;
+}
+
+/// The box on the screen that holds all of `nodes` as drawn.
+std::optional<engine::Rect> boxAround(const std::vector<Ref<engine::Node>>& nodes) {
+    std::optional<engine::Rect> around;
+    for (const Ref<engine::Node>& node : nodes) {
+        const engine::Rect drawn = node->getScreenBox();
+        if (drawn.width <= 0 || drawn.height <= 0) continue;
+        if (!around) {
+            around = drawn;
+            continue;
+        }
+        const double left = std::min(around->x, drawn.x), bottom = std::min(around->y, drawn.y);
+        around = engine::Rect{left, bottom, std::max(around->right(), drawn.right()) - left,
+                              std::max(around->top(), drawn.top()) - bottom};
+    }
+    return around;
+}
 
 std::vector<std::string> pagesOf(const std::string& text) {
     std::vector<std::string> pages;
@@ -146,10 +187,30 @@ void POP_aside::setText(const std::string& page) {
     if (!isOnStrip() && !text.lines.empty() && !text.lines.back().empty()) {
         arrow()->setPosition(engine::Director::viewSize().width / 2 / getBigScale(),
                              text.lines.back().front()->getPosition().y - kMarkerDrop);
+        keepOffTheFaces(text);
     }
     const double stay = data_.number("stay_time") / FrameLooper::kFramesPerSecond;
     overSequence_ = runAfter(typing + kMarkerWaitSeconds + stay, [this] { showArrow(); });
     component("mask")->addTap([this, text] { onTap(text); });
+}
+
+void POP_aside::keepOffTheFaces(const RichText& text) {
+    // Over a picture of its own the map is not what the player sees.
+    if (background_) return;
+    const std::vector<engine::Rect> faces = bandsOfTheFaces();
+    std::vector<Ref<engine::Node>> drawn = text.labels;
+    drawn.push_back(arrow());
+    const std::optional<engine::Rect> box = boxAround(drawn);
+    if (faces.empty() || !box) return;
+    const std::optional<engine::Vec2> move =
+        ClearPlace::moveClear(*box, faces, engine::Director::viewSize(), kRoomAboutFaces);
+    if (!move) return;
+    for (const Ref<engine::Node>& node : drawn) {
+        const Ref<engine::Node> parent = node->getParent();
+        if (!parent) continue;
+        const engine::Vec2 at = parent->toScreen(node->getPosition());
+        node->setPosition(parent->toLocal(at + *move));
+    }
 }
 
 void POP_aside::onTap(const RichText& text) {

@@ -25,6 +25,8 @@ private:
     void showBackground();
     void next();
     void setText(const std::string& page);
+    /// Moves the page's lines and its marker up or down off the faces of the party in sight, where they lie over one.
+    void keepOffTheFaces(const RichText& text);
     void onTap(const RichText& text);
     void showArrow();
     void fadeOut(const RichText& text);
