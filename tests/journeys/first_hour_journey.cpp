@@ -70,6 +70,7 @@
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_focus.h"
+#include "world/map/map_framing.h"
 #include "world/map/map_top.h"
 #include "world/map/tile.h"
 #include "world/story/drama_manager.h"
@@ -584,6 +585,33 @@ protected:
             least = apart;
         });
         return furthest;
+    }
+
+    /// Of the path's arrows shown where a tap walks, anywhere in the view, ahead of the party: the one nearest the
+    /// way's end, as a newcomer who taps the farthest arrow in sight, or, `eachInTurn`, the next one. Never the mark on
+    /// the end itself. Absent when none is, or the party stands on the end.
+    static std::optional<engine::Vec2> arrowAhead(bool eachInTurn) {
+        const Ref<Unit> aim = aimOfThePath();
+        if (!aim || aim->tile == Player::current->tile) return std::nullopt;
+        const auto toTheEnd = [&](const Tile& tile) {
+            return std::abs(tile.x - aim->tile->x) + std::abs(tile.y - aim->tile->y);
+        };
+        const int here = toTheEnd(*Player::current->tile);
+        std::optional<engine::Vec2> chosen;
+        int chosenToTheEnd = 0;
+        ClipOnMap::iterateUnits([&](ClipOnMap& clip) {
+            const auto mark = refOf(&clip).as<Unit>();
+            if (!isMark(mark) || mark == aim || toTheEnd(*mark->tile) >= here) return;
+            const engine::Vec2 point = Map::current->mapToScreen(mark->position());
+            if (!reachesTheMap(point) || Npc::objectAt(point)) return;
+            const auto shown = mark->attachedEffects();
+            if (std::ranges::none_of(shown, [](const auto& effect) { return effect->isVisible(); })) return;
+            const int left = toTheEnd(*mark->tile);
+            if (chosen && (eachInTurn ? left <= chosenToTheEnd : left >= chosenToTheEnd)) return;
+            chosen = point;
+            chosenToTheEnd = left;
+        });
+        return chosen;
     }
 
     /// The tiles of the shown marks of the way whose middle a thing kept on its tile, as the camp's fire, is drawn
@@ -2244,6 +2272,108 @@ TEST_P(FirstHourJourneyArrowsToDescend, ThePartyOnTheArrowsWaySeesTheGateAndItsK
     shot(name);
     EXPECT_GE(judged, 1) << "no step of the way judged before a ring opened";
     EXPECT_THAT(cut, testing::IsEmpty());
+}
+
+/// How a newcomer walks the camp's way to the gate: tapping the farthest arrow in sight each time, or each in turn.
+class FirstHourJourneyArrowsWalk
+    : public FirstHourJourney,
+      public testing::WithParamInterface<std::tuple<std::pair<int, int>, std::string, std::string>> {};
+INSTANTIATE_TEST_SUITE_P(, FirstHourJourneyArrowsWalk,
+                         testing::Combine(testing::Values(std::pair{1136, 640}, std::pair{960, 640},
+                                                          std::pair{1280, 720}, std::pair{720, 720}),
+                                          testing::Values("cn", "en"), testing::Values("farthest", "each")),
+                         [](const auto& info) {
+                             const auto& shape = std::get<0>(info.param);
+                             return fmt::format("{}x{}_{}_{}", shape.first, shape.second, std::get<1>(info.param),
+                                                std::get<2>(info.param));
+                         });
+
+/// A newcomer who walks the camp's way to the gate by its arrows, from where the tour leaves the party, sees every hero
+/// of the party, and none that the view shows whole under the HUD, all the way, as it walks (looked at every half
+/// second) and where it stops; and from as near the gate as a party that stands sees the whole gate (four tiles where
+/// the counters take two rows along the top, five where they take one), the gate and its keeper with his task's mark
+/// whole and clear of the HUD too. Four tiles before it, as the party walked on, the arch was under the counters; two
+/// arrows before it the party stood at the view's foot with its last hero under the chat strip.
+TEST_P(FirstHourJourneyArrowsWalk, WalkingTheArrowsKeepsThePartyAndTheGateClearOfTheHud) {
+    constexpr double kLook = 0.5;
+    const auto [shape, language, walk] = GetParam();
+    setLanguage(language);
+    setWindowSize(shape.first, shape.second);
+    arrive(kWildLesson, 3);
+    await("path", GuideManager::isGuideMove);
+    settle();
+    const int from = engine::Director::viewSize().width < 1136 ? 4 : 5;
+    const auto tilesToTheGate = [](const Npc& gate, const Tile& tile) {
+        const int last = std::max(1, gate.size) - 1;
+        const auto off = [](int at, int first, int end) { return at < first ? first - at : std::max(0, at - end); };
+        return std::max(off(tile.x, gate.tile->x, gate.tile->x + last), off(tile.y, gate.tile->y, gate.tile->y + last));
+    };
+    const auto where = [](const engine::Rect& box) {
+        return fmt::format("{:.0f}..{:.0f}, {:.0f}..{:.0f}", box.x, box.right(), box.y, box.top());
+    };
+    const auto isUnder = [](const engine::Rect& box, const std::vector<engine::Rect>& hud) {
+        return std::ranges::any_of(hud, [&](const engine::Rect& part) {
+            const engine::Rect common = part.intersection(box);
+            return common.width > 0 && common.height > 0;
+        });
+    };
+    const auto isInSight = [](const engine::Rect& box) {
+        const engine::Rect shown = box.intersection({{}, engine::Director::viewSize()});
+        return shown.width > 0 && shown.height > 0;
+    };
+    const auto isClearOf = [&](const engine::Rect& box, const std::vector<engine::Rect>& hud) {
+        const engine::Size view = engine::Director::viewSize();
+        return box.x >= 0 && box.y >= 0 && box.right() <= view.width && box.top() <= view.height && !isUnder(box, hud);
+    };
+    const std::string name =
+        fmt::format("first_hour_arrows_walk_{}x{}_{}_{}", shape.first, shape.second, language, walk);
+    std::set<std::string> faults;
+    const auto look = [&](const char* how) {
+        const HudArea hud = ports::hudArea();
+        const Tile& here = *Player::current->tile;
+        const std::size_t before = faults.size();
+        const std::vector<Ref<Hero>> team = TeamManager::getTeam();
+        for (std::size_t one = 0; one < team.size(); ++one) {
+            const auto figure = team[one]->figureOnScreen(0);
+            if (!figure || !isInSight(*figure) || (isClearOf(*figure, {}) && isUnder(*figure, hud.drawn)))
+                faults.insert(
+                    fmt::format("{} at {},{}: hero {} {}", how, here.x, here.y, one,
+                                figure ? "under the HUD or out of sight at " + where(*figure) : "out of sight"));
+        }
+        const Ref<Npc> gate = Npc::getInstance(kAbyssGate);
+        const Ref<Npc> keeper = Npc::getInstance(kGatekeeper);
+        if (gate && gate->tile && tilesToTheGate(*gate, here) <= from) {
+            const std::optional<engine::Rect> arch = gate->buildingOnScreen();
+            const std::optional<engine::Rect> him = keeper ? keeper->figureWithMarks(0) : std::nullopt;
+            for (const auto& [what, box] : {std::pair{"the gate", arch}, std::pair{"the gatekeeper", him}}) {
+                if (!box || !isClearOf(*box, hud.parts))
+                    faults.insert(fmt::format("{} at {},{}, {} tiles before the gate: {} {}", how, here.x, here.y,
+                                              tilesToTheGate(*gate, here), what,
+                                              box ? "under the HUD or cut at " + where(*box) : "out of sight"));
+            }
+        }
+        if (faults.size() > before && before == 0) shot(name + "_cut");
+    };
+    int taps = 0;
+    for (; taps < 30; ++taps) {
+        const std::optional<engine::Vec2> arrow = arrowAhead(walk == "each");
+        if (!arrow) break;
+        tap(*arrow);
+        if (!waitUntil([] { return Player::current->moving; }, kSetOffSeconds)) continue;
+        for (double walked = 0; Player::current->moving && walked < kLongestWalkSeconds; walked += kLook) {
+            wait(kLook);
+            if (Player::current->moving) look("walking");
+        }
+        settle();
+        ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); })) << "the view does not come to rest";
+        look("standing");
+    }
+    shot(name);
+    const Ref<Npc> gate = Npc::getInstance(kAbyssGate);
+    ASSERT_TRUE(gate && gate->tile) << "no gate in sight";
+    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    EXPECT_EQ(ring ? ring->npc.as<Npc>() : nullptr, gate) << "after " << taps << " taps the gate's ring is not open";
+    EXPECT_THAT(faults, testing::IsEmpty());
 }
 
 class FirstHourJourneyGateArrival : public FirstHourJourney, public testing::WithParamInterface<std::pair<int, int>> {

@@ -19,8 +19,9 @@ namespace {
 constexpr double kWideView = kGamesWidth;
 /// How far up or down a party that stands in the camp may stand in the view: as far as brings the gate's arch, the
 /// tallest of the camp's buildings, whole below the counters along the top from beside its keeper, or from three tiles
-/// in front of it where no ring opens yet. Elsewhere, and as it walks, the party stands no further off the middle than
-/// on a run's map, so that the view shows where it goes.
+/// in front of it where no ring opens yet; and so may a party that walks up to the gate from six tiles or nearer,
+/// where the gate is where it goes. Elsewhere, and as it walks, the party stands no further off the middle than on a
+/// run's map, so that the view shows where it goes.
 constexpr engine::Vec2 kStandingInTheCamp{kMostShift.x, 260};
 /// How far up or down a party that stands on the camp's way five or six tiles before the gate may stand: where the
 /// counters take two rows along the top, on a view 960 px wide, five tiles before it the arch stood under them.

@@ -58,17 +58,17 @@ struct Watched {
 /// edges and the panels, and of the rest after it, and then the most shown, with the party let further aside on a
 /// view narrower than a wide screen's; for a party that stands there, the same, with the party let a little further up
 /// or down as well, and the packs in sight given their room once the party keeps the least of its own; for a party that
-/// stands in the camp, the most weight shown, with the party let further up or down, as far as shows whole the tallest
-/// building beside it, and a little further where it stands on the camp's way five or six tiles before the gate; or,
-/// as a fight ends, the most weight shown with the party let as far up or down as aside, since
-/// what the fight left and what there is to tap beside its ground may lie in a corner of the view; or the same with the
-/// party kept in the middle third of the view, to bring in the doorway on as well; or, where that leaves the doorway on
-/// under a panel, the same with the party kept in the middle two fifths of the view's height: on a view as short as
-/// 640 px the quick bar and the mana bar over it reach higher than a sixth of the height leans past them. For a party
-/// that stands before a pack in sight on a floor of rooms, or, on a view narrower than the game's own, before what it
-/// taps in the rooms ahead, the party drawn whole with its least margin, what it walks up to kept from under the
-/// panels, and the pack's room next, before the rest of the party's, with the party let further aside and up or down:
-/// the lead room is there for the player to see what comes, and what comes is the pack.
+/// stands in the camp, or walks up to the gate there from six tiles or nearer, the most weight shown, with the party
+/// let further up or down, as far as shows whole the tallest building beside it, and a little further where it stands
+/// on the camp's way five or six tiles before the gate; or, as a fight ends, the most weight shown with the party let
+/// as far up or down as aside, since what the fight left and what there is to tap beside its ground may lie in a corner
+/// of the view; or the same with the party kept in the middle third of the view, to bring in the doorway on as well;
+/// or, where that leaves the doorway on under a panel, the same with the party kept in the middle two fifths of the
+/// view's height: on a view as short as 640 px the quick bar and the mana bar over it reach higher than a sixth of the
+/// height leans past them. For a party that stands before a pack in sight on a floor of rooms, or, on a view narrower
+/// than the game's own, before what it taps in the rooms ahead, the party drawn whole with its least margin, what it
+/// walks up to kept from under the panels, and the pack's room next, before the rest of the party's, with the party let
+/// further aside and up or down: the lead room is there for the player to see what comes, and what comes is the pack.
 enum class Choice {
     MostShown,
     NoneUnder,

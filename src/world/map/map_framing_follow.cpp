@@ -149,7 +149,10 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
     if (watched.size() <= 1) return {};
     const bool isOfRooms = map.top && map.top->rooms;
     const bool stands = !party.moving;
-    const bool isInTheCamp = !isOfRooms && stands && InfoDungeon::isCamp();
+    // A party that walks up to the camp's gate from beside it is framed as one that stops there: the gate is where
+    // it goes. Between stops that showed it whole, the arch went under the counters as the party walked. One that
+    // walks away from it is not: the view that kept the arch whole held it at the view's foot, short of a tap ahead.
+    const bool isInTheCamp = !isOfRooms && InfoDungeon::isCamp() && (stands || walksUpToTheWayDown(map, party));
     if (isInTheCamp && std::ranges::any_of(watched, [](const Watched& each) { return each.weight < kAheadWeight; }))
         return aimInTheCamp(map, party, watched, held);
     const bool isBeforeIt = isOfRooms && stands && isBeforeAPack(watched);

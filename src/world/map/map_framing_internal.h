@@ -173,19 +173,24 @@ enum class Moment { Outside, FightEnded };
 /// around), which count too (and are kept from under the panels where they will stand a moment later), and only where
 /// they lie in the view, and so does each hero of a walking party drawn whole, and what a pack left counts as a thing
 /// to tap; on a floor of rooms the places of the rooms count as `lookingOut` weighs them, the room walked into first,
-/// on a run's map of one piece what there is to tap in view, and in the camp the buildings that the party stands
-/// beside. As a fight ends, everything that it left counts alike, and so does what there is to tap in view beside its
-/// ground; a fallen hero counts as a hundred pieces of loot at either moment. Loot left behind, or a hero fallen in a
-/// room that the party has left, is nothing to keep framing. A party in a room of one doorway came in by it: a pack
-/// near it beyond that doorway, where its way does not lead, is only what lies around, and does not keep the pack of
-/// the room, such as the area's boss, under the quick bar. Outside a fight the walking party is asked for its tile, its
-/// way and what is near it. Without `withPacksFurther`, a party that stands weighs no pack in sight
-/// beyond the monsters near.
+/// on a run's map of one piece what there is to tap in view, and in the camp the buildings and characters that the
+/// party stands beside, and for a party that stands, or walks up to the gate from beside it, the characters in sight
+/// and each hero of the party drawn whole beside the gate. As a fight ends, everything that it left counts alike, and
+/// so does what there is to tap in view beside its ground; a fallen hero counts as a hundred pieces of loot at either
+/// moment. Loot left behind, or a hero fallen in a room that the party has left, is nothing to keep framing. A party in
+/// a room of one doorway came in by it: a pack near it beyond that doorway, where its way does not lead, is only what
+/// lies around, and does not keep the pack of the room, such as the area's boss, under the quick bar. Outside a fight
+/// the walking party is asked for its tile, its way and what is near it. Without `withPacksFurther`, a party that
+/// stands weighs no pack in sight beyond the monsters near.
 std::vector<Watched> whatToSee(const Map& map, MapPoint at, Moment moment, const Player* walker = nullptr,
                                bool withPacksFurther = true);
 
 /// Whether the abyss's gate stands beside the party from five or six tiles off, further than from the way's last steps
 /// before it.
 bool isFarBeforeTheWayDown(const Map& map, const Player& party);
+/// Whether the abyss's gate stands beside the party, from as far as six tiles off.
+bool isBesideTheWayDown(const Map& map, const Player& party);
+/// Whether the party walks up to the abyss's gate from beside it: its walk ends no further from the gate.
+bool walksUpToTheWayDown(const Map& map, const Player& party);
 
 }

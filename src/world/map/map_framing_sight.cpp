@@ -413,6 +413,12 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
     return left;
 }
 
+/// How much each hero of a party that stands beside the camp's gate counts: more than the characters in sight together
+/// and less than a building beside it, so that, as they are, a lean brings it out from under the HUD only where that
+/// shows the rest as well. Where the counters take two rows along the top, five tiles before the gate no view shows
+/// the arch and the heroes whole, and the arch comes first.
+constexpr long kStandingBesideTheGateWeight = kAheadWeight - 1;
+
 /// The heroes of the party drawn whole. Each hero of a walking party, as a monster near counts: the view follows the
 /// leader's feet, and the others trail behind, maybe toward a panel. On a floor of rooms, where a party that stands is
 /// let further aside and up or down, its leader as well as its feet, as much as a place of the room that it walked
@@ -425,12 +431,15 @@ std::vector<Watched> leftByTheFight(const Map& map, long lootWeight, long tapped
 /// with a pack in sight at the foot of the view was leaned until its followers stood against the view's top, where a
 /// lean a little less far showed the pack whole as well. The followers of a party that stands keep theirs after what
 /// it walks up to is kept from under the panels. Before a pack in sight, each hero weighs as much as
-/// the party: drawn whole before the pack.
+/// the party: drawn whole before the pack. In the camp, beside the gate, where a party that stands may stand as far
+/// off the middle as shows the whole arch, each hero drawn counts too, as a character in sight does: two arrows before
+/// the gate the last of them stood under the chat strip at the view's foot.
 std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint at, bool isOfRooms,
                                    bool isBeforeAPack) {
     const double room = isOfRooms ? engine::Director::viewSize().height * kLeadersRoomShare : 0;
     std::vector<Watched> drawn;
-    if (!party.moving) {
+    const bool isByTheWayDown = !isOfRooms && InfoDungeon::isCamp() && isBesideTheWayDown(map, party);
+    if (!party.moving && !isByTheWayDown) {
         if (!isOfRooms) return drawn;
         const long leaders = isBeforeAPack ? kPartyWeight : kAheadWeight;
         const long followers = isBeforeAPack ? kPartyWeight : kFightWeight;
@@ -445,8 +454,9 @@ std::vector<Watched> thePartyDrawn(const Map& map, const Player& party, MapPoint
     }
     for (const Ref<Hero>& hero : TeamManager::getTeam()) {
         if (hero->map.lock().get() != &map || hero->battleData.die) continue;
-        if (const auto figure = drawnAtMost(map, *hero))
-            drawn.push_back({{hero->position()}, kFightWeight, true, figure, room});
+        if (const auto figure = party.moving ? drawnAtMost(map, *hero) : figureOf(map, *hero))
+            drawn.push_back(
+                {{hero->position()}, party.moving ? kFightWeight : kStandingBesideTheGateWeight, true, figure, room});
     }
     return drawn;
 }
@@ -484,6 +494,18 @@ int tilesApart(const Tile& one, int oneSize, const Tile& other, int otherSize) {
         return std::max(0, std::max(from - (to + toSize - 1), to - (from + fromSize - 1)));
     };
     return std::max(apart(one.x, oneSize, other.x, otherSize), apart(one.y, oneSize, other.y, otherSize));
+}
+
+/// How many tiles lie between the tile and the abyss's gate, the way down at the end of the camp's way; none where
+/// the map holds no gate.
+std::optional<int> tilesToTheWayDown(const Map& map, const Tile* tile) {
+    if (!tile) return std::nullopt;
+    for (const Ref<Npc>& npc : Npc::all()) {
+        if (npc->map.lock().get() == &map && npc->tile && npc->data.isSet("building") &&
+            npc->data.integer("building") == InfoBuilding::TAG::ABYSS)
+            return tilesApart(*tile, 1, *npc->tile, std::max(1, npc->size));
+    }
+    return std::nullopt;
 }
 
 /// Whether the character keeps a post, as the gate's keeper, rather than strolling about the camp.
@@ -587,7 +609,9 @@ constexpr long kSpeakingWeight = 10;
 /// At a login the bard and the pedlar stood under the events' banner and the offers. One that strolls and says
 /// nothing walks out from under the HUD itself, and those beside the party are watched already. One whose feet stand
 /// past the view's edge is one that the view goes by: a lean that brought the top of a keeper's head at the view's
-/// foot into sight stood the party beside the altar near the view's top, and the altar under the offers.
+/// foot into sight stood the party beside the altar near the view's top, and the altar under the offers. A party that
+/// walks up to the gate, framed as one that stands, weighs them too: the view that leaned to show the arch left its
+/// keeper, four tiles from the party, on the emote button at the view's foot.
 std::vector<Watched> charactersInSight(const Map& map, const Player& party) {
     const engine::Rect view({}, engine::Director::viewSize());
     std::vector<Watched> inSight;
@@ -747,14 +771,18 @@ std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint 
 }
 
 bool internal::isFarBeforeTheWayDown(const Map& map, const Player& party) {
-    if (!party.tile) return false;
-    return std::ranges::any_of(Npc::all(), [&](const Ref<Npc>& npc) {
-        if (npc->map.lock().get() != &map || !npc->tile || !npc->data.isSet("building") ||
-            npc->data.integer("building") != InfoBuilding::TAG::ABYSS)
-            return false;
-        const int apart = tilesApart(*party.tile, 1, *npc->tile, std::max(1, npc->size));
-        return apart > kBesideTiles + 1 && apart <= kBesideTheWayDownTiles;
-    });
+    const std::optional<int> apart = tilesToTheWayDown(map, party.tile.get());
+    return apart && *apart > kBesideTiles + 1 && *apart <= kBesideTheWayDownTiles;
+}
+
+bool internal::isBesideTheWayDown(const Map& map, const Player& party) {
+    const std::optional<int> apart = tilesToTheWayDown(map, party.tile.get());
+    return apart && *apart <= kBesideTheWayDownTiles;
+}
+
+bool internal::walksUpToTheWayDown(const Map& map, const Player& party) {
+    if (!party.moving || party.path.empty() || !isBesideTheWayDown(map, party)) return false;
+    return tilesToTheWayDown(map, party.path.back().get()) <= tilesToTheWayDown(map, party.tile.get());
 }
 
 std::size_t internal::leftByPacks(const Map& map) {
@@ -784,7 +812,8 @@ std::vector<Watched> internal::whatToSee(const Map& map, MapPoint at, Moment mom
     } else if (InfoDungeon::isCamp() && walker->tile) {
         std::ranges::move(buildingsBeside(map, *walker), std::back_inserter(watched));
         std::ranges::move(charactersBeside(map, *walker), std::back_inserter(watched));
-        if (!walker->moving) std::ranges::move(charactersInSight(map, *walker), std::back_inserter(watched));
+        if (!walker->moving || walksUpToTheWayDown(map, *walker))
+            std::ranges::move(charactersInSight(map, *walker), std::back_inserter(watched));
     }
     // Outside a fight on a floor of rooms, loot that lies further than a fight throws it from the party and from where
     // its way ends is loot that it walks away from, and only lies around: nine coins behind a party that walked on
