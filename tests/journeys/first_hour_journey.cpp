@@ -746,18 +746,23 @@ protected:
     }
 
     /// The farthest point of the way there that the open middle of the screen shows, as a player who sees the path
-    /// would tap; straight towards the goal where there is no way.
+    /// would tap; where it shows none ahead of the party, as where the view stands the party at its foot, the farthest
+    /// that a tap on the map reaches; straight towards the goal where there is no way.
     static engine::Vec2 nextStep(MapPoint goal) {
         const engine::Vec2 player = Map::current->mapToScreen(Player::current->position());
-        std::optional<engine::Vec2> farthest;
+        std::optional<engine::Vec2> farthest, farthestReached;
         // The map's layout, not what the party has seen of it, as one who has the lie of the land in view.
         const MapSwitch unseen(Map::walkOnVislble, false);
         for (const Ref<Tile>& tile : MapUtils::getPathClose(goal.x, goal.y)) {
+            if (tile == Player::current->tile) continue;
             const engine::Vec2 point = Map::current->mapToScreen(Map::current->tileToMap(tile));
             const engine::Vec2 way = point - player;
-            if (isOpenGround(point) && std::hypot(way.x, way.y) <= kLongestTap) farthest = point;
+            if (std::hypot(way.x, way.y) > kLongestTap) continue;
+            if (isOpenGround(point)) farthest = point;
+            if (reachesTheMap(point) && !Npc::objectAt(point)) farthestReached = point;
         }
         if (farthest) return *farthest;
+        if (farthestReached) return *farthestReached;
         const engine::Vec2 way = Map::current->mapToScreen(goal) - player;
         return player + way * std::min(1.0, kLongestTap / std::max(1.0, std::hypot(way.x, way.y)));
     }
