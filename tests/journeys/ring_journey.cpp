@@ -621,3 +621,29 @@ TEST_F(RingJourney, AWalkToABuildingOffTheScreenEndsBesideIt) {
 }
 
 }
+
+/// The words that say why the other shrines of a stack have faded are read over the party that stands at the stones,
+/// and for as long at every shape of window.
+class RingJourneyStackTold : public ShapedJourney<RingJourney> {};
+INSTANTIATE_TEST_SUITE_P(, RingJourneyStackTold, testing::Values(Shape{1136, 640}, Shape{720, 720, true}), nameOf);
+
+TEST_P(RingJourneyStackTold, TheWordsOfAFadedStackStandOverThePartyForTheirTime) {
+    const std::string told = getSrcText("只能选其中一个，其余的已经黯淡了。");
+    standAtWayside();
+    walkTo(Npc::getShrine(9102)->position());
+    ASSERT_EQ(shown(), "nav_eventset 12");
+    hold(button(2), 1);
+    ASSERT_TRUE(waitUntil([&] { return showsText(told); }));
+    const Ref<engine::Node> toast = find("com_alert");
+    ASSERT_TRUE(toast);
+    // Over the map's figures: a layer of the scene drawn after the map.
+    ASSERT_EQ(toast->getParent(), scene());
+    EXPECT_GT(toast->getDepth(), Map::current->getDepth());
+    wait(0.4);
+    shot("ring_stack_told_" + suffix());
+    // Read at leisure: two seconds after it came it is still there, and gone a second later.
+    wait(1.6);
+    EXPECT_TRUE(showsText(told)) << "the words went before they could be read";
+    wait(1);
+    EXPECT_FALSE(showsText(told));
+}
