@@ -30,6 +30,7 @@
 #include "ui/ui_layout.h"
 #include "view/common/drop_slot.h"
 #include "view/dungeon/dungeon_scene.h"
+#include "view/dungeon/frame_dungeon_result.h"
 #include "view/dungeon/frame_fire.h"
 #include "view/hud/drag_aim.h"
 #include "view/hud/frame_dungeon.h"
@@ -693,6 +694,38 @@ TEST_F(RunJourney, ARunThatBroughtNothingSaysSoInPlaceOfEmptySections) {
     shot("run_result_empty_en");
     EXPECT_TRUE(showsText("Nothing came home from this trip"));
     for (const char* heading : {"Resources gathered", "Brought home", "Lost", "Sold"}) EXPECT_FALSE(showsText(heading));
+}
+
+/// In the square window a report of many resources and pieces ends its reveal scrolled to its foot, with its first
+/// heading above the list's window, and a drag down brings that heading back over its row.
+TEST_F(RunJourney, ALongReportScrollsBackToTheHeadingOverItsResources) {
+    setWindowSize(720, 720);
+    standInAbyss();
+    proto::dungeonResult result;
+    result.safe = 1;
+    for (const std::int64_t id : {100100, 100200, 100300, 100500, 100600, 100700, 100800, 100900, 180001})
+        result.reward_resource.edit().push_back({.type = DropType::ITEM, .id = id, .num = 3});
+    for (const std::int64_t id : {300101, 300102, 300103, 300104, 300105, 300201, 300301, 300401, 300402, 300501})
+        result.reward_got.edit().push_back({.type = DropType::ITEM, .id = id, .num = 1});
+    FRAME_dungeon_result::open(result, FRAME_dungeon_result::OPEN_TYPE::EXIT);
+    awaitResult();
+    wait(3);
+    settle();
+    shot("run_result_long_cn");
+    const engine::Rect window = find("frame_dungeon_result.flag_list")->getScreenBox();
+    const auto headingBox = [&] { return find("frame_dungeon_result.flag_list[1].flag_label")->getScreenBox(); };
+    const auto rowBox = [&] { return find("frame_dungeon_result.flag_list[2]")->getScreenBox(); };
+    const engine::Vec2 from{window.x + window.width / 2, window.y + window.height / 3};
+    press(from);
+    for (int step = 1; step <= 20; ++step) moveTo(from - engine::Vec2{0, 10.0 * step});
+    release();
+    settle();
+    shot("run_result_long_top_cn");
+    const engine::Rect heading = headingBox();
+    EXPECT_TRUE(heading.y >= window.y && heading.top() <= window.top())
+        << "the heading at " << heading.y << ".." << heading.top() << " outside the list's window " << window.y << ".."
+        << window.top();
+    EXPECT_GE(heading.y, rowBox().top() - 1) << "the heading does not stand above its row";
 }
 
 /// What the report counts as brought home is what the party still holds: a potion found in the run and drunk on the way
