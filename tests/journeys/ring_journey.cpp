@@ -358,6 +358,49 @@ TEST_F(RingJourney, TheFirstShrinesLessonSaysToHoldItsButtonAndAHoldUnderItTakes
     EXPECT_TRUE(waitUntil([] { return !HintManager::getHintID(); })) << "the lesson stays once the shrine is taken";
 }
 
+/// Where a chest stands beside the shrines and its ring is the one that opens, the shrine's lesson does not frame the
+/// chest's button, whose hold would open the chest under a lesson that nothing then ends: it waits for the shrine's
+/// own button, frames that one, and a hold on it takes the blessing and ends the lesson.
+TEST_F(RingJourney, TheFirstShrinesLessonFramesTheShrinesOwnButtonAndNotAChestsBesideIt) {
+    constexpr int kShrineLesson = 4;
+    const auto [field, mask] = InfoGuide::freeBitOf(kShrineLesson);
+    auto& played = account().state<proto::guideInfo>().free[field];
+    played = *played & ~mask;
+    standAtWayside();
+    const MapEventRef stack = MapEventManager::getEventByTagOne("eventset");
+    MapEventRef chestEvent;
+    for (const MapEventRef& event : MapEventManager::getEventByTagArray("chance")) {
+        if (event->x == 9 && event->y == 9) chestEvent = event;
+    }
+    ASSERT_TRUE(chestEvent);
+    ASSERT_TRUE(waitUntil([&] { return Npc::getByEvent(chestEvent->index) != nullptr; }));
+    const Ref<Npc> chest = Npc::getByEvent(chestEvent->index);
+    // Round to the far side of the chest, up to it, then on to the shrines' corner: the chest came near first, and its
+    // ring stays open.
+    for (const auto& [x, y] : {std::pair{11, 9}, std::pair{9, 8}, std::pair{8, 8}})
+        walkTo(Map::current->tileToMap(x, y));
+    ASSERT_TRUE(ring() && ring()->npc == chest) << shown();
+    wait(0.5);
+    shot("ring_shrine_lesson_beside_chest");
+    EXPECT_FALSE(HintManager::opening()) << "the shrine's lesson came with only the chest's button to frame";
+
+    // Away from the chest, beside the shrines only.
+    walkTo(Map::current->tileToMap(7, 8));
+    ASSERT_EQ(shown(), "nav_eventset 12");
+    ASSERT_TRUE(waitUntil([] { return HintManager::getHintID() == "free_4_1" && POP_hint::isOver; }))
+        << "the shrine's lesson did not come with the shrine's button";
+    shot("ring_shrine_lesson_after_chest");
+    int framed = 0;
+    for (int index = 1; index <= 2; ++index) {
+        if (HintManager::spotlights(*button(index))) framed = index;
+    }
+    ASSERT_NE(framed, 0) << "the lesson frames neither shrine's button";
+    hold(button(framed), 1);
+    EXPECT_TRUE(waitUntil([&] { return InfoDungeon::getEventInfo(stack->index)->set_index > 0; }))
+        << "the hold on the framed button took no blessing";
+    EXPECT_TRUE(waitUntil([] { return !HintManager::opening(); })) << "the lesson stays once the shrine is taken";
+}
+
 /// With a shrine low in the view, where the walking camera may leave one beside the party and where the lesson's words
 /// stand, the words of the shrine's lesson leave the shrine they speak of in sight.
 TEST_F(RingJourney, TheFirstShrinesLessonLeavesTheShrineInSight) {

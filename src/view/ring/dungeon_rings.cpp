@@ -46,8 +46,16 @@ void showDescription(const Ring& ring, Owner npc) {
 
 // ---- Buttons that a lone object and a member of a stack share
 
+/// What the first shrine's lesson frames: the button of that shrine, not whichever button its ring shows first.
+constexpr const char* kLessonButton = "shrine_button";
+
 void wireShrine(const Ring& ring, int index, Owner shrine, std::optional<int> member = {}) {
     const auto open = [shrine, member] { shrine->openShrine(member); };
+    if (shrine->hasShrineLesson() && !ring->getMember(kLessonButton)) {
+        ring->expose(kLessonButton, ring->component(fmt::format("button_{}", index)));
+        // The lesson looks for its button from the next frame on, when the HUD holds the ring.
+        shrine->armShrineLesson();
+    }
     if (!needsHolding(shrine)) {
         return ring->setAction(index, [shrine, open] {
             facePlayerTo(*shrine);

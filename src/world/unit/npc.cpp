@@ -278,7 +278,6 @@ void Npc::setFixedAngle(double degrees) {
 void Npc::onNear() {
     if (!std::exchange(nearEffect_already_, true)) castRowEffect("near_effect");
     if (costIcon) beatCost();
-    armShrineLesson();
 }
 
 std::optional<std::string> Npc::getRumor() {

@@ -149,6 +149,10 @@ public:
 
     void setShrineID(const TextId& baseId, const MapEventRef& event = {});
     void openShrine(std::optional<int> memberIndex = {});
+    /// The first shrine's lesson, unless it has been played: its ring calls this once it shows the shrine's own button,
+    /// which the lesson frames, so that no other object's button stands where the lesson points.
+    void armShrineLesson();
+    bool hasShrineLesson() const;
     void stopShrine() { stopRead(); }
 
     /// Counts `time` map frames while a button is held. `onUpdate` gets the progress, from 0 to 1.
@@ -279,7 +283,6 @@ private:
     Row rowOf(const char* sheet) const;
     /// Unless the guide has been played.
     void armFreeGuide(int guide, std::optional<int> distance = {});
-    void armShrineLesson();
     void watchForGuide(int guide, std::optional<int> distance = {}, bool force = false);
     void listenAround(const Ref<Tile>& before, const Ref<Tile>& after);
     void turnToFocus();

@@ -65,9 +65,12 @@ void Npc::setShrineID(const TextId& baseId, const MapEventRef& event) {
     if (data.integer("class") == 2) armFreeGuide(Guide::kSecondShrineClass);
 }
 
-/// The first shrine's lesson points at the button of its ring, so it waits until the party stands where the ring opens.
+bool Npc::hasShrineLesson() const {
+    return npcType == TYPE::SHRINE && data.integer("class") == 1;
+}
+
 void Npc::armShrineLesson() {
-    if (npcType == TYPE::SHRINE && data.integer("class") == 1 && !checkGuideFree_) armFreeGuide(Guide::kShrine);
+    if (hasShrineLesson() && !checkGuideFree_) armFreeGuide(Guide::kShrine);
 }
 
 void Npc::showShrineSkin() {
