@@ -49,7 +49,7 @@ struct Watched {
     };
     RoomOf roomOf = RoomOf::TheParty;
     /// A monster of a pack in sight of a party that stands, beyond the monsters near it: a lean toward it is taken
-    /// only where it brings it clear of the panels.
+    /// only where it brings it clear of the panels, and it coming into sight or moving is no reason to look again.
     bool isOfAPackFurther = false;
 };
 /// What the camera puts first where no shift shows every watched thing clear: the most weight shown; or, for a party

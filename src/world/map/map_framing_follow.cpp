@@ -172,7 +172,7 @@ engine::Vec2 aimWhileStanding(const Map& map, const Player& party, const std::ve
                               std::optional<engine::Vec2> held) {
     const engine::Vec2 aim = aimFor(map, party, watched, held);
     const auto isLeftUnder = [&](const Watched& each) {
-        return each.isOfAPackFurther && !isShownClear(map, party.position(), each, aim);
+        return each.isOfAPackFurther && each.isToShow && !isShownClear(map, party.position(), each, aim);
     };
     if (party.moving || std::ranges::none_of(watched, isLeftUnder)) return aim;
     return aimFor(map, party, whatToSee(map, party.position(), Moment::Outside, &party, false), held);
@@ -357,11 +357,13 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
     const std::size_t leftByPacksNow = leftByPacks(shown);
     const bool hasAppeared = leftByPacksNow > std::exchange(leftByPacksSeen, leftByPacksNow);
     // On a floor of rooms, which the party walks to see, the monsters near it are looked at again as they move, not
-    // what comes into sight.
+    // what comes into sight or moves beyond them, as a pack further off: by an ore with its ring open, the view slid
+    // as a boar of another room's pack strolled by, and the ring's button moved from under the player's tap.
     const auto nearOnly = [](const std::vector<Watched>& all) {
         std::vector<Watched> near;
-        std::ranges::copy_if(all, std::back_inserter(near),
-                             [](const Watched& each) { return each.weight >= kFightWeight && each.drawn; });
+        std::ranges::copy_if(all, std::back_inserter(near), [](const Watched& each) {
+            return each.weight >= kFightWeight && each.drawn && !each.isOfAPackFurther;
+        });
         return near;
     };
     const bool isOfRooms = shown.top && shown.top->rooms;

@@ -653,21 +653,36 @@ engine::Rect drawnWithThePartyAt(const Map& map, MapPoint at, const Place::Figur
 /// to however far off: a view with the party in its middle shows a part of it. The lead room is there for the player
 /// to see what comes. Beyond the monsters near, one of the pack that the party had walked down the Boar Wood's path
 /// toward stood behind the quick bar's potion slot at 960 wide, weighed as a place of the room after the party's room.
-/// Not while the party stands beside a map object that it has come to, whose ring opens: the view slid toward a pack
-/// of the next room from a party by an ore, and the ring's button moved from under the player's tap.
-bool isAPackAhead(const Map& map, const Player& party, MapPoint at, const Monster& monster) {
+/// With `leeway`, a view that many pixels further aside and up or down shows a part of it: a lean may bring it in.
+bool isAPackInSight(const Map& map, const Player& party, MapPoint at, const Monster& monster,
+                    engine::Vec2 leeway = {}) {
     if (party.moving || !monster.eventPack) return false;
-    const bool hasComeToOne = std::ranges::any_of(party.nearNpcStack, [&](const Ref<Unit>& near) {
-        const auto npc = near.as<Npc>();
-        return npc && npc->map.lock().get() == &map;
-    });
-    if (hasComeToOne) return false;
     const std::optional<engine::Rect> drawn = figureOf(map, monster);
     if (!drawn) return false;
     const engine::Size view = engine::Director::viewSize();
-    const engine::Rect shown = engine::Rect(0, 0, view.width, view.height)
+    const engine::Rect shown = engine::Rect(-leeway.x, -leeway.y, view.width + 2 * leeway.x, view.height + 2 * leeway.y)
                                    .intersection(drawnWithThePartyAt(map, at, {monster.position(), *drawn}));
     return shown.width > 0 && shown.height > 0;
+}
+
+/// Whether the party stands beside a map object that it has come to, whose ring opens: the view leans toward no pack
+/// in sight then. It slid toward a pack of the next room from a party by an ore, and the ring's button moved from
+/// under the player's tap.
+bool hasComeToAnObject(const Map& map, const Player& party) {
+    return std::ranges::any_of(party.nearNpcStack, [&](const Ref<Unit>& near) {
+        const auto npc = near.as<Npc>();
+        return npc && npc->map.lock().get() == &map;
+    });
+}
+
+/// Whether the party stands in a doorway, and has not stepped into the room: at 960 wide no view shows the giant whole
+/// from his, and a lean toward him pressed the party under the heroes' plates. One that walks through it is on its way
+/// in, and the view leans as it comes.
+bool standsInADoorwayOfARoom(const Player& party) {
+    return !party.moving && party.tile &&
+           std::ranges::any_of(MapEventManager::getEventByTagArray("plug"), [&](const MapEventRef& doorway) {
+               return doorway->contains(party.tile->x, party.tile->y);
+           });
 }
 
 /// On a narrow view, what a party that stands on a floor of rooms taps in the rooms that it walks up to (its own, and
@@ -709,7 +724,9 @@ std::vector<Watched> objectsInSight(const Map& map, const RoomPlan& rooms, const
 /// however far off it stands in the room, but for a party that stands in its doorway: the stone giant, who paces up
 /// to nine tiles from the doorway of his room, was weighed as a place of the room as the party stepped in, after the
 /// leader's room, and stood past the view's edge. Where the party stands, so is a monster of a pack
-/// that a view with the party in its middle shows a part of, and it keeps a pack's room.
+/// that a view with the party in its middle shows a part of, and it keeps a pack's room, unless `withPacksFurther` is
+/// false. By a map object that the party has come to, where the view leans toward no pack, a monster of another room's
+/// pack that a lean may bring into the view, however near, is only kept from under the panels.
 std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint at, const RoomPlan* rooms,
                                   const std::optional<std::vector<int>>& ahead, bool withPacksFurther) {
     std::vector<Watched> watched;
@@ -724,26 +741,28 @@ std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint 
         const MapEvent& pack = *monster.eventPack->eventData;
         return rooms->roomAt(pack.x, pack.y) == rooms->roomAt(party.tile->x, party.tile->y);
     };
-    // A party that stands in a doorway has not stepped into the room: at 960 wide no view shows the giant whole from
-    // his, and a lean toward him pressed the party under the heroes' plates. One that walks through it is on its way
-    // in, and the view leans as it comes.
-    const bool standsInADoorway =
-        !party.moving && party.tile &&
-        std::ranges::any_of(MapEventManager::getEventByTagArray("plug"), [&](const MapEventRef& doorway) {
-            return doorway->contains(party.tile->x, party.tile->y);
-        });
+    const bool standsInADoorway = standsInADoorwayOfARoom(party);
     // Where such a pack is further off than the monsters near, each of these weighs more than all of it: a lean that
     // showed the further pack whole pushed a monster near out of the view.
     std::vector<std::size_t> nearOnes;
     bool isAPackFurther = false;
+    const bool byAnObject = hasComeToAnObject(map, party);
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         if (monster->isDead() || monster->map.lock().get() != &map || isOfARoomLeft(*monster)) continue;
         const double range = party.getRange(monster->position());
         const bool isInThePartysRoom =
             rooms && party.tile && monster->eventPack && !standsInADoorway && isOfThePartysRoom(*monster);
-        const bool isNear = range < kNearTiles * map.ptPerTile || isInThePartysRoom;
-        const bool isFurther = !isNear && rooms && withPacksFurther && isAPackAhead(map, party, at, *monster);
-        if (!isNear && !isFurther) continue;
+        // By a map object, a pack of another room is one in sight however near: the view leans toward none, and a
+        // boar of the next room's pack seven tiles off held the view, with its frog half behind the Setup button.
+        const bool isOfAnotherRoom = byAnObject && rooms && monster->eventPack && !isOfThePartysRoom(*monster);
+        const bool isNear = !isOfAnotherRoom && (range < kNearTiles * map.ptPerTile || isInThePartysRoom);
+        // By a map object, a pack that any lean of a party that stands may bring into the view.
+        const bool isInSight =
+            !isNear && rooms && (withPacksFurther || byAnObject) &&
+            isAPackInSight(map, party, at, *monster,
+                           byAnObject ? mostShift(Choice::NoneUnderStandingBeforeAPack) : engine::Vec2{});
+        const bool isFurther = isInSight && withPacksFurther && !byAnObject;
+        if (!isNear && !isInSight) continue;
         isAPackFurther = isAPackFurther || isFurther;
         // Beyond a fight's reach of a party that walks a floor of rooms, a monster of another room is what the room
         // ahead holds, no fight yet: kept clear of the quick bar as one near, the pack of the next room, seven tiles
@@ -753,12 +772,15 @@ std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint 
             rooms && party.moving && range > kBesideTheFightTiles * map.ptPerTile && !isOfThePartysRoom(*monster);
         for (Watched& each : asItMoves(map, *monster, party, at, rooms != nullptr)) {
             if (isFarAhead) each.weight = kAheadWeight;
+            // A pack in sight that the view does not lean toward is kept from under the panels, whole or out of the
+            // view: by a shrine with its ring open, the next room's frog stood half behind the Setup button.
+            if (isInSight && !isFurther) each.isToShow = false;
             if (rooms && each.isToShow) {
                 each.room = engine::Director::viewSize().height * kPacksRoomShare;
                 each.roomOf = Watched::RoomOf::APack;
             }
             if (isNear && each.isToShow) nearOnes.push_back(watched.size());
-            each.isOfAPackFurther = isFurther && each.isToShow;
+            each.isOfAPackFurther = isInSight;
             watched.push_back(std::move(each));
         }
     }

@@ -1,0 +1,179 @@
+// What the abyss's first layer shows while the party stands at a shrine, as a new player walks up to each and takes
+// its blessing: the packs and chests in sight whole and clear of the HUD, or out of the view.
+
+#include "base/json.h"
+#include "driver/run_fixture.h"
+#include "driver/shaped_journey.h"
+#include "engine/director.h"
+#include "model/dungeon/info_dungeon.h"
+#include "runtime/json_parser.h"
+#include "runtime/random.h"
+#include "standin/dungeon.h"
+#include "view/dungeon/dungeon_scene.h"
+#include "view/hud/frame_dungeon.h"
+#include "view/ring/nav_base.h"
+#include "world/map/map.h"
+#include "world/map/map_event_manager.h"
+#include "world/map/map_framing.h"
+#include "world/map/map_switch.h"
+#include "world/map/tile.h"
+#include "world/unit/monster.h"
+#include "world/unit/npc.h"
+#include "world/unit/player.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// The tutorial's party, at a level that beats the first layer's packs at once.
+constexpr int kLevel = 10;
+/// How long after the view comes to rest it is judged: half a second.
+constexpr int kHalfASecond = 30;
+
+class AbyssJourneyShrines : public ShapedJourney<RunFixture> {
+protected:
+    /// Each layout of the first layer's rooms in turn, as the run's seed draws it.
+    void forEachLayout(const std::string& language, const std::function<void(int layout)>& walk) {
+        setLanguage(language);
+        hireParty(kLevel);
+        standInAbyss(1);
+        settle();
+        const Value summary = Json::decode(JsonParser::getJsonStr("res/rantile/grove/summary.json", false));
+        const int amount = static_cast<int>(summary["amount"].integer());
+        ASSERT_GE(amount, 5);
+        for (int layout = 1; layout <= amount; ++layout) {
+            proto::runSave& save = standin::openRun(account());
+            save.events.edit().clear();
+            std::int64_t seed = 1;
+            while (Random(static_cast<double>(seed)).getInt(1, amount) != layout) ++seed;
+            save.run.edit().map_seeds.edit().at(0) = seed;
+            InfoDungeon::recover([](const auto&) { DungeonScene::enterDungeon(); });
+            awaitParty();
+            settle();
+            walk(layout);
+        }
+    }
+
+    /// The ring open beside the party for that event's object; none where another's or none is open.
+    static Ref<NAV_base> ringOf(const MapEventRef& event) {
+        const Ref<NAV_base> ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+        const Ref<Npc> npc = Npc::getByEvent(event->index);
+        return ring && npc && ring->npc == npc && ring->isShown() ? ring : nullptr;
+    }
+
+    /// Walks the party by taps up to the tile before the event's object on its way there, through the fights on the
+    /// way, until its ring is open. Whether it is.
+    bool walkUpToTheRingOf(const MapEventRef& event) {
+        constexpr int kMostWalks = 6;
+        const Ref<Map> map = Map::current.lock();
+        const auto hasArrived = [&] { return !Player::current->moving && ringOf(event); };
+        for (int walks = 0; walks < kMostWalks && !hasArrived(); ++walks) {
+            const Ref<Npc> npc = Npc::getByEvent(event->index);
+            const Ref<Tile> spot = npc && npc->tile ? npc->tile : MapEventManager::getEventCenterTile(event);
+            Path way;
+            {
+                const MapSwitch unseenToo(Map::walkOnVislble, false);
+                const MapSwitch through(Map::NO_UNIT_BLOCK, true);
+                way = map->findPath(Player::current->tile, spot);
+            }
+            if (way.size() < 3) return false;
+            const Ref<Tile> before = way[way.size() - 2];
+            walkByTapsTo(before,
+                         [&] { return hasArrived() || (!Player::current->moving && Player::current->tile == before); });
+            if (!map->isBattle() && !map->isBattlePrepare()) continue;
+            winBattle();
+            Player::current->autopickDropItem();
+            settle();
+        }
+        return hasArrived();
+    }
+
+    /// Each monster of a pack and each chest that the view shows a part of, with its box.
+    static std::vector<std::pair<std::string, engine::Rect>> inSight() {
+        const Ref<Map> map = Map::current.lock();
+        const engine::Rect view({}, engine::Director::viewSize());
+        std::vector<std::pair<std::string, engine::Rect>> figures;
+        const auto add = [&](const std::string& what, const engine::Rect& box) {
+            const engine::Rect shown = box.intersection(view);
+            if (shown.width > 0 && shown.height > 0) figures.emplace_back(what, box);
+        };
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+            if (!monster->bmp || !monster->isShown() || monster->isDead() || monster->map.lock() != map ||
+                !monster->eventPack || monster->bmp->getDisplayedColor().a <= 0)
+                continue;
+            add(fmt::format("a monster at {},{}", monster->tile->x, monster->tile->y), monster->bmp->getScreenBox());
+        }
+        for (const Ref<Npc>& npc : Npc::all()) {
+            if (!npc->bmp || !npc->isShown() || npc->map.lock() != map || !npc->tile ||
+                npc->npcType != Npc::TYPE::RELIC || npc->bmp->getDisplayedColor().a <= 0)
+                continue;
+            add(fmt::format("a chest at {},{}", npc->tile->x, npc->tile->y), npc->bmp->getScreenBox());
+        }
+        return figures;
+    }
+
+    /// Half a second after the view has come to rest, each monster of a pack and each chest that the view shows a part
+    /// of stands whole in the view, clear of the HUD's parts. The ring's buttons are not of them: it stands by its
+    /// shrine, where the camera leaves it room.
+    void judge(const std::string& where, std::set<std::string>& faults) {
+        if (!waitUntil([] { return !MapFraming::isGliding(); }))
+            faults.insert(where + ": the view did not come to rest");
+        frames(kHalfASecond);
+        const auto figures = inSight();
+        const std::size_t before = faults.size();
+        for (const auto& [what, box] : figures) {
+            if (!isClearOfTheHud(box))
+                faults.insert(fmt::format("{}: {} drawn at {:.0f},{:.0f} {:.0f}x{:.0f}, under the HUD or cut by the "
+                                          "view's edge",
+                                          where, what, box.x, box.y, box.width, box.height));
+        }
+        if (faults.size() > before)
+            shot(fmt::format("abyss_shrine_{}_{}_{}", Player::current->tile->x, Player::current->tile->y, suffix()));
+    }
+
+    void expectThePacksClearAtEachShrine(const std::string& language) {
+        std::set<std::string> faults;
+        int shrines = 0;
+        forEachLayout(language, [&](int layout) {
+            for (const MapEventRef& shrine : MapEventManager::getEventByTagArray("shrine")) {
+                const std::string at =
+                    fmt::format("{}, layout {}, the shrine at {},{}", language, layout, shrine->x, shrine->y);
+                if (!walkUpToTheRingOf(shrine)) {
+                    faults.insert(at + ": no ring opened as the party walked up to it");
+                    continue;
+                }
+                ++shrines;
+                judge(at + " with its ring open", faults);
+                shot(fmt::format("abyss_shrine_open_{}_{}_{}_{}", layout, shrine->x, shrine->y, suffix()));
+                hold(ringButton(), 3);
+                if (!waitUntil([&] { return !ringOf(shrine); }, 2)) {
+                    faults.insert(at + ": the hold did not take the blessing");
+                    continue;
+                }
+                judge(at + " once taken", faults);
+                shot(fmt::format("abyss_shrine_taken_{}_{}_{}_{}", layout, shrine->x, shrine->y, suffix()));
+            }
+        });
+        EXPECT_GE(shrines, 5);
+        EXPECT_THAT(faults, testing::IsEmpty());
+    }
+};
+
+TEST_P(AbyssJourneyShrines, AtEachShrineThePacksAndChestsInSightStandWholeOrOutOfView) {
+    expectThePacksClearAtEachShrine("cn");
+}
+
+TEST_P(AbyssJourneyShrines, AtEachShrineThePacksAndChestsInSightStandWholeOrOutOfViewInEnglish) {
+    expectThePacksClearAtEachShrine("en");
+}
+
+constexpr Shape kShapes[] = {{960, 640}, {720, 720, true}};
+INSTANTIATE_TEST_SUITE_P(, AbyssJourneyShrines, testing::ValuesIn(kShapes), nameOf);
+}
