@@ -1,6 +1,7 @@
 #include "base/error.h"
 #include "driver/ring_geometry.h"
 #include "driver/run_fixture.h"
+#include "engine/director.h"
 #include "engine/input.h"
 #include "model/bag/info_bag.h"
 #include "model/drop/drop_manager.h"
@@ -34,6 +35,7 @@
 #include "view/dungeon/frame_fire.h"
 #include "view/hud/drag_aim.h"
 #include "view/hud/frame_dungeon.h"
+#include "view/hud/frame_main_resource.h"
 #include "view/hud/pop_team_score.h"
 #include "view/hud/quick_slots.h"
 #include "view/hud/top_map.h"
@@ -807,4 +809,84 @@ TEST_F(RunJourney, EveryMonsterOfAFightTeachesItsSurvivorsTheLaterWaveToo) {
         EXPECT_EQ(learnt[hero->info->id], worth) << "hero " << hero->info->id;
     }
     EXPECT_GT(standing, 0);
+}
+
+/// A herb of the Boar Wood opens by itself as the party comes beside it, and what it gives bursts out of it and flies
+/// up into the strip of counters, where a counter of its own slides in for the flight and out again: a new player sees
+/// what the herb gave, at the narrow window as at the game's own width.
+struct HerbWindow {
+    int width;
+    int height;
+    /// The window keeps the game's shape inside it, as a square window does.
+    bool isWindow;
+    const char* language;
+};
+
+class RunJourneyHerbs : public RunJourney, public testing::WithParamInterface<HerbWindow> {};
+
+INSTANTIATE_TEST_SUITE_P(, RunJourneyHerbs,
+                         testing::Values(HerbWindow{720, 720, true, "cn"}, HerbWindow{1136, 640, false, "en"}),
+                         [](const auto& info) {
+                             return fmt::format("{}x{}_{}", info.param.width, info.param.height, info.param.language);
+                         });
+
+TEST_P(RunJourneyHerbs, AHerbWalkedPastThrowsWhatItGivesIntoACounterOfItsOwn) {
+    constexpr int kHerb = 1003;
+    constexpr int kLeastFramesInSight = 10;
+    constexpr int kWatchedFrames = 120;
+    const auto [width, height, isWindow, language] = GetParam();
+    if (isWindow) {
+        setWindowSize(width, height);
+    } else {
+        setViewSize(width, height);
+    }
+    setLanguage(language);
+    hireParty(10);
+    enterBoarWood();
+    global.ignore = true;
+    // A figure is made as its tile comes into sight: the party makes for each gathering point in turn until a herb
+    // has opened by itself.
+    Ref<Npc> herb;
+    for (const MapEventRef& event : MapEventManager::getEventByTagArray("gather")) {
+        const auto isReached = [&] {
+            const Ref<Npc> npc = Npc::getByEvent(event->index);
+            return npc && (npc->getGatherLock || (npc->data.id() != kHerb && isNearTheParty(*npc)));
+        };
+        walkTo(Map::current->tileToMap(event->x, event->y), isReached);
+        const Ref<Npc> npc = Npc::getByEvent(event->index);
+        if (npc && npc->data.id() == kHerb && npc->getGatherLock) {
+            herb = npc;
+            break;
+        }
+    }
+    ASSERT_TRUE(herb) << "no herb of the wood opened as the party came beside it";
+    const Ref<FRAME_main_resource> strip = FRAME_main_resource::current.lock();
+    ASSERT_TRUE(strip);
+    const std::size_t counters = strip->shownBoxes().size();
+    const engine::Rect view({}, engine::Director::viewSize());
+    const auto thrownInSight = [&] {
+        std::vector<Ref<engine::Node>> icons = engine::Director::runningScene()->getChildren();
+        for (const Ref<ClipOnMap>& clip : ClipOnMap::getUnitList({"dropItem"})) icons.push_back(clip);
+        return std::ranges::any_of(icons, [&](const Ref<engine::Node>& node) {
+            const auto* icon = dynamic_cast<const DropItem*>(node.get());
+            if (!icon || !icon->getLocked || icon->checkHidden("thrown")) return false;
+            const std::optional<engine::Rect> picture = icon->pictureOnScreen();
+            if (!picture) return false;
+            const engine::Rect drawn = view.intersection(*picture);
+            return drawn.width > 0 && drawn.height > 0;
+        });
+    };
+    int framesInSight = 0;
+    std::size_t mostCounters = counters;
+    for (int frame = 0; frame < kWatchedFrames; ++frame) {
+        frames(1);
+        if (thrownInSight() && ++framesInSight == kLeastFramesInSight / 2)
+            shot(fmt::format("run_herb_{}_{}", width, language));
+        mostCounters = std::max(mostCounters, strip->shownBoxes().size());
+    }
+    EXPECT_GE(framesInSight, kLeastFramesInSight) << "what the herb gave was hardly seen on its way";
+    EXPECT_EQ(mostCounters, counters + 1) << "no counter of its own slid in for what the herb gave";
+    EXPECT_TRUE(waitUntil([&] { return strip->shownBoxes().size() == counters; }, 5))
+        << "the herb's counter stays in the strip";
+    EXPECT_FALSE(herb->isShown()) << "the herb is still there to be gathered";
 }
