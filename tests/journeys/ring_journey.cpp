@@ -666,27 +666,49 @@ TEST_F(RingJourney, AWalkToABuildingOffTheScreenEndsBesideIt) {
 }
 
 /// The words that say why the other shrines of a stack have faded are read over the party that stands at the stones,
-/// and for as long at every shape of window.
-class RingJourneyStackTold : public ShapedJourney<RingJourney> {};
+/// in either language and for as long at every shape of window. Seen once in the 720 window as though under a hero's
+/// head, brown on the dark floor, the picture was of their last tenth of a second, as they faded on their way out.
+class RingJourneyStackTold : public ShapedJourney<RingJourney> {
+protected:
+    void expectTheWordsOfAFadedStackReadOverTheParty(const std::string& language) {
+        // Inside the rounded corners of the backing, through which the map shows.
+        constexpr double kCorner = 6;
+        // Hiding the map, with the party on it, plainly changes so few of the points within the backing at most.
+        constexpr double kMostShownThrough = 0.02;
+        setLanguage(language);
+        const std::string told = getSrcText("只能选其中一个，其余的已经黯淡了。");
+        standAtWayside();
+        walkTo(Npc::getShrine(9102)->position());
+        ASSERT_EQ(shown(), "nav_eventset 12");
+        hold(button(2), 1);
+        ASSERT_TRUE(waitUntil([&] { return showsText(told); }));
+        const Ref<engine::Node> toast = find("com_alert");
+        ASSERT_TRUE(toast);
+        // Over the map's figures: a layer of the scene drawn after the map.
+        ASSERT_EQ(toast->getParent(), scene());
+        EXPECT_GT(toast->getDepth(), Map::current->getDepth());
+        wait(0.4);
+        // The words stand on their own backing, whole: nothing of the map or the party shows through it or over it.
+        const engine::Rect box = find("com_alert.bg")->getScreenBox();
+        const engine::Rect within{box.x + kCorner, box.y + kCorner, box.width - 2 * kCorner, box.height - 2 * kCorner};
+        const std::string name = fmt::format("ring_stack_told_{}_{}", language, suffix());
+        const double placed = shareShownOf(*Map::current.lock(), within, name);
+        EXPECT_LE(placed, kMostShownThrough) << "the map shows through " << placed << " of the words' backing";
+        // Read at leisure: two seconds after it came it is still there, as clear, and gone a second later.
+        wait(1.6);
+        EXPECT_TRUE(showsText(told)) << "the words went before they could be read";
+        const double later = sharesShownOf(*Map::current.lock(), {within}).front();
+        EXPECT_LE(later, kMostShownThrough) << "the map shows through " << later << " of the words' backing";
+        wait(1);
+        EXPECT_FALSE(showsText(told));
+    }
+};
 INSTANTIATE_TEST_SUITE_P(, RingJourneyStackTold, testing::Values(Shape{1136, 640}, Shape{720, 720, true}), nameOf);
 
 TEST_P(RingJourneyStackTold, TheWordsOfAFadedStackStandOverThePartyForTheirTime) {
-    const std::string told = getSrcText("只能选其中一个，其余的已经黯淡了。");
-    standAtWayside();
-    walkTo(Npc::getShrine(9102)->position());
-    ASSERT_EQ(shown(), "nav_eventset 12");
-    hold(button(2), 1);
-    ASSERT_TRUE(waitUntil([&] { return showsText(told); }));
-    const Ref<engine::Node> toast = find("com_alert");
-    ASSERT_TRUE(toast);
-    // Over the map's figures: a layer of the scene drawn after the map.
-    ASSERT_EQ(toast->getParent(), scene());
-    EXPECT_GT(toast->getDepth(), Map::current->getDepth());
-    wait(0.4);
-    shot("ring_stack_told_" + suffix());
-    // Read at leisure: two seconds after it came it is still there, and gone a second later.
-    wait(1.6);
-    EXPECT_TRUE(showsText(told)) << "the words went before they could be read";
-    wait(1);
-    EXPECT_FALSE(showsText(told));
+    expectTheWordsOfAFadedStackReadOverTheParty("cn");
+}
+
+TEST_P(RingJourneyStackTold, TheWordsOfAFadedStackStandOverThePartyInEnglish) {
+    expectTheWordsOfAFadedStackReadOverTheParty("en");
 }
