@@ -548,7 +548,7 @@ protected:
     MapEventRef enterTheLayer(const std::string& language, std::span<const int> played) {
         setLanguage(language);
         pictureSuffix_ = language == "en" ? "_en" : "";
-        serverOptions.seed = kTwoShrinesAndAChest;
+        serverOptions.seed = seed_;
         hireVeterans(30);
         standin::startTutorial(account());
         auto& lessons = account().state<proto::guideInfo>();
@@ -700,6 +700,7 @@ protected:
     }
 
     std::string pictureSuffix_;
+    unsigned seed_ = kTwoShrinesAndAChest;
 };
 INSTANTIATE_TEST_SUITE_P(, RingObjectsJourneyShrineLesson,
                          testing::Values(Shape{1136, 640}, Shape{960, 640}, Shape{1280, 720}), nameOf);
@@ -728,6 +729,123 @@ TEST_P(RingObjectsJourneyShrineLesson, EachButtonStandsNearestItsOwnObjectOnceTh
 TEST_P(RingObjectsJourneyShrineLesson, EachButtonStandsNearestItsOwnObjectOnceTheLessonIsBehindInEnglish) {
     ASSERT_NO_FATAL_FAILURE(walkUpWithTheLessonPlayed("en"));
     expectEachButtonNearestItsOwn();
+}
+
+/// A layer whose server lays the warding shrine, a chest and the luck shrine side by side, the warding stone between
+/// the chest that the fight on the way leaves and the chest of the three: the party stands about the three, on the
+/// stones and the chest and beside them, and the ring of the three opens where it stands.
+class RingObjectsJourneyStonesAndChest : public RingObjectsJourneyShrineLesson {
+protected:
+    static constexpr unsigned kWardingChestAndLuck = 176;
+
+    void SetUp() override {
+        RingObjectsJourneyShrineLesson::SetUp();
+        seed_ = kWardingChestAndLuck;
+    }
+
+    /// Each shown button of the ring open stands within a figure's width of its own object, its middle nearer that
+    /// object than the middle of any other of the ring's buttons.
+    void judgeEachButton(const std::string& where, const std::string& picture, std::vector<std::string>& wrong) {
+        Ref<NAV_base> ring;
+        std::vector<ShownButton> shown;
+        ASSERT_NO_FATAL_FAILURE(findTheObjectsRing(picture, ring, shown));
+        for (const auto& [index, button, own, figure] : shown) {
+            const engine::Rect box = button->getScreenBox();
+            const double diamondApart = testing_geometry::diamondApart(box, figure);
+            const std::string at = fmt::format("{}: button {} ({}) at {:.0f},{:.0f}", where, index,
+                                               own->data.text("name"), box.center().x, box.center().y);
+            if (diamondApart > kBesideIt)
+                wrong.push_back(fmt::format("{} stands {:.0f} px from its object", at, diamondApart));
+            const double ownApart = testing_geometry::apart({box.center().x, box.center().y, 0, 0}, figure);
+            for (const ShownButton& other : shown) {
+                if (other.index == index) continue;
+                const engine::Rect otherBox = other.button->getScreenBox();
+                const double otherApart =
+                    testing_geometry::apart({otherBox.center().x, otherBox.center().y, 0, 0}, figure);
+                if (otherApart < ownApart)
+                    wrong.push_back(fmt::format("{}, {:.0f} px from its object, and button {} {:.0f} px from it", at,
+                                                ownApart, other.index, otherApart));
+            }
+        }
+    }
+
+    /// The tiles of the three objects, named by them, and a step off each on the side the party comes from.
+    static std::vector<std::pair<std::string, const Tile*>> tilesAbout(const Npc& member) {
+        const Ref<Map> map = Map::current.lock();
+        std::vector<std::pair<std::string, const Tile*>> stands;
+        for (const Weak<Npc>& weak : member.eventsetArr) {
+            if (const Ref<Npc> own = weak.lock())
+                stands.emplace_back(own->data.text("name"), map->mapToTile(own->position()).get());
+        }
+        for (const auto& [name, tile] : std::vector(stands)) {
+            for (const auto [dx, dy] : {std::pair{-1, 0}, std::pair{0, -1}}) {
+                if (const Ref<Tile> aside = map->getTile(tile->x + dx, tile->y + dy);
+                    aside && aside->getWalkable(0, {}, true))
+                    stands.emplace_back(fmt::format("a step off {}", name), aside.get());
+            }
+        }
+        return stands;
+    }
+
+    /// Wherever the party stands about the three, on the stones and beside them, each shown button stands within a
+    /// figure's width of its own object, its middle nearer that object than the middle of any other of the ring's
+    /// buttons.
+    void expectEachButtonByItsOwnWhereverThePartyStands(const std::string& language) {
+        ASSERT_NO_FATAL_FAILURE(walkUpWithTheLessonPlayed(language));
+        const auto member = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>()->npc.as<Npc>();
+        ASSERT_TRUE(member);
+        ASSERT_EQ(member->eventsetArr.size(), 3U);
+        const Ref<Map> map = Map::current.lock();
+        const std::vector<std::pair<std::string, const Tile*>> stands = tilesAbout(*member);
+        constexpr std::array<std::pair<int, int>, 3> kParty{{{0, 0}, {1, 0}, {0, 1}}};
+        std::vector<std::string> wrong;
+        int judged = 0;
+        // Where the party may stand: on the stones, which it walks onto, but not on the chest or another object.
+        const auto blocked = [&](int x, int y) {
+            const Ref<Tile> under = map->getTile(x, y);
+            return !under || std::ranges::any_of(Npc::all(), [&](const Ref<Npc>& npc) {
+                return npc->npcType != Npc::TYPE::SHRINE && npc->eventData && npc->getParent() &&
+                       map->mapToTile(npc->position()).get() == under.get();
+            });
+        };
+        for (const auto& [name, tile] : stands) {
+            if (std::ranges::any_of(
+                    kParty, [&](const auto& step) { return blocked(tile->x + step.first, tile->y + step.second); }))
+                continue;
+            for (int position = 1; position <= std::ssize(kParty); ++position) {
+                const MapPoint at =
+                    map->tileToMap(tile->x + kParty[position - 1].first, tile->y + kParty[position - 1].second);
+                TeamManager::getUnit(position)->draw(at.x, at.y, true);
+            }
+            const Ref<NAV_base> before = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+            Rings::renewRing();
+            if (!waitUntil([&] {
+                    const auto ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+                    return ring && ring != before && ring->ui_title == "nav_eventset";
+                }))
+                continue;
+            settle();
+            ++judged;
+            ASSERT_NO_FATAL_FAILURE(judgeEachButton(fmt::format("on {} at {},{}", name, tile->x, tile->y),
+                                                    fmt::format("ring_stones_and_chest_{}_{}_", tile->x, tile->y),
+                                                    wrong));
+        }
+        EXPECT_GE(judged, 3) << "the ring of the three opened where the party stood";
+        EXPECT_THAT(wrong, testing::IsEmpty());
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, RingObjectsJourneyStonesAndChest,
+                         testing::Values(Shape{1136, 640}, Shape{960, 640}, Shape{1280, 720}, Shape{720, 720, true}),
+                         nameOf);
+
+/// The party stood on the warding stone and the ring opened as the player tapped the luck shrine's: the warding
+/// shrine's button stood 150 px up-left of its stone, past the party's heads, and the chest's Open beside it.
+TEST_P(RingObjectsJourneyStonesAndChest, EachButtonStandsByItsOwnObjectWhereverThePartyStands) {
+    expectEachButtonByItsOwnWhereverThePartyStands("en");
+}
+
+TEST_P(RingObjectsJourneyStonesAndChest, EachButtonStandsByItsOwnObjectWhereverThePartyStandsInChinese) {
+    expectEachButtonByItsOwnWhereverThePartyStands("cn");
 }
 
 }

@@ -965,71 +965,6 @@ double diamondsGap(const engine::Rect& one, const engine::Rect& other) {
     return (across - 2) * std::min(one.width, one.height) / 2 / std::sqrt(2.0);
 }
 
-/// How far each of `buttons` moves on its own, on the screen, to stand nearest the object it is for (`owns`, without
-/// the map's slide `asked`), keeping off what `kept` keeps off and the HUD's `parts` by `gap`, whole in the view, and
-/// its diamond off those of the others by the gap of the rings' lattice: neighbours across stand 132 px apart between
-/// their middles for diamonds 122 px wide. It looks for that place all about its object, however far the ring's own
-/// place left it, and of places as near the one the least moved; none whose middle stands as near another of the
-/// objects as its own, where it would read as that one's. With the party just above three objects at a view 960 wide,
-/// the ring stood right of them, and the luck shrine's button, a reach from its place, stayed nearer the chest.
-std::vector<engine::Vec2> stepsToOwn(std::vector<engine::Rect> buttons,
-                                     const std::vector<std::optional<engine::Rect>>& owns, engine::Vec2 asked,
-                                     const std::vector<engine::Rect>& parts, const KeptOff& kept, double gap) {
-    constexpr double kStep = 8;
-    constexpr double kNearer = 0.5;
-    const engine::Size view = engine::Director::viewSize();
-    const auto slid = [&](const engine::Rect& box) {
-        return engine::Rect{box.x + asked.x, box.y + asked.y, box.width, box.height};
-    };
-    std::vector<engine::Vec2> steps(buttons.size());
-    // A second round, for a button that another one stood in the way of before it moved on to its own.
-    constexpr int kRounds = 2;
-    for (int round = 0; round < kRounds; ++round) {
-        for (std::size_t index = 0; index < buttons.size() && index < owns.size(); ++index) {
-            if (!owns[index]) continue;
-            const engine::Rect own = slid(*owns[index]);
-            const engine::Rect from = buttons[index];
-            const double latticeGap = (132.0 - 122.0) / std::sqrt(2.0) * from.width / 122;
-            const auto readsAsAnothers = [&](const engine::Rect& box) {
-                const engine::Rect middle{box.center().x, box.center().y, 0, 0};
-                const double ownApart = apart(middle, own);
-                return std::ranges::any_of(std::views::iota(std::size_t{0}, owns.size()), [&](std::size_t other) {
-                    return other != index && owns[other] && apart(middle, slid(*owns[other])) <= ownApart;
-                });
-            };
-            double nearest = diamondApart(from, own);
-            double leastMoved = 0;
-            engine::Vec2 step;
-            // Within a figure's width and the drift of its object, across and up and down.
-            const double reach = kBesideIt + kDrift;
-            for (double x = own.x - from.width - reach; x <= own.right() + reach; x += kStep) {
-                for (double y = own.y - from.height - reach; y <= own.top() + reach; y += kStep) {
-                    const engine::Rect box{x, y, from.width, from.height};
-                    const double apartThere = diamondApart(box, own);
-                    const double movedThere = std::hypot(x - from.x, y - from.y);
-                    if (apartThere > nearest + kNearer || (apartThere > nearest - kNearer && movedThere >= leastMoved))
-                        continue;
-                    if (box.x < kClearGap || box.y < kClearGap || box.right() > view.width - kClearGap ||
-                        box.top() > view.height - kClearGap)
-                        continue;
-                    const bool crowds =
-                        std::ranges::any_of(std::views::iota(std::size_t{0}, buttons.size()), [&](std::size_t other) {
-                            return other != index && diamondsGap(box, buttons[other]) < latticeGap;
-                        });
-                    if (crowds || kept.isMetBy({box}) || shiftLeftOf({box}, parts, gap) > 0 || readsAsAnothers(box))
-                        continue;
-                    nearest = std::min(nearest, apartThere);
-                    leastMoved = movedThere;
-                    step = {x - from.x, y - from.y};
-                }
-            }
-            steps[index] = steps[index] + step;
-            buttons[index] = {from.x + step.x, from.y + step.y, from.width, from.height};
-        }
-    }
-    return steps;
-}
-
 /// How far the furthest of the buttons at `at` stands from the object it is for (`owns`, without the map's slide
 /// `asked`), by their diamonds.
 double furthestFromOwn(const std::vector<engine::Rect>& at, const std::vector<std::optional<engine::Rect>>& owns,
@@ -1066,6 +1001,161 @@ KeptOff keptBeside(const Figures& figures, const engine::Rect& object, const std
     }
     if (figures.unit) kept.feet.push_back(figures.unit->feet);
     return kept;
+}
+
+/// Whether more than one of a ring's buttons is for an object of its own.
+bool eachHasItsOwn(const std::vector<std::optional<engine::Rect>>& owns) {
+    return std::ranges::count_if(owns, [](const auto& own) { return own.has_value(); }) > 1;
+}
+
+/// The middle of a box, as a box of no size.
+engine::Rect middleOf(const engine::Rect& box) {
+    return {box.center().x, box.center().y, 0, 0};
+}
+
+/// Whether two buttons' diamonds come nearer than the gap of the rings' lattice: neighbours across stand 132 px apart
+/// between their middles for diamonds 122 px wide.
+bool crowds(const engine::Rect& box, const engine::Rect& other) {
+    const double latticeGap = (132.0 - 122.0) / std::sqrt(2.0) * box.width / 122;
+    return diamondsGap(box, other) < latticeGap;
+}
+
+/// A clear place of a button by its own object, how near the object its diamond stands there, and that with how far
+/// the button moves to it.
+struct OwnSpot {
+    engine::Rect box;
+    double apart;
+    double weight;
+};
+
+/// The clear places of button `index` of `buttons` about its object (`targets`, on the screen): whole in the view,
+/// the HUD's `parts` kept `gap` clear, off what `kept` keeps off and off the buttons that keep the ring's place (those
+/// for no object, and bubbles), its middle and its diamond nearer its own object than any other of `targets` is; the
+/// nearest first and, of places as near, the least moved.
+std::vector<OwnSpot> spotsByOwn(const std::vector<engine::Rect>& buttons,
+                                const std::vector<std::optional<engine::Rect>>& targets, std::size_t index,
+                                const std::vector<engine::Rect>& parts, const KeptOff& kept, double gap) {
+    constexpr double kStep = 8;
+    // Of two places, the one moved less goes where they stand this near alike.
+    constexpr double kMovedWeight = 1e-3;
+    // Within a figure's width and the drift of its object, across and up and down.
+    constexpr double kReach = kBesideIt + kDrift;
+    const engine::Size view = engine::Director::viewSize();
+    const engine::Rect own = *targets[index];
+    const engine::Rect from = buttons[index];
+    const auto others = std::views::iota(std::size_t{0}, targets.size());
+    std::vector<OwnSpot> spots;
+    for (double x = own.x - from.width - kReach; x <= own.right() + kReach; x += kStep) {
+        for (double y = own.y - from.height - kReach; y <= own.top() + kReach; y += kStep) {
+            const engine::Rect box{x, y, from.width, from.height};
+            if (box.x < kClearGap || box.y < kClearGap || box.right() > view.width - kClearGap ||
+                box.top() > view.height - kClearGap)
+                continue;
+            const bool crowdsAFixedOne =
+                std::ranges::any_of(std::views::iota(std::size_t{0}, buttons.size()), [&](std::size_t other) {
+                    return (other >= targets.size() || !targets[other]) && crowds(box, buttons[other]);
+                });
+            if (crowdsAFixedOne || kept.isMetBy({box}) || shiftLeftOf({box}, parts, gap) > 0) continue;
+            const double ownApart = apart(middleOf(box), own);
+            const double apartThere = diamondApart(box, own);
+            const bool readsAsAnothers = std::ranges::any_of(others, [&](std::size_t other) {
+                return other != index && targets[other] &&
+                       (apart(middleOf(box), *targets[other]) <= ownApart ||
+                        diamondApart(box, *targets[other]) < apartThere);
+            });
+            if (!readsAsAnothers)
+                spots.push_back({box, apartThere, apartThere + kMovedWeight * std::hypot(x - from.x, y - from.y)});
+        }
+    }
+    std::ranges::sort(spots, {}, &OwnSpot::weight);
+    return spots;
+}
+
+/// Where `buttons` stand once each has taken one of its `spots` by its object (`targets`, on the screen), one after
+/// another in each order, each the nearest left to it: its diamond off those placed before by the gap of the rings'
+/// lattice, and its middle nearer its own object, and further from each other's, than theirs. The order that leaves
+/// fewest without a place goes, then the one that leaves the furthest of them nearest. One with no place left keeps the
+/// ring's, and those after it keep off it.
+std::vector<engine::Rect> inTheBestOrder(const std::vector<engine::Rect>& buttons,
+                                         const std::vector<std::optional<engine::Rect>>& targets,
+                                         const std::vector<std::vector<OwnSpot>>& spots) {
+    // What one button's middle keeps from another's object beyond its own button's.
+    constexpr double kNearer = 1;
+    std::vector<std::size_t> order;
+    for (std::size_t index = 0; index < targets.size(); ++index) {
+        if (targets[index]) order.push_back(index);
+    }
+    const auto eachNearerItsOwn = [&](const engine::Rect& one, std::size_t oneIndex, const engine::Rect& other,
+                                      std::size_t otherIndex) {
+        const engine::Rect& oneOwn = *targets[oneIndex];
+        const engine::Rect& otherOwn = *targets[otherIndex];
+        return apart(middleOf(other), oneOwn) >= apart(middleOf(one), oneOwn) + kNearer &&
+               apart(middleOf(one), otherOwn) >= apart(middleOf(other), otherOwn) + kNearer;
+    };
+    struct Outcome {
+        std::vector<engine::Rect> at;
+        std::size_t unplaced = 0;
+        double furthest = 0;
+        double sum = 0;
+    };
+    const auto isBetter = [](const Outcome& one, const Outcome& other) {
+        if (one.unplaced != other.unplaced) return one.unplaced < other.unplaced;
+        if (std::abs(one.furthest - other.furthest) > kNearer) return one.furthest < other.furthest;
+        return one.sum < other.sum - kNearer;
+    };
+    std::optional<Outcome> best;
+    do {
+        Outcome outcome{.at = buttons};
+        std::vector<std::size_t> placed;
+        for (const std::size_t index : order) {
+            const auto found = std::ranges::find_if(spots[index], [&](const OwnSpot& spot) {
+                return std::ranges::none_of(placed, [&](std::size_t other) {
+                    return crowds(spot.box, outcome.at[other]) ||
+                           !eachNearerItsOwn(spot.box, index, outcome.at[other], other);
+                });
+            });
+            placed.push_back(index);
+            if (found == spots[index].end()) {
+                ++outcome.unplaced;
+                continue;
+            }
+            outcome.at[index] = found->box;
+            outcome.furthest = std::max(outcome.furthest, found->apart);
+            outcome.sum += found->apart;
+        }
+        if (!best || isBetter(outcome, *best)) best = std::move(outcome);
+    } while (std::ranges::next_permutation(order).found);
+    return best ? best->at : buttons;
+}
+
+/// How far each of `buttons` moves on its own, on the screen, to stand nearest the object it is for (`owns`, without
+/// the map's slide `asked`), each at a clear place about its own object (`spotsByOwn`), however far the ring's own
+/// place left it, off what a ring beside its own object keeps off (the party, the other objects with the drift, its
+/// own with `gap`, and `avoided`), and off the others as `inTheBestOrder` places them. Where the party stood on the
+/// warding stone, the ring's places, matched only by their directions, left its button 150 px off, past the party's
+/// heads, and the chest's Open nearer the stone.
+std::vector<engine::Vec2> stepsToOwn(const std::vector<engine::Rect>& buttons,
+                                     const std::vector<std::optional<engine::Rect>>& owns, engine::Vec2 asked,
+                                     const std::vector<engine::Rect>& parts, const Figures& figures,
+                                     const std::vector<engine::Rect>& avoided, double gap) {
+    const std::size_t count = std::min(buttons.size(), owns.size());
+    std::vector<std::optional<engine::Rect>> targets(count);
+    for (std::size_t index = 0; index < count; ++index) {
+        if (owns[index])
+            targets[index] = {owns[index]->x + asked.x, owns[index]->y + asked.y, owns[index]->width,
+                              owns[index]->height};
+    }
+    std::vector<std::vector<OwnSpot>> spots(count);
+    for (std::size_t index = 0; index < count; ++index) {
+        if (targets[index])
+            spots[index] = spotsByOwn(buttons, targets, index, parts,
+                                      keptBeside(figures, *owns[index], avoided, gap, true, asked), gap);
+    }
+    const std::vector<engine::Rect> at = inTheBestOrder(buttons, targets, spots);
+    std::vector<engine::Vec2> steps(buttons.size());
+    for (std::size_t index = 0; index < count; ++index)
+        steps[index] = {at[index].x - buttons[index].x, at[index].y - buttons[index].y};
+    return steps;
 }
 
 /// How far the buttons at `at` stand from `object`, the map held at the slide `asked`: by their boxes, or by their
@@ -1137,9 +1227,15 @@ std::optional<Beside> clearBesideAt(const std::vector<engine::Rect>& buttons, co
                                .isClear = true,
                                .shove = place.shove},
                      .mapSlide = asked};
-        if (eachOwn && pointsAt) found.ownSteps = stepsToOwn(at, owns, asked, parts, kept, gap);
+        if (eachOwn && pointsAt) found.ownSteps = stepsToOwn(at, owns, asked, parts, figures, avoided, gap);
         return found;
     }
+    // Where each button is for an object of its own, each still looks for a place by its own from the ring's place.
+    if (eachOwn && pointsAt)
+        return Beside{
+            .place = place,
+            .mapSlide = asked,
+            .ownSteps = stepsToOwn(moved(buttons, place.slide, place.drop), owns, asked, parts, figures, avoided, gap)};
     return std::nullopt;
 }
 
@@ -1171,8 +1267,11 @@ nearestBeside(const std::vector<engine::Rect>& buttons, const RingPlace& place, 
     const bool bubbleOverIt = KeptOff{.pictures = {object}, .asked = asked}.isMetBy(bubbles, 0);
     // Where each button is for an object of its own, the ring stands as near as the furthest of them lets it.
     const double placedApart = besideApart(placed, object, pointsAt.has_value(), owns, asked);
+    // Buttons each for an object of their own look for their places by them however near the ring stands: near as a
+    // whole, one of them may stand over another's object.
+    const bool eachOwn = pointsAt && eachHasItsOwn(owns);
     if (placedApart <= pointsAt.value_or(kBesideIt) && !others.isMetBy(placed, diamonds) && !overStrangers &&
-        !bubbleOverIt)
+        !bubbleOverIt && !eachOwn)
         return std::nullopt;
     std::vector<engine::Rect> keptOff = avoided;
     keptOff.insert(keptOff.end(), strangers.begin(), strangers.end());
@@ -1810,10 +1909,12 @@ void NAV_base::keepClearOfHud() {
     // The ring of a chest, a vein or a shrine of a run stands as near to it as it may, where the layout's place leaves
     // it across the view; so do a building's on the guild's base, and in the camp the task's ring of a character who
     // has no other, as the gatekeeper or a child who strolls, which stood across the view from its figure.
-    if (bestIsClear && best && standsBesideItsUnit(options_)) {
+    // Buttons each for an object of their own look for places by them even where the ring has no clear place.
+    const std::vector<std::optional<engine::Rect>> owns = ownBoxes();
+    if ((bestIsClear || eachHasItsOwn(owns)) && best && standsBesideItsUnit(options_)) {
         const BoxesAtSize boxesAt = [this](double tried) { return boxesAtSize(tried); };
         if (const std::optional<Beside> beside =
-                besideAtSomeSize(npc, boxesAt, *best, obstacles, kept, ownBoxes(), captionsOverLeast(), size)) {
+                besideAtSomeSize(npc, boxesAt, *best, obstacles, kept, owns, captionsOverLeast(), size)) {
             best = beside->place;
             besideSlide_ = beside->mapSlide;
             ownSteps = beside->ownSteps;
