@@ -36,6 +36,8 @@ namespace {
 constexpr int kLevel = 10;
 /// How long after the view comes to rest it is judged: half a second.
 constexpr int kHalfASecond = 30;
+/// The layout whose Strength shrine stands eight tiles from the next room's pack.
+constexpr int kTheStrengthShrinesLayout = 5;
 
 class AbyssJourneyShrines : public ShapedJourney<RunFixture> {
 protected:
@@ -138,10 +140,13 @@ protected:
             shot(fmt::format("abyss_shrine_{}_{}_{}", Player::current->tile->x, Player::current->tile->y, suffix()));
     }
 
-    void expectThePacksClearAtEachShrine(const std::string& language) {
+    /// At each shrine of each layout, or of that one only, where the party comes fresh from the layer's way in: the
+    /// packs then stand elsewhere, as the walks through the others moved them.
+    void expectThePacksClearAtEachShrine(const std::string& language, std::optional<int> only = {}) {
         std::set<std::string> faults;
         int shrines = 0;
         forEachLayout(language, [&](int layout) {
+            if (only && layout != *only) return;
             for (const MapEventRef& shrine : MapEventManager::getEventByTagArray("shrine")) {
                 const std::string at =
                     fmt::format("{}, layout {}, the shrine at {},{}", language, layout, shrine->x, shrine->y);
@@ -161,7 +166,7 @@ protected:
                 shot(fmt::format("abyss_shrine_taken_{}_{}_{}_{}", layout, shrine->x, shrine->y, suffix()));
             }
         });
-        EXPECT_GE(shrines, 5);
+        EXPECT_GE(shrines, only ? 1 : 5);
         EXPECT_THAT(faults, testing::IsEmpty());
     }
 };
@@ -172,6 +177,16 @@ TEST_P(AbyssJourneyShrines, AtEachShrineThePacksAndChestsInSightStandWholeOrOutO
 
 TEST_P(AbyssJourneyShrines, AtEachShrineThePacksAndChestsInSightStandWholeOrOutOfViewInEnglish) {
     expectThePacksClearAtEachShrine("en");
+}
+
+// Once the blessing of the Grove's Edge Strength shrine was taken, the view slid toward the next room's pack eight
+// tiles off and left its frog half behind the Setup button.
+TEST_P(AbyssJourneyShrines, OnceTheBlessingIsTakenTheNextRoomsPackBesideStandsWholeOrOutOfView) {
+    expectThePacksClearAtEachShrine("cn", kTheStrengthShrinesLayout);
+}
+
+TEST_P(AbyssJourneyShrines, OnceTheBlessingIsTakenTheNextRoomsPackBesideStandsWholeOrOutOfViewInEnglish) {
+    expectThePacksClearAtEachShrine("en", kTheStrengthShrinesLayout);
 }
 
 constexpr Shape kShapes[] = {{960, 640}, {720, 720, true}};

@@ -51,6 +51,9 @@ struct Watched {
     /// A monster of a pack in sight of a party that stands, beyond the monsters near it: a lean toward it is taken
     /// only where it brings it clear of the panels, and it coming into sight or moving is no reason to look again.
     bool isOfAPackFurther = false;
+    /// Of those, one of another room's pack within a fight's reach of the party, which is looked at again as it moves,
+    /// as a monster near is.
+    bool isOfAPackBeside = false;
 };
 /// What the camera puts first where no shift shows every watched thing clear: the most weight shown; or, for a party
 /// that walks a floor of rooms, the least weight left in the view under a panel, where a player sees it and cannot

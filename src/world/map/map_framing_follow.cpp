@@ -362,7 +362,7 @@ void lookWhileStanding(Map& shown, const Player& party, bool hasStopped) {
     const auto nearOnly = [](const std::vector<Watched>& all) {
         std::vector<Watched> near;
         std::ranges::copy_if(all, std::back_inserter(near), [](const Watched& each) {
-            return each.weight >= kFightWeight && each.drawn && !each.isOfAPackFurther;
+            return each.weight >= kFightWeight && each.drawn && (!each.isOfAPackFurther || each.isOfAPackBeside);
         });
         return near;
     };

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -719,6 +720,29 @@ std::vector<Watched> objectsInSight(const Map& map, const RoomPlan& rooms, const
     return inSight;
 }
 
+/// The pack that the monster is of; none for one of no pack.
+const MapEvent* packOf(const Monster& monster) {
+    return monster.eventPack && monster.eventPack->eventData ? monster.eventPack->eventData.get() : nullptr;
+}
+
+/// The packs with a monster within a fight's reach of the party, and those with one in sight of it (`isAPackInSight`,
+/// with the leeway given). A pack counts by all of its monsters once one of them does: a lean toward one brings the
+/// rest of its pack in too.
+struct PacksAbout {
+    std::set<const MapEvent*> near;
+    std::set<const MapEvent*> inSight;
+};
+PacksAbout packsAbout(const Map& map, const Player& party, MapPoint at, engine::Vec2 leeway) {
+    PacksAbout packs;
+    for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+        const MapEvent* pack = packOf(*monster);
+        if (!pack || monster->isDead() || monster->map.lock().get() != &map) continue;
+        if (party.getRange(monster->position()) < kNearTiles * map.ptPerTile) packs.near.insert(pack);
+        if (isAPackInSight(map, party, at, *monster, leeway)) packs.inSight.insert(pack);
+    }
+    return packs;
+}
+
 /// The monsters near a party that walks or stands, each as it moves, but those of a room that a party in a dead end
 /// has left behind (`ahead`, the rooms it walks up to). On a floor of rooms a monster of the party's own room is near
 /// however far off it stands in the room, but for a party that stands in its doorway: the stone giant, who paces up
@@ -726,20 +750,23 @@ std::vector<Watched> objectsInSight(const Map& map, const RoomPlan& rooms, const
 /// leader's room, and stood past the view's edge. Where the party stands, so is a monster of a pack
 /// that a view with the party in its middle shows a part of, and it keeps a pack's room, unless `withPacksFurther` is
 /// false. By a map object that the party has come to, where the view leans toward no pack, a monster of another room's
-/// pack that a lean may bring into the view, however near, is only kept from under the panels.
+/// pack that a lean may bring into the view, however near, is only kept from under the panels: a boar of the next
+/// room's pack seven tiles off held the view, with its frog half behind the Setup button. Elsewhere, a pack of another
+/// room within a fight's reach of a party that stands off the doorways is one in sight too (`isBeside`): the view
+/// leans toward it only where that brings each of its monsters clear, and keeps it whole or out of the view else.
+/// After a shrine's blessing, with one frog of the next room's pack seven tiles off and two beyond eight, the view
+/// showed that one and left the two half behind the Setup button.
 std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint at, const RoomPlan* rooms,
                                   const std::optional<std::vector<int>>& ahead, bool withPacksFurther) {
     std::vector<Watched> watched;
     const auto isOfARoomLeft = [&](const Monster& monster) {
-        if (!ahead || !monster.eventPack || !monster.eventPack->eventData) return false;
-        const MapEvent& pack = *monster.eventPack->eventData;
-        const std::optional<int> room = rooms->roomAt(pack.x, pack.y);
+        const MapEvent* pack = packOf(monster);
+        const std::optional<int> room = ahead && pack ? rooms->roomAt(pack->x, pack->y) : std::nullopt;
         return room && std::ranges::find(*ahead, *room) == ahead->end();
     };
     const auto isOfThePartysRoom = [&](const Monster& monster) {
-        if (!party.tile || !monster.eventPack || !monster.eventPack->eventData) return true;
-        const MapEvent& pack = *monster.eventPack->eventData;
-        return rooms->roomAt(pack.x, pack.y) == rooms->roomAt(party.tile->x, party.tile->y);
+        const MapEvent* pack = packOf(monster);
+        return !party.tile || !pack || rooms->roomAt(pack->x, pack->y) == rooms->roomAt(party.tile->x, party.tile->y);
     };
     const bool standsInADoorway = standsInADoorwayOfARoom(party);
     // Where such a pack is further off than the monsters near, each of these weighs more than all of it: a lean that
@@ -747,20 +774,21 @@ std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint 
     std::vector<std::size_t> nearOnes;
     bool isAPackFurther = false;
     const bool byAnObject = hasComeToAnObject(map, party);
+    const PacksAbout packs =
+        packsAbout(map, party, at, byAnObject ? mostShift(Choice::NoneUnderStandingBeforeAPack) : engine::Vec2{});
     for (const Ref<Monster>& monster : Monster::getAllMonster()) {
         if (monster->isDead() || monster->map.lock().get() != &map || isOfARoomLeft(*monster)) continue;
         const double range = party.getRange(monster->position());
         const bool isInThePartysRoom =
             rooms && party.tile && monster->eventPack && !standsInADoorway && isOfThePartysRoom(*monster);
-        // By a map object, a pack of another room is one in sight however near: the view leans toward none, and a
-        // boar of the next room's pack seven tiles off held the view, with its frog half behind the Setup button.
-        const bool isOfAnotherRoom = byAnObject && rooms && monster->eventPack && !isOfThePartysRoom(*monster);
-        const bool isNear = !isOfAnotherRoom && (range < kNearTiles * map.ptPerTile || isInThePartysRoom);
-        // By a map object, a pack that any lean of a party that stands may bring into the view.
+        const bool isOfAnotherRoom = rooms && monster->eventPack && !isOfThePartysRoom(*monster);
+        const bool isBeside = !byAnObject && !party.moving && !standsInADoorway && isOfAnotherRoom &&
+                              packs.near.contains(packOf(*monster));
+        const bool isNear =
+            !(byAnObject && isOfAnotherRoom) && !isBeside && (range < kNearTiles * map.ptPerTile || isInThePartysRoom);
         const bool isInSight =
-            !isNear && rooms && (withPacksFurther || byAnObject) &&
-            isAPackInSight(map, party, at, *monster,
-                           byAnObject ? mostShift(Choice::NoneUnderStandingBeforeAPack) : engine::Vec2{});
+            !isNear && rooms &&
+            (isBeside || ((withPacksFurther || byAnObject) && packs.inSight.contains(packOf(*monster))));
         const bool isFurther = isInSight && withPacksFurther && !byAnObject;
         if (!isNear && !isInSight) continue;
         isAPackFurther = isAPackFurther || isFurther;
@@ -781,6 +809,7 @@ std::vector<Watched> monstersNear(const Map& map, const Player& party, MapPoint 
             }
             if (isNear && each.isToShow) nearOnes.push_back(watched.size());
             each.isOfAPackFurther = isInSight;
+            each.isOfAPackBeside = isBeside;
             watched.push_back(std::move(each));
         }
     }
