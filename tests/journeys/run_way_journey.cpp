@@ -1422,6 +1422,83 @@ TEST_P(RunWayJourneyPacing, ThePacingBossIsDrawnWholeClearOfTheHudAtEveryFrame) 
     EXPECT_THAT(cut, testing::IsEmpty());
 }
 
+/// The stone giant beaten with the leader fallen at the fight's very end, as a new party beats him: once the others
+/// have gathered, the fallen hero and what the giant dropped lie whole in the view, clear of the HUD, and a tap on a
+/// drop takes it. At 720 the regroup walked the living back into the room before his, the fallen hero lay against
+/// Setup and the drops half outside the view behind the corner map, and a tap on them did nothing.
+class RunWayJourneyAfterTheGiant : public RunWayJourneyPacing {
+protected:
+    void expectTheFallenAndTheDropsInSight(const std::string& language) {
+        setLanguage(language);
+        // A party of a new player's level, whose fight with him is a long one, and none of it falls before the end.
+        standOnTheForge(7);
+        for (const Ref<Hero>& hero : TeamManager::getUnits()) hero->setUndeadable(true);
+        const Ref<Map> map = Map::current.lock();
+        ASSERT_TRUE(map->top && map->top->rooms);
+        const std::optional<MapEventRef> pack = packByTheWayDown(*map->top->rooms);
+        ASSERT_TRUE(pack) << "no pack waits in the room of the way down";
+        const auto isFightingHim = [&] {
+            const Ref<Monster> boss = bossOf(*pack);
+            return WarMachine::on() && boss && boss->battleData.camp != 0;
+        };
+        // What the packs on the way left is taken, so that what lies about afterwards is his.
+        for (int fight = 0; !isFightingHim() && fight < 5; ++fight) {
+            if (WarMachine::on()) {
+                winBattle();
+                Player::current->autopickDropItem();
+                settle();
+            }
+            engage(*pack);
+        }
+        ASSERT_TRUE(isFightingHim()) << "the party never fought the giant";
+        const Ref<Monster> boss = bossOf(*pack);
+        // The leader falls as the giant does.
+        ASSERT_TRUE(waitUntil([&] { return *boss->battleData.hp < boss->getHpMax() / 4; }, 60));
+        const Ref<Hero> leader = Player::current.lock();
+        leader->setUndeadable(false);
+        fell(*leader);
+        winBattle();
+        settle();
+        ASSERT_TRUE(waitUntil([] { return !MapFraming::isGliding(); }));
+        frames(30);
+        shot(fmt::format("run_way_after_the_giant_{}_{}", language, GetParam().width));
+        std::vector<std::string> faults;
+        const auto judge = [&](const ClipOnMap& thing, const std::string& what) {
+            const engine::Rect box = thing.bmp->getScreenBox();
+            if (!isClearOfTheHud(box))
+                faults.push_back(fmt::format("{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f}, under the HUD or cut by the "
+                                             "view's edge",
+                                             what, box.x, box.y, box.width, box.height));
+        };
+        int fallen = 0;
+        for (const auto& clip : ClipOnMap::getUnitList({"hero"})) {
+            const auto hero = clip.as<Hero>();
+            if (!hero || hero->map.lock() != map || !hero->battleData.die || !hero->bmp) continue;
+            ++fallen;
+            judge(*hero, "the fallen hero");
+        }
+        EXPECT_EQ(fallen, 1);
+        const auto drops = ClipOnMap::getUnitList({"dropItem"});
+        ASSERT_FALSE(drops.empty()) << "the giant dropped nothing to take";
+        for (const auto& drop : drops) judge(*drop, "a drop");
+        const Ref<ClipOnMap>& first = drops.front();
+        tap(first->bmp->getScreenBox().center());
+        EXPECT_TRUE(waitUntil([&] { return first->isCleanedUp() || !first->isShown(); }, 10))
+            << "a tap on a drop did not take it";
+        EXPECT_THAT(faults, testing::IsEmpty());
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, RunWayJourneyAfterTheGiant, testing::Values(ViewSize{960, 640}, ViewSize{720, 720}),
+                         nameOfView);
+
+TEST_P(RunWayJourneyAfterTheGiant, TheFallenHeroAndTheGiantsDropsLieInSightAndATapTakesThem) {
+    expectTheFallenAndTheDropsInSight("cn");
+}
+
+TEST_P(RunWayJourneyAfterTheGiant, TheFallenHeroAndTheGiantsDropsLieInSightAndATapTakesThemInEnglish) {
+    expectTheFallenAndTheDropsInSight("en");
+}
+
 /// A view held still as the party walks to a tap lets go as soon as the party would go under the HUD or past the view's
 /// edge: a player who taps toward the lower right from the middle of each room of the forge, where the quick bar,
 /// Setup and Map stand, sees the heroes whole at every frame of the walk, the followers who trail toward the heroes'
