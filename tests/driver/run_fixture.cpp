@@ -26,6 +26,7 @@
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_framing.h"
+#include "world/map/map_switch.h"
 #include "world/map/tile.h"
 #include "world/story/drama_manager.h"
 #include "world/story/pop_dialog.h"
@@ -139,6 +140,43 @@ Ref<Npc> RunFixture::walkUpTo(const MapEventRef& event) {
 
 Ref<engine::Node> RunFixture::ringButton(int index) const {
     return openRing()->component(fmt::format("button_{}", index));
+}
+
+Ref<NAV_base> RunFixture::ringOf(const MapEventRef& event) {
+    const Ref<NAV_base> ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
+    const Ref<Npc> npc = Npc::getByEvent(event->index);
+    return ring && npc && ring->npc == npc && ring->isShown() ? ring : nullptr;
+}
+
+bool RunFixture::walkUpToTheRingOf(const MapEventRef& event, bool byTaps) {
+    constexpr int kMostWalks = 6;
+    const Ref<Map> map = Map::current.lock();
+    const auto hasArrived = [&] { return !Player::current->moving && ringOf(event); };
+    for (int walks = 0; walks < kMostWalks && !hasArrived(); ++walks) {
+        const Ref<Npc> npc = Npc::getByEvent(event->index);
+        const Ref<Tile> spot = npc && npc->tile ? npc->tile : MapEventManager::getEventCenterTile(event);
+        Path way;
+        {
+            const MapSwitch unseenToo(Map::walkOnVislble, false);
+            const MapSwitch through(Map::NO_UNIT_BLOCK, true);
+            way = map->findPath(Player::current->tile, spot);
+        }
+        // Beside the party where no ring has opened, as where the floor begins: one that it walks on from.
+        if (way.size() < 3) return false;
+        const Ref<Tile> before = way[way.size() - 2];
+        const auto isThere = [&] {
+            return hasArrived() || (!Player::current->moving && Player::current->tile == before);
+        };
+        if (byTaps)
+            walkByTapsTo(before, isThere);
+        else
+            walkTo(map->tileToMap(before), isThere);
+        if (!map->isBattle() && !map->isBattlePrepare()) continue;
+        winBattle();
+        Player::current->autopickDropItem();
+        settle();
+    }
+    return hasArrived();
 }
 
 void RunFixture::openAbyssMap() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class Hero;
+class NAV_base;
 class Npc;
 class Tile;
 class Unit;
@@ -39,6 +40,12 @@ protected:
     void walkUpTo(const Ref<Npc>& npc);
     Ref<Npc> walkUpTo(const MapEventRef& event);
     Ref<engine::Node> ringButton(int index = 1) const;
+    /// The ring open and shown beside the party for that event's map object; none where another's or none is open.
+    static Ref<NAV_base> ringOf(const MapEventRef& event);
+    /// Walks the party up to the tile before that event's map object on its way there, as its ring opens when the
+    /// party comes beside it, through the fights on the way: by taps on the ground where `byTaps`, or else as the game
+    /// walks it, when a way back to an object behind the party may lie out of the view. Whether its ring is open.
+    bool walkUpToTheRingOf(const MapEventRef& event, bool byTaps);
 
     /// In the camp: from the gate's ring.
     void openAbyssMap();

@@ -10,12 +10,10 @@
 #include "runtime/random.h"
 #include "standin/dungeon.h"
 #include "view/dungeon/dungeon_scene.h"
-#include "view/hud/frame_dungeon.h"
 #include "view/ring/nav_base.h"
 #include "world/map/map.h"
 #include "world/map/map_event_manager.h"
 #include "world/map/map_framing.h"
-#include "world/map/map_switch.h"
 #include "world/map/tile.h"
 #include "world/unit/monster.h"
 #include "world/unit/npc.h"
@@ -61,40 +59,6 @@ protected:
             settle();
             walk(layout);
         }
-    }
-
-    /// The ring open beside the party for that event's object; none where another's or none is open.
-    static Ref<NAV_base> ringOf(const MapEventRef& event) {
-        const Ref<NAV_base> ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
-        const Ref<Npc> npc = Npc::getByEvent(event->index);
-        return ring && npc && ring->npc == npc && ring->isShown() ? ring : nullptr;
-    }
-
-    /// Walks the party by taps up to the tile before the event's object on its way there, through the fights on the
-    /// way, until its ring is open. Whether it is.
-    bool walkUpToTheRingOf(const MapEventRef& event) {
-        constexpr int kMostWalks = 6;
-        const Ref<Map> map = Map::current.lock();
-        const auto hasArrived = [&] { return !Player::current->moving && ringOf(event); };
-        for (int walks = 0; walks < kMostWalks && !hasArrived(); ++walks) {
-            const Ref<Npc> npc = Npc::getByEvent(event->index);
-            const Ref<Tile> spot = npc && npc->tile ? npc->tile : MapEventManager::getEventCenterTile(event);
-            Path way;
-            {
-                const MapSwitch unseenToo(Map::walkOnVislble, false);
-                const MapSwitch through(Map::NO_UNIT_BLOCK, true);
-                way = map->findPath(Player::current->tile, spot);
-            }
-            if (way.size() < 3) return false;
-            const Ref<Tile> before = way[way.size() - 2];
-            walkByTapsTo(before,
-                         [&] { return hasArrived() || (!Player::current->moving && Player::current->tile == before); });
-            if (!map->isBattle() && !map->isBattlePrepare()) continue;
-            winBattle();
-            Player::current->autopickDropItem();
-            settle();
-        }
-        return hasArrived();
     }
 
     /// Each monster of a pack and each chest that the view shows a part of, with its box.
@@ -150,7 +114,7 @@ protected:
             for (const MapEventRef& shrine : MapEventManager::getEventByTagArray("shrine")) {
                 const std::string at =
                     fmt::format("{}, layout {}, the shrine at {},{}", language, layout, shrine->x, shrine->y);
-                if (!walkUpToTheRingOf(shrine)) {
+                if (!walkUpToTheRingOf(shrine, /*byTaps=*/true)) {
                     faults.insert(at + ": no ring opened as the party walked up to it");
                     continue;
                 }

@@ -748,12 +748,6 @@ protected:
 
     void expectTheGiantInSightAsThePartyWalksIntoHisRoom(const std::string& language);
     void expectEachGatheringRingToStayUnderTheTap(const std::string& language);
-    /// The ring open beside the party for that event's map object; none where another's or none is open.
-    static Ref<NAV_base> ringOf(const MapEventRef& event);
-    /// Walks the party up to the tile before that event's map object on its way there, as its ring opens when the
-    /// party comes beside it, through the fights on the way: a way back to an ore behind the party may lie out of the
-    /// view. Whether its ring is open.
-    bool walkUpToTheRingOf(const MapEventRef& event);
     /// Once the view has come to rest by the open ring, a monster of another room strolls into sight: whether the
     /// ring's button moves in the next two seconds, and a tap where it stood then gathers nothing.
     std::optional<std::string> faultOfTheRingOf(const MapEventRef& event, const std::string& where);
@@ -1076,38 +1070,6 @@ TEST_P(RunWayJourneyStops, WhereAWalkByTapsThroughTheGrovesEdgeStopsBeforeAPackI
 /// where the player saw it, and a tap there gathers the first time, in either language. At 960 wide the view slid
 /// toward a pack of the next room in sight of a party by an ore, with the pack still under the Map button: the Mine
 /// button moved 230 px up and to the left from under the player's tap, which went to the ground beside it.
-Ref<NAV_base> RunWayJourneyStops::ringOf(const MapEventRef& event) {
-    const Ref<NAV_base> ring = FRAME_dungeon::instance->npcUI.lock().as<NAV_base>();
-    const Ref<Npc> npc = Npc::getByEvent(event->index);
-    return ring && npc && ring->npc == npc ? ring : nullptr;
-}
-
-bool RunWayJourneyStops::walkUpToTheRingOf(const MapEventRef& event) {
-    constexpr int kMostWalks = 6;
-    const Ref<Map> map = Map::current.lock();
-    const auto hasArrived = [&] { return !Player::current->moving && ringOf(event); };
-    for (int walks = 0; walks < kMostWalks && !hasArrived(); ++walks) {
-        const Ref<Npc> npc = Npc::getByEvent(event->index);
-        const Ref<Tile> spot = npc && npc->tile ? npc->tile : MapEventManager::getEventCenterTile(event);
-        Path way;
-        {
-            const MapSwitch unseenToo(Map::walkOnVislble, false);
-            const MapSwitch through(Map::NO_UNIT_BLOCK, true);
-            way = map->findPath(Player::current->tile, spot);
-        }
-        // Beside the party where no ring has opened, as where the floor begins: one that it walks on from.
-        if (way.size() < 3) return false;
-        const Ref<Tile> before = way[way.size() - 2];
-        walkTo(map->tileToMap(before),
-               [&] { return hasArrived() || (!Player::current->moving && Player::current->tile == before); });
-        if (!map->isBattle() && !map->isBattlePrepare()) continue;
-        winBattle();
-        Player::current->autopickDropItem();
-        settle();
-    }
-    return hasArrived();
-}
-
 std::optional<std::string> RunWayJourneyStops::faultOfTheRingOf(const MapEventRef& event, const std::string& where) {
     // A few pixels of a glide that ends, or of the ring's button as it pulses.
     constexpr double kStill = 4;
@@ -1150,7 +1112,7 @@ void RunWayJourneyStops::expectEachGatheringRingToStayUnderTheTap(const std::str
         for (const MapEventRef& ore : MapEventManager::getEventByTagArray("gather")) {
             const std::string where =
                 fmt::format("{}, Boar Wood layout {}, the gathering point at {},{}", language, layout, ore->x, ore->y);
-            const bool isOpen = walkUpToTheRingOf(ore);
+            const bool isOpen = walkUpToTheRingOf(ore, /*byTaps=*/false);
             // Its figure is made as its tile comes into sight, where the floor stands one.
             const Ref<Npc> npc = Npc::getByEvent(ore->index);
             if (!npc || !npc->isShown() || !npc->isInteractive()) continue;
