@@ -9,6 +9,7 @@
 #include "runtime/ports/hud.h"
 #include "view/hud/frame_dungeon.h"
 #include "view/hud/pop_quest_finish.h"
+#include "view/hud/pop_read.h"
 #include "world/map/camp_utils.h"
 #include "world/map/map.h"
 #include "world/unit/npc.h"
@@ -18,6 +19,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace {
@@ -401,30 +403,46 @@ TEST_P(WordsJourney, AHerosWordsCoverNoOtherHerosFace) {
     EXPECT_GE(heard, 18) << "the party spoke beside two characters at least";
 }
 
-/// A hero's words said as the banner of a finished quest shows, as after the fight that finished it, stand clear of
-/// the banner's title while it shows, where "Everyone all right?" and "Quest complete" were drawn over each other.
-TEST_P(WordsJourney, AHerosWordsStandClearOfTheBannerOfAFinishedQuest) {
+/// A hero's words said while a notice stands over the map stand clear of it: the title of the banner of a finished
+/// quest, as after the fight that finished it, where "Everyone all right?" and "Quest complete" were drawn over each
+/// other; and the titled bar of a campfire at the top, where "...any food left?" was drawn behind "Campfire".
+TEST_P(WordsJourney, AHerosWordsStandClearOfANoticeOverTheMap) {
     standInCamp();
     settle();
-    POP_quest_finish::open();
-    wait(0.3);
-    ASSERT_TRUE(POP_quest_finish::titleBox()) << "the banner shows no title";
-    // The banner stands with its title just over the hero's head, where the party stood after its fight.
+    struct Notice {
+        std::string name;
+        std::function<void()> open;
+        std::function<std::optional<engine::Rect>()> box;
+        std::function<void()> close;
+    };
+    const std::vector<Notice> notices{
+        {"pop_read", [] { POP_read::open("Campfire", 0.5); }, [] { return POP_read::shownBox(); },
+         [] { POP_read::close(); }},
+        {"pop_quest_finish", [] { POP_quest_finish::open(); }, [] { return POP_quest_finish::titleBox(); }, [] {}},
+    };
     const Ref<Hero> hero = TeamManager::getTeam().front();
-    const engine::Vec2 head = hero->toScreen({0, hero->getTotalHeight()});
-    const Ref<engine::Node> banner = find("pop_quest_finish");
-    const engine::Rect placed = *POP_quest_finish::titleBox();
-    const engine::Vec2 from = banner->getParent()->toLocal(placed.center());
-    const engine::Vec2 to = banner->getParent()->toLocal({head.x, head.y + 12 + placed.height / 2});
-    banner->setPosition(banner->getPosition() + (to - from));
-    const engine::Rect title = *POP_quest_finish::titleBox();
-    for (const std::string_view line : {std::string_view{"Everyone all right?"}, kLongLines[1]}) {
-        hero->say(std::string(line), 600);
-        wait(0.2);
-        const engine::Rect words = hero->sayBallon->box->getScreenBox();
-        EXPECT_FALSE(overlap(words, title))
-            << "the words \"" << line << "\" at " << boxText(words) << " over the banner's title at " << boxText(title);
-        shot(fmt::format("words_beside_the_banner_{}", suffix()));
-        hero->removeSay(true);
+    for (const Notice& notice : notices) {
+        notice.open();
+        wait(0.3);
+        ASSERT_TRUE(notice.box()) << notice.name << " shows nothing";
+        // The notice stands just over the hero's head, where the party stood after its fight or by its fire.
+        const engine::Vec2 head = hero->toScreen({0, hero->getTotalHeight()});
+        const Ref<engine::Node> shown = find(notice.name);
+        const engine::Rect placed = *notice.box();
+        const engine::Vec2 from = shown->getParent()->toLocal(placed.center());
+        const engine::Vec2 to = shown->getParent()->toLocal({head.x, head.y + 12 + placed.height / 2});
+        shown->setPosition(shown->getPosition() + (to - from));
+        const engine::Rect over = *notice.box();
+        for (const std::string_view line : {std::string_view{"Everyone all right?"}, kLongLines[1]}) {
+            hero->say(std::string(line), 600);
+            wait(0.2);
+            const engine::Rect words = hero->sayBallon->box->getScreenBox();
+            EXPECT_FALSE(overlap(words, over)) << "the words \"" << line << "\" at " << boxText(words) << " over "
+                                               << notice.name << " at " << boxText(over);
+            shot(fmt::format("words_beside_{}_{}", notice.name, suffix()));
+            hero->removeSay(true);
+        }
+        notice.close();
+        wait(0.3);
     }
 }

@@ -60,8 +60,9 @@ std::vector<engine::Rect> openPanelNotes();
 /// The panels of a screen open beside a character, which the words said on the map it frames keep clear of; none while
 /// no such screen is open.
 std::vector<engine::Rect> openPanelBoxes();
-/// The notices that stand over the map for a moment, as the title of the banner of a finished quest, which the words
-/// said on the map keep clear of while they show; none while none shows.
+/// The notices that stand over the map for a moment, as the title of the banner of a finished quest or the titled bar
+/// of a campfire or of a held button, which the words said on the map keep clear of while they show; none while none
+/// shows.
 std::vector<engine::Rect> shownNotices();
 /// The button that a HUD may offer while the player stands on a talking spot. Neither map HUD offers one, so these do
 /// nothing, and stepping on such a spot opens nothing.

@@ -52,6 +52,12 @@ void POP_read::keepClearOf(const std::vector<engine::Rect>& boxes) {
     shown->setPosition(parent.toLocal(at + *move));
 }
 
+std::optional<engine::Rect> POP_read::shownBox() {
+    const auto shown = current.lock();
+    if (!shown || shown->isCleanedUp() || !shown->isShown() || shown->getOpacity() <= 0) return std::nullopt;
+    return shown->component("bg")->getScreenBox();
+}
+
 void POP_read::initUI() {
     createLabelOnFlag("flag_title", title_, {.noLocal = true});
     component("right_arrow")->setScaleX(-1);

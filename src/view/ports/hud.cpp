@@ -14,6 +14,7 @@
 #include "view/hud/map_hud.h"
 #include "view/hud/monster_strip.h"
 #include "view/hud/pop_quest_finish.h"
+#include "view/hud/pop_read.h"
 #include "view/hud/resource.h"
 #include "view/ring/nav_base.h"
 #include "world/unit/unit.h"
@@ -97,6 +98,7 @@ std::vector<engine::Rect> openPanelBoxes() {
 std::vector<engine::Rect> shownNotices() {
     std::vector<engine::Rect> boxes;
     if (const auto title = POP_quest_finish::titleBox()) boxes.push_back(*title);
+    if (const auto bar = POP_read::shownBox()) boxes.push_back(*bar);
     return boxes;
 }
 
