@@ -1441,7 +1441,23 @@ TEST_P(FirstHourJourneyTavern, TheOpeningShowsTheHearthWholeUnderItsTopBar) {
 /// As the keeper names the tavern, every camp character at its post that the view shows a part of, as the bard before
 /// the tavern and the pedlar beside the market, stands clear of the HUD and the chat strip while her words wait: the
 /// pedlar stood under Party.
-class FirstHourJourneyTavernLine : public FirstHourJourneyTavern {};
+class FirstHourJourneyTavernLine : public FirstHourJourneyTavern {
+protected:
+    /// Each camp character at its post that the band of the screen shows a part of, with its figure, and the marks over
+    /// it where `withMarks`. Lily and the cat stroll, and are not of them.
+    static std::vector<std::pair<Ref<Npc>, engine::Rect>> atTheirPostsIn(const engine::Rect& band, bool withMarks) {
+        std::vector<std::pair<Ref<Npc>, engine::Rect>> found;
+        for (const Ref<Npc>& character : Npc::all()) {
+            if (character->npcType != Npc::TYPE::NPC || character->size > 1 || !character->tile) continue;
+            if (!character->data.isSet("building") && character->data.isSet("patrol_step")) continue;
+            const std::optional<engine::Rect> drawn =
+                withMarks ? character->figureWithMarks(0) : character->figureOnScreen(0);
+            const engine::Rect shown = drawn ? drawn->intersection(band) : engine::Rect{};
+            if (shown.width > 0 && shown.height > 0) found.emplace_back(character, *drawn);
+        }
+        return found;
+    }
+};
 INSTANTIATE_TEST_SUITE_P(
     , FirstHourJourneyTavernLine,
     testing::ValuesIn(inBothLanguages({{1136, 640}, {960, 640}, {1280, 720, true}, {720, 720, true}})), nameOfTheCase);
@@ -1458,28 +1474,55 @@ TEST_P(FirstHourJourneyTavernLine, TheCampsCharactersInSightStandClearOfTheHud) 
     for (int look = 0; look < kLooks; ++look, frames(kFramesApart)) {
         ASSERT_EQ(HintManager::getHintID(), "guide_1010_1");
         const std::vector<engine::Rect> hud = ports::hudArea().drawn;
-        int seen = 0;
-        for (const Ref<Npc>& character : Npc::all()) {
-            if (character->npcType != Npc::TYPE::NPC || character->size > 1 || !character->tile) continue;
-            // Lily and the cat stroll.
-            if (!character->data.isSet("building") && character->data.isSet("patrol_step")) continue;
-            const std::optional<engine::Rect> drawn = character->figureWithMarks(0);
-            const engine::Rect shown = drawn ? drawn->intersection(view) : engine::Rect{};
-            if (shown.width <= 0 || shown.height <= 0) continue;
-            ++seen;
+        const auto inSight = atTheirPostsIn(view, /*withMarks=*/true);
+        for (const auto& [character, drawn] : inSight) {
             for (const engine::Rect& part : hud) {
-                const engine::Rect common = part.intersection(*drawn);
+                const engine::Rect common = part.intersection(drawn);
                 EXPECT_FALSE(common.width > 0 && common.height > 0)
                     << "look " << look << ": " << character->data.text("name") << " at " << character->tile->x << ","
                     << character->tile->y
-                    << fmt::format(" drawn at {:.0f},{:.0f} {:.0f}x{:.0f}", drawn->x, drawn->y, drawn->width,
-                                   drawn->height)
+                    << fmt::format(" drawn at {:.0f},{:.0f} {:.0f}x{:.0f}", drawn.x, drawn.y, drawn.width, drawn.height)
                     << fmt::format(" under the HUD's part at {:.0f},{:.0f} {:.0f}x{:.0f}", part.x, part.y, part.width,
                                    part.height);
             }
         }
-        EXPECT_GT(seen, 0) << "no camp character in sight";
+        EXPECT_FALSE(inSight.empty()) << "no camp character in sight";
     }
+}
+
+/// As the keeper asks the newcomer's name, every camp character at its post that shows between the letterbox's bars, as
+/// the bard before the tavern, stands whole between them, with room under its feet: the bard's feet stood on the bottom
+/// bar.
+TEST_P(FirstHourJourneyTavernLine, TheOpeningHoldsTheCharactersInSightWholeBetweenItsBarsAsTheKeeperAsksTheName) {
+    // A fortieth of the view's height, as a figure keeps off the HUD before a pack.
+    const double room = engine::Director::viewSize().height / 40;
+    const TavernCase& given = takeTheCase();
+    arrive();
+    await("narration", [&] { return isShown("pop_aside"); });
+    for (int taps = 0; taps < 20 && !HintManager::opening(); ++taps) {
+        tap(kBlankSpot);
+        settle();
+    }
+    for (const char* id : {"guide_1000_1", "guide_1000_2", "guide_1000_3"}) read(id);
+    awaitHint("guide_1000_4");
+    shot(fmt::format("opening_name_{}x{}_{}", given.width, given.height, given.language));
+    const double barTop = find("pop_curtain.bottom")->getScreenBox().top();
+    const double barFoot = find("pop_curtain.top")->getScreenBox().y;
+    const engine::Rect between{0, barTop, engine::Director::viewSize().width, barFoot - barTop};
+    const auto inSight = atTheirPostsIn(between, /*withMarks=*/false);
+    for (const auto& [character, figure] : inSight) {
+        const std::string who =
+            fmt::format("{} at {},{} drawn at {:.0f},{:.0f} {:.0f}x{:.0f}", character->data.text("name"),
+                        character->tile->x, character->tile->y, figure.x, figure.y, figure.width, figure.height);
+        EXPECT_GE(figure.y, barTop + room)
+            << who << fmt::format(": its feet {:.0f} px over the bottom bar", figure.y - barTop);
+        EXPECT_LE(figure.top(), barFoot) << who
+                                         << fmt::format(": its head {:.0f} px under the top bar",
+                                                        figure.top() - barFoot);
+        EXPECT_GE(figure.x, 0) << who << ": cut by the view's left edge";
+        EXPECT_LE(figure.right(), between.right()) << who << ": cut by the view's right edge";
+    }
+    EXPECT_FALSE(inSight.empty()) << "no camp character in sight";
 }
 
 TEST_P(FirstHourJourneyTavern, TheGearLessonLeavesEveryStoragePieceInSight) {
