@@ -104,6 +104,21 @@ protected:
         return figures;
     }
 
+    /// On a view as wide as the game's own or wider, the boxes of the monsters of packs drawn whole clear of the HUD.
+    static std::vector<engine::Rect> packsShownClear(const HudCover& cover) {
+        std::vector<engine::Rect> boxes;
+        if (engine::Director::viewSize().width < kGamesWidth) return boxes;
+        const Ref<Map> map = Map::current.lock();
+        for (const Ref<Monster>& monster : Monster::getAllMonster()) {
+            if (!monster->bmp || !monster->isShown() || monster->isDead() || monster->map.lock() != map ||
+                !monster->eventPack)
+                continue;
+            const engine::Rect box = monster->bmp->getScreenBox();
+            if (!cover.cutOf(box)) boxes.push_back(box);
+        }
+        return boxes;
+    }
+
     /// Half a second after the party came to rest, `moment`: each thing in sight is drawn whole clear of the HUD,
     /// wherever a view a few of the camera's steps off shows them all so. After a fight, of the objects only those
     /// beside its ground, as far as its loot is thrown: one across the room the camera shows as the party walks up.
@@ -120,6 +135,11 @@ protected:
         const HudCover cover = HudCover::ofTheScreen();
         std::vector<engine::Rect> boxes;
         for (const auto& [what, box] : figures)
+            boxes.emplace_back(box.x - kFigureRoom, box.y - kFigureRoom, box.width + 2 * kFigureRoom,
+                               box.height + 2 * kFigureRoom);
+        // On the wider views a view that shows an object whole only by leaving a monster that stands clear now under
+        // the HUD is no better: the packs there are the run's way checks' own, and the camera shows them first.
+        for (const engine::Rect& box : packsShownClear(cover))
             boxes.emplace_back(box.x - kFigureRoom, box.y - kFigureRoom, box.width + 2 * kFigureRoom,
                                box.height + 2 * kFigureRoom);
         const std::optional<engine::Vec2> move = cover.moveShowingWhole(boxes);
@@ -183,11 +203,9 @@ protected:
                                << Player::current->tile->y << " short of the way out";
     }
 
-    /// In Chinese at 960 wide, in English in the 720 window.
+    /// In Chinese at 960 wide, in English at the game's own width and wider and in the 720 window.
     void expectWhatIsInSightClearOnLayer(int layer) {
-        if (engine::Director::viewSize().width >= kGamesWidth)
-            GTEST_SKIP() << "on the wider views the party keeps its room before what it walks up to";
-        setLanguage(GetParam().isWindow ? "en" : "cn");
+        setLanguage(GetParam().isWindow || engine::Director::viewSize().width >= kGamesWidth ? "en" : "cn");
         hireParty(kLevel);
         if (layer > 1) standin::reachLayer(account(), layer, layer);
         standInAbyss(layer);
@@ -228,6 +246,6 @@ TEST_P(AbyssJourneySight, OnTheThirdLayerChestsShrinesTheSealAndPacksInSightStan
     expectWhatIsInSightClearOnLayer(3);
 }
 
-constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {720, 720, true}};
+constexpr Shape kShapes[] = {{960, 640}, {1136, 640}, {1280, 720}, {720, 720, true}};
 INSTANTIATE_TEST_SUITE_P(, AbyssJourneySight, testing::ValuesIn(kShapes), nameOf);
 }

@@ -53,9 +53,8 @@ constexpr double kPacksRoomParts = 24;
 /// The few pixels that the camera keeps around what it shows clear of the HUD.
 constexpr double kFigureRoom = 4;
 /// A party that stands before a pack in sight gives the pack its room before its own and keeps only a margin, which the
-/// camera asks of a fortieth of the view's height: the leader keeps at least a forty-eighth. On views narrower than the
-/// game's own width it does so before a shrine, a chest or the way down's seal as well.
-constexpr double kGamesWidth = 1136;
+/// camera asks of a fortieth of the view's height: the leader keeps at least a forty-eighth. It does so before a
+/// shrine, a chest or the way down's seal as well.
 constexpr double kMarginParts = 48;
 /// How many steps into a room a party has walked into it: past its doorway, where the room lies around it.
 constexpr std::ptrdiff_t kStepsIn = 3;
@@ -503,14 +502,14 @@ protected:
     }
 
     /// What the stops of a walk look at for that.
-    /// A party that stops before a pack in sight, or, on a view narrower than the game's own, a shrine, a chest or the
-    /// way down's seal, keeps only its margin: the lead room is there to see what comes, and that is what comes.
+    /// A party that stops before a pack in sight, a shrine, a chest or the way down's seal keeps only its margin: the
+    /// lead room is there to see what comes, and that is what comes.
     Look expectThePartysRoom(const std::string& floor, std::set<std::string>& faults, int& stops) {
         const engine::Size view = engine::Director::viewSize();
         return [this, &faults, &stops, floor, view](const Ref<Tile>& stop, const Path&) {
             const Ref<Player> leader = Player::current.lock();
             if (!leader->bmp || !leader->isShown()) return;
-            const bool isBeforeAPack = !packsInSight().empty() || (view.width < kGamesWidth && isAnObjectInSight());
+            const bool isBeforeAPack = !packsInSight().empty() || isAnObjectInSight();
             const double room = view.height / (isBeforeAPack ? kMarginParts : kLeadersRoomParts);
             ++stops;
             const size_t before = faults.size();

@@ -54,6 +54,9 @@ struct Watched {
     /// Of those, one of another room's pack within a fight's reach of the party, which is looked at again as it moves,
     /// as a monster near is.
     bool isOfAPackBeside = false;
+    /// A thing to tap that lies behind a party that stands, away from its way on: it is kept in sight only where a lean
+    /// keeps the way on in reach of a tap as well.
+    bool isBehindTheWayOn = false;
 };
 /// What the camera puts first where no shift shows every watched thing clear: the most weight shown; or, for a party
 /// that walks a floor of rooms, the least weight left in the view under a panel, where a player sees it and cannot
@@ -68,10 +71,10 @@ struct Watched {
 /// of the view; or the same with the party kept in the middle third of the view, to bring in the doorway on as well;
 /// or, where that leaves the doorway on under a panel, the same with the party kept in the middle two fifths of the
 /// view's height: on a view as short as 640 px the quick bar and the mana bar over it reach higher than a sixth of the
-/// height leans past them. For a party that stands before a pack in sight on a floor of rooms, or, on a view narrower
-/// than the game's own, before what it taps in the rooms ahead, the party drawn whole with its least margin, what it
-/// walks up to kept from under the panels, and the pack's room next, before the rest of the party's, with the party let
-/// further aside and up or down: the lead room is there for the player to see what comes, and what comes is the pack.
+/// height leans past them. For a party that stands before a pack in sight on a floor of rooms, or before what it taps
+/// in the rooms ahead, the party drawn whole with its least margin, what it walks up to kept from under the panels, and
+/// the pack's room next, before the rest of the party's, with the party let further aside and up or down: the lead
+/// room is there for the player to see what comes, and what comes is the pack.
 enum class Choice {
     MostShown,
     NoneUnder,

@@ -164,18 +164,48 @@ engine::Vec2 aimFor(const Map& map, const Player& party, const std::vector<Watch
                               choice, held);
 }
 
+/// What the way on of a party that stands weighs where the camera keeps it in reach of a tap: more than all that the
+/// party taps around it, and less than what weighs first.
+constexpr long kWayOnWeight = kFirstWeight - 1;
+
+/// Where the camera stands a party that stands on a floor of rooms, for what it weighs, keeping its way on in reach of
+/// a tap: what it taps behind it, away from its way on, is kept in sight only as far as a tile of the way on stays
+/// clear of the panels. Where the lean for all that it weighs leaves none clear, the way on is weighed too, over what
+/// the party taps; where that still leaves none clear, the party is stood as though nothing lay behind it, where that
+/// shows one. At 1136 and 1280 wide, a chest, an ore and a drop of life that the Boar Wood's last pack left behind a
+/// party that had beaten it stood the party by the quick bar with each tile of its way on under the quick bar or the
+/// right-hand column.
+engine::Vec2 aimKeepingTheWayOn(Map& map, const Player& party, const std::vector<Watched>& watched,
+                                std::optional<engine::Vec2> held) {
+    const engine::Vec2 aim = aimFor(map, party, watched, held);
+    const auto isBehind = [](const Watched& each) { return each.isBehindTheWayOn; };
+    if (party.moving || !party.tile || !map.top || !map.top->rooms || std::ranges::none_of(watched, isBehind))
+        return aim;
+    std::optional<Watched> wayOn = wayOnOf(map, *map.top->rooms, party.tile, placesOfTheFloor(map));
+    if (!wayOn || isShownClear(map, party.position(), *wayOn, aim)) return aim;
+    wayOn->weight = kWayOnWeight;
+    std::vector<Watched> withIt = watched;
+    withIt.push_back(*wayOn);
+    const engine::Vec2 toIt = aimFor(map, party, withIt, held);
+    if (isShownClear(map, party.position(), *wayOn, toIt)) return toIt;
+    std::vector<Watched> ahead;
+    std::ranges::copy_if(watched, std::back_inserter(ahead), [&](const Watched& each) { return !isBehind(each); });
+    const engine::Vec2 without = aimFor(map, party, ahead, held);
+    return isShownClear(map, party.position(), *wayOn, without) ? without : aim;
+}
+
 /// Where the camera stands a party that stands outside a fight: leaned toward a pack in sight beyond the monsters near
 /// only where that brings each of its monsters clear of the panels, and else as though the pack were not in sight. At
 /// 960 wide, as a boar of the next room's pack strolled into sight of a party that stood by an ore, the view slid to
 /// it with the boar still under the Map button, and the ore's Mine button moved from under the player's tap.
-engine::Vec2 aimWhileStanding(const Map& map, const Player& party, const std::vector<Watched>& watched,
+engine::Vec2 aimWhileStanding(Map& map, const Player& party, const std::vector<Watched>& watched,
                               std::optional<engine::Vec2> held) {
-    const engine::Vec2 aim = aimFor(map, party, watched, held);
+    const engine::Vec2 aim = aimKeepingTheWayOn(map, party, watched, held);
     const auto isLeftUnder = [&](const Watched& each) {
         return each.isOfAPackFurther && each.isToShow && !isShownClear(map, party.position(), each, aim);
     };
     if (party.moving || std::ranges::none_of(watched, isLeftUnder)) return aim;
-    return aimFor(map, party, whatToSee(map, party.position(), Moment::Outside, &party, false), held);
+    return aimKeepingTheWayOn(map, party, whatToSee(map, party.position(), Moment::Outside, &party, false), held);
 }
 
 /// Where the camera stands a party that has ended a fight, for what it weighs; or the shift held, where that shows as

@@ -70,12 +70,8 @@ std::span<const Criterion> rankingOf(Choice choice);
 /// floor of rooms all but the last of its ranking, where the party walks or where it stands, on a map of one piece its
 /// whole ranking.
 std::span<const Criterion> keptByAHeldView(bool isOfRooms, bool stands, bool isBeforeAPack = false);
-/// Whether the view is narrower than the game's own width, 1136 px: there a party that stands before what it taps
-/// ahead, as a shrine or a chest, gives it a pack's room before the rest of its own. On the wider views the party keeps
-/// its room first before such a thing.
-bool isNarrowView();
-/// Whether what the camera weighs holds a pack in sight of a party that stands, or, on a narrow view, what it taps
-/// ahead: a thing to show that the camera keeps in the view, with a pack's room.
+/// Whether what the camera weighs holds a pack in sight of a party that stands, or what it taps ahead, as a shrine or a
+/// chest: a thing to show that the camera keeps in the view, with a pack's room.
 bool isBeforeAPack(const std::vector<Watched>& watched);
 /// The criterion by which the first lean ranks above the second: the first of the ranking on which they differ, where
 /// the first does better; none where the second ranks as high.
@@ -148,6 +144,14 @@ std::optional<int> roomBeyond(const RoomPlan& rooms, int room, const TileRect& d
 /// The doorway of the room that the party stands in at `at` that leads on toward the floor's way out, as a thing to
 /// watch of that weight, by its tiles; none in the room of the way out, or on a floor without one.
 std::optional<Watched> doorwayOnward(const Map& map, const RoomPlan& rooms, const Tile& at, long weight);
+/// Where the way on leads from the room that the party stands in at `at`: the middle of its doorway toward the floor's
+/// way out, or in the room of the way out the way out itself. None in a room of one doorway, as the lair of an area's
+/// boss, which the party leaves by the way it came, or on a floor without a way out.
+std::optional<MapPoint> onwardOf(const Map& map, const RoomPlan& rooms, const Tile& at,
+                                 const std::vector<Place>& places);
+/// The way on of a party that stands at `at`, as a thing to watch by its tiles: a few steps of its way to the floor's
+/// way out, from a couple of steps off, those in sight. None in a room of one doorway or on a floor without a way out.
+std::optional<Watched> wayOnOf(Map& map, const RoomPlan& rooms, const Ref<Tile>& at, const std::vector<Place>& places);
 /// Whether the room is joined to the others by one doorway alone, as the lair of an area's boss is.
 bool isDeadEnd(const RoomPlan& rooms, int room, const std::vector<Place>& places);
 /// The rooms that a party at `at` walks up to: the one that it stands in, those that its way goes through, and for a

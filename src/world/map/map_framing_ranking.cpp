@@ -1,7 +1,5 @@
 #include "world/map/map_framing_internal.h"
 
-#include "engine/director.h"
-
 #include <algorithm>
 #include <array>
 
@@ -102,10 +100,6 @@ std::span<const Criterion> keptByAHeldView(bool isOfRooms, bool stands, bool isB
     if (!isOfRooms) return kMostShownRanking;
     if (stands && isBeforeAPack) return kHeldStandingBeforeAPack;
     return stands ? std::span<const Criterion>(kHeldStandingOnRooms) : kHeldOnRooms;
-}
-
-bool isNarrowView() {
-    return engine::Director::viewSize().width < kGamesWidth;
 }
 
 bool isBeforeAPack(const std::vector<Watched>& watched) {

@@ -3,7 +3,9 @@
 #include "engine/director.h"
 #include "rules/room_plan.h"
 #include "world/map/map.h"
+#include "world/map/map_event_manager.h"
 #include "world/map/map_framing_internal.h"
+#include "world/map/map_switch.h"
 #include "world/map/tile.h"
 
 #include <algorithm>
@@ -24,6 +26,11 @@ std::optional<int> internal::roomBeyond(const RoomPlan& rooms, int room, const T
 using namespace internal;
 
 namespace {
+
+/// How many steps from the party its way on begins: nearer, its followers stand on it, and any lean shows it.
+constexpr std::size_t kBesideTheParty = 3;
+/// How many steps of its way on a party that stands looks at: a player taps a few steps on.
+constexpr std::size_t kWayOnTiles = 7;
 
 /// Where a party that has stopped on a lane looks out: through the doorways of its room nearest to it, into the rooms
 /// beyond them, which it looks into as much as at the room that it stands in. Two, where the party stands as near to
@@ -161,6 +168,39 @@ std::optional<Watched> internal::doorwayOnward(const Map& map, const RoomPlan& r
         return doorway;
     }
     return std::nullopt;
+}
+
+std::optional<MapPoint> internal::onwardOf(const Map& map, const RoomPlan& rooms, const Tile& at,
+                                           const std::vector<Place>& places) {
+    const std::optional<int> standsIn = rooms.roomAt(at.x, at.y);
+    if (!standsIn || isDeadEnd(rooms, *standsIn, places)) return std::nullopt;
+    if (const std::optional<Watched> doorway = doorwayOnward(map, rooms, at, kAroundWeight)) {
+        MapPoint middle;
+        for (const MapPoint point : doorway->points) middle = middle + point;
+        return middle * (1.0 / static_cast<double>(doorway->points.size()));
+    }
+    const MapEventRef out = MapEventManager::getEventByTagOne("go_next");
+    if (!out || rooms.roomAt(out->x, out->y) != standsIn) return std::nullopt;
+    return map.tileToMap(out->x, out->y);
+}
+
+std::optional<Watched> internal::wayOnOf(Map& map, const RoomPlan& rooms, const Ref<Tile>& at,
+                                         const std::vector<Place>& places) {
+    const std::optional<int> standsIn = rooms.roomAt(at->x, at->y);
+    const MapEventRef out = MapEventManager::getEventByTagOne("go_next");
+    if (!standsIn || !out || isDeadEnd(rooms, *standsIn, places)) return std::nullopt;
+    Path way;
+    {
+        // The way is found through the rooms not yet seen as well; only the tiles in sight are tapped.
+        const MapSwitch unseenToo(Map::walkOnVislble, false);
+        way = map.findPath(at, map.getTile(out->x, out->y));
+    }
+    Watched wayOn{{}, kAroundWeight, true};
+    for (std::size_t step = kBesideTheParty; step < std::min(way.size(), kBesideTheParty + kWayOnTiles); ++step) {
+        if (way[step]->getVisible()) wayOn.points.push_back(map.tileToMap(*way[step]));
+    }
+    if (wayOn.points.empty()) return std::nullopt;
+    return wayOn;
 }
 
 bool internal::isDeadEnd(const RoomPlan& rooms, int room, const std::vector<Place>& places) {

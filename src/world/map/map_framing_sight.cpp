@@ -686,28 +686,41 @@ bool standsInADoorwayOfARoom(const Player& party) {
            });
 }
 
-/// On a narrow view, what a party that stands on a floor of rooms taps in the rooms that it walks up to (its own, and
-/// those that its lane looks into) that a view with the party in its middle shows the middle of, each drawn whole with
-/// a pack's room: a shrine, a mine, a chest, the way down's seal, and what a beaten pack left. The party stands before
-/// it as before a pack in sight, keeping its margin before it and the rest of its room after. Weighed as a place of the
-/// room after the party's room, a room's chest lay under the mana bar at 960 wide with only its lid in sight, a
-/// shrine's stone under it, and the seal under the quick bar. It is kept from under the panels and not leaned for as a
-/// monster near is: a herb in the party's room, which no lean showed with the pack ahead, drew the view as far after it
-/// as the party's margin let it, against the counters.
+/// What a party that stands on a floor of rooms taps in the rooms that it walks up to (its own, and those that its lane
+/// looks into) that a view with the party in its middle shows a part of, each drawn whole with a pack's room: a
+/// shrine, a mine, a chest, the way down's seal, and what a beaten pack left. The party stands before it as before a
+/// pack in sight, keeping its margin before it and the rest of its room after. Weighed as a place of the room after the
+/// party's room, a room's chest lay under the mana bar at 960 wide with only its lid in sight, a shrine's stone under
+/// it, and the seal under the quick bar; at 1136 wide, the shrines of three rooms under the mana bar, and a chest whose
+/// middle lay just past the edge of that view under the heroes' plates, where the lean brought it. It is kept from
+/// under the panels and not leaned for as a monster near is: a herb in the party's room, which no lean showed with the
+/// pack ahead, drew the view as far after it as the party's margin let it, against the counters.
+/// What lies on the far side of the party from its way on is marked so: it is kept in sight only as far as the way on
+/// stays in reach of a tap (`aimWhileStanding`).
 std::vector<Watched> objectsInSight(const Map& map, const RoomPlan& rooms, const Player& party, MapPoint at,
                                     const std::vector<Place>& places) {
     std::vector<Watched> inSight;
-    if (party.moving || !party.tile || !isNarrowView()) return inSight;
+    if (party.moving || !party.tile) return inSight;
     const std::vector<int> ahead = roomsAhead(rooms, *party.tile, {}, places);
     const auto isAhead = [&](int x, int y) {
         const std::optional<int> room = rooms.roomAt(x, y);
         return room && std::ranges::find(ahead, *room) != ahead.end();
     };
+    const std::optional<MapPoint> onward = onwardOf(map, rooms, *party.tile, places);
+    const auto isBehind = [&](MapPoint foot) {
+        if (!onward) return false;
+        const engine::Vec2 way = map.mapToScreen(*onward) - map.mapToScreen(at);
+        const engine::Vec2 apart = map.mapToScreen(foot) - map.mapToScreen(at);
+        return way.x * apart.x + way.y * apart.y < 0;
+    };
     const double room = engine::Director::viewSize().height * kPacksRoomShare;
     const engine::Rect view({}, engine::Director::viewSize());
     const auto add = [&](const Place::Figure& figure) {
-        if (view.contains(drawnWithThePartyAt(map, at, figure).center()))
-            inSight.push_back({{figure.foot}, kAheadWeight, true, figure.drawn, room, Watched::RoomOf::APack});
+        const engine::Rect shown = view.intersection(drawnWithThePartyAt(map, at, figure));
+        if (shown.width <= 0 || shown.height <= 0) return;
+        Watched thing{{figure.foot}, kAheadWeight, true, figure.drawn, room, Watched::RoomOf::APack};
+        thing.isBehindTheWayOn = isBehind(figure.foot);
+        inSight.push_back(std::move(thing));
     };
     for (const Place& place : places) {
         if (!place.isDoorway && !place.isAPack && isAhead(place.area.x, place.area.y))
