@@ -76,6 +76,19 @@ TEST_F(SettingsJourney, TheFirstNameIsCheckedAndCannotBeEscaped) {
     EXPECT_EQ(topPopUp(), "");
 }
 
+TEST_F(SettingsJourney, TheNamingBoxTakesTheKeyboardAsItOpens) {
+    logIn();
+    int completions = 0;
+    FRAME_nickname::open([&] { ++completions; });
+    settle();
+    // Its one field is where the keyboard goes: a name typed before any tap lands there.
+    type("火把");
+    tap("frame_nickname.confirm_pb");
+    settle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(InfoUser::getNickName(), "火把");
+}
+
 TEST_F(SettingsJourney, SettingsAreKeptAndARenameIsPaidFor) {
     config.set("lang_multi", true);
     account().state<proto::varsInfo>().language = "cn";

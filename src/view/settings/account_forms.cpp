@@ -35,6 +35,12 @@ void FRAME_nickname::initUI() {
     button("confirm_pb", [this] { confirm(); });
 }
 
+// The box is the form's only field: what is typed before any tap is the name, not lost.
+void FRAME_nickname::onEnter() {
+    UI_base::onEnter();
+    getEditBoxByTag("eb_nickname")->beginEditing();
+}
+
 void FRAME_nickname::confirm() {
     const auto accepted = [self = refOf(this)] {
         std::exchange(self->onComplete_, {})();

@@ -15,6 +15,7 @@ public:
 
 private:
     void initUI() override;
+    void onEnter() override;
     void confirm();
 
     Callback<void()> onComplete_;
