@@ -446,3 +446,50 @@ TEST_P(WordsJourney, AHerosWordsStandClearOfANoticeOverTheMap) {
         wait(0.3);
     }
 }
+
+/// A character who speaks with its head just past the view's foot has its words whole in the view or not shown at all:
+/// Lily's "你见过我的猫吗？" stood cut by the view's foot as the view followed the party up to the gate, her head a
+/// little under it. The bard, who keeps to his stall, stands in for her here, where her strolls would take her off.
+TEST_P(WordsJourney, ACharactersWordsStayWholeInTheViewWithItsHeadJustPastItsFoot) {
+    constexpr int kBard = 10005;
+    constexpr double kRounding = 0.5;
+    setLanguage("cn");
+    standInCamp();
+    settle();
+    const Ref<Map> map = Map::current.lock();
+    const Ref<Npc> bard = Npc::getInstance(kBard);
+    ASSERT_TRUE(bard) << "no bard in the camp";
+    Unit::focusUnit = {};
+    map->lockScroll(map->x, map->y);
+    const MapPoint at = bard->position();
+    const engine::Rect view({0, 0}, engine::Director::viewSize());
+    const auto headY = [&] { return bard->toScreen({0, bard->getTotalHeight()}).y; };
+    std::set<std::string> out;
+    int said = 0;
+    // Its head a little, then farther, under the view's foot, the view held still.
+    for (const double under : {4.0, 16.0, 40.0}) {
+        bool isHeld = false;
+        for (double shift = 0; shift < 8 * view.height && !isHeld; shift += 4) {
+            bard->draw(at.x, at.y + shift, true);
+            frames(1);
+            isHeld = headY() <= -under;
+        }
+        if (!isHeld) continue;
+        ++said;
+        bard->say("你见过我的猫吗？", 120);
+        for (int frame = 0; frame < 10; ++frame) {
+            frames(1);
+            if (!bard->sayBallon || !bard->sayBallon->node->isShown()) continue;
+            const engine::Rect words = bard->sayBallon->box->getScreenBox();
+            if (words.x >= -kRounding && words.y >= -kRounding && words.right() <= view.width + kRounding &&
+                words.top() <= view.height + kRounding)
+                continue;
+            if (out.empty()) shot("words_of_a_stroller_at_the_foot_" + suffix());
+            out.insert(fmt::format("at {} with its head at {:.0f}", boxText(words), headY()));
+        }
+        bard->removeSay(true);
+    }
+    map->releaseLockScroll();
+    EXPECT_EQ(said, 3) << "the bard's head was not brought under the view's foot";
+    EXPECT_THAT(out, testing::IsEmpty());
+}

@@ -282,6 +282,9 @@ void Unit::refreshSayBallon(double atDrawX, double atDrawY) {
             keepBalloonInView(false);
         }
     }
+    // A speaker whose head has gone past the view's foot is out of sight, and so are its words: they stood cut by the
+    // foot over a head just under it. They show again once the head is back in the view.
+    sayBallon->node->setVisible(toScreen({0, getTotalHeight()}).y >= 0);
     sayBallon->node->setColor(lightOver(engine::drawnBox(*sayBallon->node)));
 }
 
